@@ -1,0 +1,91 @@
+// Native stand-in for the Win32 file calls: a backslash separates directories, names match wildcards
+// without regard to case, as they do on Windows.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace platform::files {
+namespace {
+
+std::string Native(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool WildcardMatch(const char* pattern, const char* name) {
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*') {
+    for (const char* rest = name;; ++rest) {
+      if (WildcardMatch(pattern + 1, rest)) return true;
+      if (*rest == '\0') return false;
+    }
+  }
+  if (*name == '\0') return false;
+  bool same = *pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
+                                     std::tolower(static_cast<unsigned char>(*name));
+  return same && WildcardMatch(pattern + 1, name + 1);
+}
+
+}  // namespace
+
+bool SetCurrentDir(const std::string& path) { return chdir(Native(path).c_str()) == 0; }
+
+std::string CurrentDir() {
+  std::error_code error;
+  return std::filesystem::current_path(error).string();
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(Native(path).c_str(), &info) == 0;
+}
+
+void ClearAttributes(const std::string& path) {
+  std::error_code error;
+  std::filesystem::permissions(Native(path), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add, error);
+}
+
+bool CopyOver(const std::string& from, const std::string& to) {
+  std::error_code error;
+  return std::filesystem::copy_file(Native(from), Native(to), std::filesystem::copy_options::overwrite_existing,
+                                    error);
+}
+
+bool Delete(const std::string& path) {
+  std::string native = Native(path);
+  struct stat info;
+  if (stat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  // Windows refuses to delete a read-only file; keep that rule so tests see the same failures.
+  if ((info.st_mode & S_IWUSR) == 0) return false;
+  return unlink(native.c_str()) == 0;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  std::string target = Native(to);
+  struct stat info;
+  if (stat(target.c_str(), &info) == 0) return false;  // MoveFile does not replace an existing file
+  return std::rename(Native(from).c_str(), target.c_str()) == 0;
+}
+
+std::vector<std::string> Find(const std::string& pattern) {
+  std::string native = Native(pattern);
+  auto slash = native.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+  std::string mask = slash == std::string::npos ? native : native.substr(slash + 1);
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    std::string name = entry.path().filename().string();
+    if (WildcardMatch(mask.c_str(), name.c_str())) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace platform::files

@@ -1,0 +1,318 @@
+#include "platform/win32/win32_host.h"
+
+#include <shellapi.h>
+#include <wincrypt.h>
+
+#include <cstdlib>
+
+#include "platform/win32/resource_ids.h"
+
+namespace platform::win32 {
+namespace {
+
+constexpr char kMainClass[] = "TfrmZV";
+constexpr int kMainWidth = 554;
+constexpr int kMainHeight = 375;
+constexpr COLORREF kLogBackground = RGB(206, 206, 180);
+
+class Win32RegistryKey : public RegistryKey {
+ public:
+  explicit Win32RegistryKey(HKEY key) : key_(key) {}
+  ~Win32RegistryKey() override { RegCloseKey(key_); }
+
+  std::optional<RegValue> Read(const std::string& name) override {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+    std::vector<std::uint8_t> data(size);
+    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+      return std::nullopt;
+    data.resize(size);
+    RegValue value;
+    value.data = std::move(data);
+    switch (type) {
+      case REG_DWORD:
+        value.type = RegType::Dword;
+        break;
+      case REG_SZ:
+        value.type = RegType::String;
+        while (!value.data.empty() && value.data.back() == 0) value.data.pop_back();
+        break;
+      case REG_BINARY:
+        value.type = RegType::Binary;
+        break;
+      default:
+        value.type = RegType::Other;
+    }
+    return value;
+  }
+
+  bool WriteDword(const std::string& name, std::int32_t value) override {
+    DWORD raw = static_cast<DWORD>(value);
+    return RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&raw), sizeof raw) ==
+           ERROR_SUCCESS;
+  }
+
+  bool WriteString(const std::string& name, const std::string& value) override {
+    return RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+  }
+
+  bool WriteBinary(const std::string& name, const std::vector<std::uint8_t>& value) override {
+    return RegSetValueExA(key_, name.c_str(), 0, REG_BINARY, value.data(), static_cast<DWORD>(value.size())) ==
+           ERROR_SUCCESS;
+  }
+
+  bool DeleteValue(const std::string& name) override {
+    return RegDeleteValueA(key_, name.c_str()) == ERROR_SUCCESS;
+  }
+
+ private:
+  HKEY key_;
+};
+
+}  // namespace
+
+Win32Host::Win32Host(HINSTANCE instance) : instance_(instance) {}
+
+Win32Host::~Win32Host() {
+  if (logFont_) DeleteObject(logFont_);
+  if (logBrush_) DeleteObject(logBrush_);
+  // The mutex is held until the process ends; the system releases it then.
+}
+
+std::string Win32Host::ExePath() {
+  char buffer[MAX_PATH * 2];
+  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  return std::string(buffer, n);
+}
+
+std::vector<std::string> Win32Host::Arguments() {
+  std::vector<std::string> args;
+  for (int i = 1; i < __argc; ++i) args.emplace_back(__argv[i]);
+  return args;
+}
+
+void Win32Host::SetAppTitle(const std::string& title) { appTitle_ = title; }
+
+bool Win32Host::CreateSingleInstanceMutex(const std::string& name) {
+  mutex_ = CreateMutexA(nullptr, TRUE, name.c_str());
+  return !(mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
+void Win32Host::RaisePriority() {
+  if (HANDLE process = OpenProcess(PROCESS_SET_INFORMATION, FALSE, GetCurrentProcessId())) {
+    SetPriorityClass(process, HIGH_PRIORITY_CLASS);
+    CloseHandle(process);
+  }
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+}
+
+void Win32Host::TrimWorkingSet() {
+  if (HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, GetCurrentProcessId())) {
+    SetProcessWorkingSetSize(process, static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+    CloseHandle(process);
+  }
+}
+
+WindowHandle Win32Host::FindTopWindow(const std::string& className) {
+  return reinterpret_cast<WindowHandle>(FindWindowA(className.c_str(), nullptr));
+}
+
+void Win32Host::SendCloseAndWait(WindowHandle window) {
+  SendMessageA(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0);
+}
+
+void Win32Host::ShellOpen(const std::string& verb, const std::string& file, const std::string& params) {
+  ShellExecuteA(nullptr, verb.empty() ? nullptr : verb.c_str(), file.c_str(),
+                params.empty() ? nullptr : params.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
+MsgResult Win32Host::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                                MsgIcon icon) {
+  UINT flags = buttons == MsgButtons::YesNo ? MB_YESNO : MB_OK;
+  switch (icon) {
+    case MsgIcon::Question:
+      flags |= MB_ICONQUESTION;
+      break;
+    case MsgIcon::Error:
+      flags |= MB_ICONERROR;
+      break;
+    case MsgIcon::Information:
+      flags |= MB_ICONINFORMATION;
+      break;
+    case MsgIcon::None:
+      break;
+  }
+  HWND owner = main_ != nullptr && IsWindowVisible(main_) ? main_ : nullptr;
+  switch (::MessageBoxA(owner, text.c_str(), caption.c_str(), flags | MB_SETFOREGROUND)) {
+    case IDYES:
+      return MsgResult::Yes;
+    case IDNO:
+      return MsgResult::No;
+    case IDCANCEL:
+      return MsgResult::Cancel;
+    default:
+      return MsgResult::Ok;
+  }
+}
+
+std::unique_ptr<RegistryKey> Win32Host::OpenUserKey(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return nullptr;
+  return std::make_unique<Win32RegistryKey>(key);
+}
+
+std::optional<std::vector<std::uint8_t>> Win32Host::ProtectSecret(const std::string& secret) {
+  DATA_BLOB in{static_cast<DWORD>(secret.size()), reinterpret_cast<BYTE*>(const_cast<char*>(secret.data()))};
+  DATA_BLOB out{};
+  if (!CryptProtectData(&in, L"Zandrovel", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    return std::nullopt;
+  std::vector<std::uint8_t> blob(out.pbData, out.pbData + out.cbData);
+  LocalFree(out.pbData);
+  return blob;
+}
+
+std::optional<std::string> Win32Host::UnprotectSecret(const std::vector<std::uint8_t>& blob) {
+  DATA_BLOB in{static_cast<DWORD>(blob.size()), const_cast<BYTE*>(blob.data())};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    return std::nullopt;
+  std::string secret(reinterpret_cast<char*>(out.pbData), out.cbData);
+  SecureZeroMemory(out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  return secret;
+}
+
+std::uint32_t Win32Host::TickCount() { return GetTickCount(); }
+
+void Win32Host::DispatchOne(MSG& msg) {
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+void Win32Host::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Leave the quit request for the message loop that owns it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    DispatchOne(msg);
+  }
+}
+
+void Win32Host::WaitForMessages(std::uint32_t ms) { MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT); }
+
+bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
+  events_ = &events;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &Win32Host::WindowProc;
+  wc.hInstance = instance_;
+  wc.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(kIconMain));
+  wc.hIconSm = wc.hIcon;
+  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kMainClass;
+  if (!RegisterClassExA(&wc)) return false;
+
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
+  main_ = CreateWindowExA(0, kMainClass, appTitle_.c_str(), WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX, left, top,
+                          kMainWidth, kMainHeight, nullptr, nullptr, instance_, this);
+  if (main_ == nullptr) return false;
+
+  memLog_ = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0,
+                            0, 0, main_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlMemLog)), instance_,
+                            nullptr);
+  SendMessageA(memLog_, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);  // the log is never cut
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  logFont_ = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Verdana");
+  SendMessageA(memLog_, WM_SETFONT, reinterpret_cast<WPARAM>(logFont_), FALSE);
+  logBrush_ = CreateSolidBrush(kLogBackground);
+  RECT client;
+  GetClientRect(main_, &client);
+  MoveWindow(memLog_, 0, 0, client.right, client.bottom, FALSE);
+
+  events.FormCreate();
+  return true;
+}
+
+void Win32Host::RunMessageLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchOne(msg);
+}
+
+void Win32Host::CloseMainWindow() {
+  if (main_ != nullptr) PostMessageA(main_, WM_CLOSE, 0, 0);
+}
+
+void Win32Host::SetMainCaption(const std::string& caption) {
+  if (main_ != nullptr) SetWindowTextA(main_, caption.c_str());
+}
+
+void Win32Host::AppendLogLine(const std::string& text) {
+  if (memLog_ == nullptr) return;
+  const int length = GetWindowTextLengthA(memLog_);
+  SendMessageA(memLog_, EM_SETSEL, length, length);
+  // Every line after the first starts on a new line, so an empty first line counts too.
+  const std::string line = logLines_++ > 0 ? "\r\n" + text : text;
+  SendMessageA(memLog_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+}
+
+void Win32Host::ApplyTimer(TimerId id, bool enabled, std::uint32_t interval) {
+  if (main_ == nullptr) return;
+  const UINT_PTR timer = static_cast<UINT_PTR>(id);
+  KillTimer(main_, timer);
+  if (enabled) SetTimer(main_, timer, interval, nullptr);
+}
+
+LRESULT CALLBACK Win32Host::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* host = reinterpret_cast<Win32Host*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (host == nullptr || host->main_ != window) return DefWindowProcA(window, message, wParam, lParam);
+  return host->Handle(message, wParam, lParam);
+}
+
+LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      if (memLog_ != nullptr) MoveWindow(memLog_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == memLog_) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, kLogBackground);
+        SetTextColor(dc, RGB(0, 0, 0));
+        return reinterpret_cast<LRESULT>(logBrush_);
+      }
+      break;
+    case WM_TIMER:
+      if (events_ != nullptr) events_->OnTimer(static_cast<TimerId>(wParam));
+      return 0;
+    case WM_CLOSE:
+      if (events_ != nullptr) events_->FormClose();
+      DestroyWindow(main_);
+      return 0;
+    case WM_DESTROY:
+      if (events_ != nullptr) events_->FormDestroy();
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(main_, message, wParam, lParam);
+}
+
+}  // namespace platform::win32

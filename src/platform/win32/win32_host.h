@@ -1,0 +1,62 @@
+// The host on the real Win32 API: the program's main window (class TfrmZV with its log pane), message
+// boxes, registry, shell, data protection, timers and the message loop.
+#pragma once
+
+#include <windows.h>
+// The host has a member of this name; keep the Win32 macro from renaming it.
+#undef MessageBox
+
+#include "platform/host.h"
+
+namespace platform::win32 {
+
+class Win32Host : public Host {
+ public:
+  explicit Win32Host(HINSTANCE instance);
+  ~Win32Host() override;
+
+  std::string ExePath() override;
+  std::vector<std::string> Arguments() override;
+  void SetAppTitle(const std::string& title) override;
+  bool CreateSingleInstanceMutex(const std::string& name) override;
+  void RaisePriority() override;
+  void TrimWorkingSet() override;
+
+  WindowHandle FindTopWindow(const std::string& className) override;
+  void SendCloseAndWait(WindowHandle window) override;
+  void ShellOpen(const std::string& verb, const std::string& file, const std::string& params) override;
+  MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                       MsgIcon icon) override;
+
+  std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override;
+  std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) override;
+  std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
+
+  std::uint32_t TickCount() override;
+  void ProcessMessages() override;
+  void WaitForMessages(std::uint32_t ms) override;
+
+  bool CreateMainWindow(MainWindowEvents& events) override;
+  void RunMessageLoop() override;
+  void CloseMainWindow() override;
+  void SetMainCaption(const std::string& caption) override;
+  void AppendLogLine(const std::string& text) override;
+  void ApplyTimer(TimerId id, bool enabled, std::uint32_t interval) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void DispatchOne(MSG& msg);
+
+  HINSTANCE instance_;
+  HANDLE mutex_ = nullptr;
+  HWND main_ = nullptr;
+  HWND memLog_ = nullptr;
+  HFONT logFont_ = nullptr;
+  HBRUSH logBrush_ = nullptr;
+  MainWindowEvents* events_ = nullptr;
+  std::size_t logLines_ = 0;
+  std::string appTitle_;
+};
+
+}  // namespace platform::win32

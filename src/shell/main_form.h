@@ -1,0 +1,38 @@
+// The main window frmZV as the program sees it: its timers, its caption, and the handlers the window
+// system calls. The window itself (class TfrmZV, the log pane) is drawn by the host.
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+#include "shell/timer.h"
+
+namespace shell {
+
+inline constexpr const char* CaptionActive = "Zandrovel";
+inline constexpr const char* CaptionInactive = "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !";
+
+class MainForm : public platform::MainWindowEvents {
+ public:
+  explicit MainForm(platform::Host& host);
+
+  void FormCreate() override;
+  void FormClose() override;
+  void FormDestroy() override;
+  void OnTimer(platform::TimerId id) override;
+
+  void SetCaption(const std::string& caption);
+  const std::string& caption() const { return caption_; }
+
+  platform::Host& host;
+  Timer tmrCondumpCheck{platform::TimerId::CondumpCheck, 500};
+  Timer tmrUpdateCheck{platform::TimerId::UpdateCheck, 1000};
+  Timer tmrJoin{platform::TimerId::Join, 10000};
+  Timer tmrScreen{platform::TimerId::Screen, 100};
+  Timer tmrConnect{platform::TimerId::Connect, 200};
+
+ private:
+  std::string caption_ = CaptionActive;
+};
+
+}  // namespace shell

@@ -1,0 +1,32 @@
+#include "shell/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace shell {
+namespace {
+platform::Host* current = nullptr;
+}
+
+void SetHost(platform::Host* host) { current = host; }
+
+platform::Host& TheHost() {
+  assert(current != nullptr);
+  return *current;
+}
+
+void LogLine(const std::string& text) { TheHost().AppendLogLine(text); }
+
+void Delay(std::uint32_t ms) {
+  platform::Host& host = TheHost();
+  const std::uint32_t start = host.TickCount();
+  for (;;) {
+    host.ProcessMessages();
+    const std::uint32_t elapsed = host.TickCount() - start;
+    if (elapsed > ms) return;
+    // Sleep while nothing happens instead of spinning; a message ends the sleep early.
+    host.WaitForMessages(std::min<std::uint32_t>(ms - elapsed + 1, 50));
+  }
+}
+
+}  // namespace shell

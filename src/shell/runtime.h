@@ -1,0 +1,22 @@
+// The host the running program talks to, and the two helpers every part of the program uses with it:
+// the log pane and the message-pumping wait.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+
+namespace shell {
+
+void SetHost(platform::Host* host);
+platform::Host& TheHost();
+
+// Appends the text as a new last line of the main window's log pane. Window thread only.
+void LogLine(const std::string& text);
+
+// Waits ms milliseconds while handling window messages; handles them at least once. The tick counter's
+// wrap-around does no harm because only the unsigned difference is compared.
+void Delay(std::uint32_t ms);
+
+}  // namespace shell

@@ -1,0 +1,101 @@
+#include "support/fake_host.h"
+
+namespace testing_support {
+namespace {
+
+// The fake "protection": recognisable, reversible, and never the clear text.
+constexpr std::uint8_t kProtectMark = 0xD9;
+
+class FakeKey : public platform::RegistryKey {
+ public:
+  explicit FakeKey(FakeHost::Values& values) : values_(values) {}
+  std::optional<platform::RegValue> Read(const std::string& name) override {
+    auto found = values_.find(name);
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+  }
+  bool WriteDword(const std::string& name, std::int32_t value) override {
+    values_[name] = FakeHost::Dword(value);
+    return true;
+  }
+  bool WriteString(const std::string& name, const std::string& value) override {
+    values_[name] = FakeHost::Text(value);
+    return true;
+  }
+  bool WriteBinary(const std::string& name, const std::vector<std::uint8_t>& value) override {
+    values_[name] = {platform::RegType::Binary, value};
+    return true;
+  }
+  bool DeleteValue(const std::string& name) override { return values_.erase(name) > 0; }
+
+ private:
+  FakeHost::Values& values_;
+};
+
+}  // namespace
+
+platform::RegValue FakeHost::Dword(std::int32_t value) {
+  auto raw = static_cast<std::uint32_t>(value);
+  return {platform::RegType::Dword,
+          {std::uint8_t(raw), std::uint8_t(raw >> 8), std::uint8_t(raw >> 16), std::uint8_t(raw >> 24)}};
+}
+
+platform::RegValue FakeHost::Text(const std::string& value) {
+  return {platform::RegType::String, std::vector<std::uint8_t>(value.begin(), value.end())};
+}
+
+platform::WindowHandle FakeHost::FindTopWindow(const std::string& className) {
+  auto found = topWindows.find(className);
+  return found == topWindows.end() ? 0 : found->second;
+}
+
+platform::MsgResult FakeHost::MessageBox(const std::string& text, const std::string& title,
+                                         platform::MsgButtons buttons, platform::MsgIcon icon) {
+  messages.push_back({text, title, buttons, icon});
+  if (!answers.empty()) {
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  return buttons == platform::MsgButtons::YesNo ? platform::MsgResult::No : platform::MsgResult::Ok;
+}
+
+std::unique_ptr<platform::RegistryKey> FakeHost::OpenUserKey(const std::string& path) {
+  if (registryBroken) return nullptr;
+  return std::make_unique<FakeKey>(registry[path]);
+}
+
+std::optional<std::vector<std::uint8_t>> FakeHost::ProtectSecret(const std::string& secret) {
+  if (protectionBroken) return std::nullopt;
+  std::vector<std::uint8_t> blob{kProtectMark};
+  for (char c : secret) blob.push_back(static_cast<std::uint8_t>(c) ^ 0x5A);
+  return blob;
+}
+
+std::optional<std::string> FakeHost::UnprotectSecret(const std::vector<std::uint8_t>& blob) {
+  if (protectionBroken || blob.empty() || blob[0] != kProtectMark) return std::nullopt;
+  std::string secret;
+  for (std::size_t i = 1; i < blob.size(); ++i) secret += static_cast<char>(blob[i] ^ 0x5A);
+  return secret;
+}
+
+bool FakeHost::CreateMainWindow(platform::MainWindowEvents& events) {
+  events_ = &events;
+  mainWindowCreated = true;
+  events.FormCreate();
+  return true;
+}
+
+void FakeHost::RunMessageLoop() {
+  if (onMessageLoop) onMessageLoop();
+  CloseMainWindow();
+}
+
+void FakeHost::CloseMainWindow() {
+  if (events_ == nullptr || mainWindowDestroyed) return;
+  events_->FormClose();
+  events_->FormDestroy();
+  mainWindowDestroyed = true;
+}
+
+}  // namespace testing_support

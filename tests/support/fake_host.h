@@ -1,0 +1,104 @@
+// A scripted stand-in for the operating system in native tests: it records what the program asked for
+// (message boxes, shell calls, timers, log lines) and answers from what the test set up (windows of other
+// programs, registry contents, message-box answers). Files stay real: tests use a temporary directory.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "platform/host.h"
+
+namespace testing_support {
+
+struct ShownMessage {
+  std::string text;
+  std::string caption;
+  platform::MsgButtons buttons;
+  platform::MsgIcon icon;
+};
+
+struct ShellCall {
+  std::string verb;
+  std::string file;
+  std::string params;
+};
+
+struct TimerState {
+  bool enabled = false;
+  std::uint32_t interval = 0;
+};
+
+class FakeHost : public platform::Host {
+ public:
+  using Values = std::map<std::string, platform::RegValue>;
+
+  // What the test sets up.
+  std::string exePath = "C:\\Games\\HL\\cstrike\\Zandrovel.exe";
+  std::vector<std::string> args;
+  std::set<std::string> existingMutexes;
+  std::map<std::string, platform::WindowHandle> topWindows;  // class name -> window
+  std::deque<platform::MsgResult> answers;                   // next message-box answers; default Ok or No
+  std::map<std::string, Values> registry;                    // key path -> values
+  bool registryBroken = false;
+  bool protectionBroken = false;
+  std::uint32_t tick = 1000;
+  std::function<void()> onMessageLoop;  // runs while the "message loop" runs, before the window closes
+
+  // What the program did.
+  std::string appTitle;
+  std::vector<ShownMessage> messages;
+  std::vector<ShellCall> shellCalls;
+  std::vector<platform::WindowHandle> closedWindows;
+  std::vector<std::string> log;
+  std::string caption;
+  std::map<platform::TimerId, TimerState> timers;
+  bool priorityRaised = false;
+  int trimCount = 0;
+  int processMessagesCount = 0;
+  bool mainWindowCreated = false;
+  bool mainWindowDestroyed = false;
+
+  // Helpers for registry fixtures.
+  static platform::RegValue Dword(std::int32_t value);
+  static platform::RegValue Text(const std::string& value);
+  Values& Key(const std::string& path) { return registry[path]; }
+
+  std::string ExePath() override { return exePath; }
+  std::vector<std::string> Arguments() override { return args; }
+  void SetAppTitle(const std::string& title) override { appTitle = title; }
+  bool CreateSingleInstanceMutex(const std::string& name) override { return existingMutexes.insert(name).second; }
+  void RaisePriority() override { priorityRaised = true; }
+  void TrimWorkingSet() override { ++trimCount; }
+
+  platform::WindowHandle FindTopWindow(const std::string& className) override;
+  void SendCloseAndWait(platform::WindowHandle window) override { closedWindows.push_back(window); }
+  void ShellOpen(const std::string& verb, const std::string& file, const std::string& params) override {
+    shellCalls.push_back({verb, file, params});
+  }
+  platform::MsgResult MessageBox(const std::string& text, const std::string& caption, platform::MsgButtons buttons,
+                                 platform::MsgIcon icon) override;
+
+  std::unique_ptr<platform::RegistryKey> OpenUserKey(const std::string& path) override;
+  std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) override;
+  std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
+
+  std::uint32_t TickCount() override { return tick; }
+  void ProcessMessages() override { ++processMessagesCount; }
+  void WaitForMessages(std::uint32_t ms) override { tick += ms; }
+
+  bool CreateMainWindow(platform::MainWindowEvents& events) override;
+  void RunMessageLoop() override;
+  void CloseMainWindow() override;
+  void SetMainCaption(const std::string& text) override { caption = text; }
+  void AppendLogLine(const std::string& text) override { log.push_back(text); }
+  void ApplyTimer(platform::TimerId id, bool enabled, std::uint32_t interval) override {
+    timers[id] = {enabled, interval};
+  }
+
+ private:
+  platform::MainWindowEvents* events_ = nullptr;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,65 @@
+#include "anticheat/activation.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/runtime.h"
+#include "shell/settings.h"
+#include "support/fake_host.h"
+
+namespace anticheat {
+namespace {
+
+using platform::MsgResult;
+using platform::TimerId;
+
+class ActivationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::S() = shell::Settings{};
+    shell::SetHost(&host);
+  }
+  testing_support::FakeHost host;
+  shell::MainForm form{host};
+};
+
+TEST_F(ActivationTest, ConsentTextSeparatesLinesWithLfCr) {
+  const std::string text = ConsentText;
+  EXPECT_EQ(text.rfind("By activating the Zandrovel AntiCheat feature you\n\ragree", 0), 0u);
+  EXPECT_NE(text.find("detection.\n\r\n\rIn order"), std::string::npos);
+  const std::string last = "\n\ryou will have to click \"No\".";
+  EXPECT_EQ(text.substr(text.size() - last.size()), last) << "no line break at the end";
+}
+
+TEST_F(ActivationTest, YesSwitchesOnWithConnectTimerAndCaption) {
+  host.answers = {MsgResult::Yes};
+  mnuZVACClick(form);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNo);
+  EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::Question);
+  EXPECT_TRUE(shell::S().ZVAC);
+  EXPECT_TRUE(host.timers[TimerId::Connect].enabled);
+  EXPECT_EQ(host.caption, "Zandrovel");
+}
+
+TEST_F(ActivationTest, NoLeavesItOff) {
+  host.answers = {MsgResult::No};
+  mnuZVACClick(form);
+  EXPECT_FALSE(shell::S().ZVAC);
+  EXPECT_FALSE(form.tmrConnect.enabled());
+  EXPECT_EQ(host.caption, "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !");
+}
+
+TEST_F(ActivationTest, SwitchingOffAsksNothingAndStopsBothTimers) {
+  shell::S().ZVAC = true;
+  form.tmrConnect.SetEnabled(true);
+  form.tmrScreen.SetEnabled(true);
+  mnuZVACClick(form);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(shell::S().ZVAC);
+  EXPECT_FALSE(host.timers[TimerId::Connect].enabled);
+  EXPECT_FALSE(host.timers[TimerId::Screen].enabled);
+  EXPECT_EQ(host.caption, "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !");
+}
+
+}  // namespace
+}  // namespace anticheat

@@ -1,0 +1,102 @@
+#include "shell/menu_marks.h"
+
+#include <gtest/gtest.h>
+
+namespace shell {
+namespace {
+
+struct VoteCase {
+  bool avk, autoVote;
+  bool noVote, simpleVote, adminVote;
+};
+
+class VoteMarksTest : public ::testing::TestWithParam<VoteCase> {};
+
+TEST_P(VoteMarksTest, ExactlyOneVoteItemIsChecked) {
+  Settings s;
+  s.AVK = GetParam().avk;
+  s.AutoVote = GetParam().autoVote;
+  auto marks = OptionsMenuCheckMarks(s);
+  EXPECT_EQ(marks.mnuNoVote, GetParam().noVote);
+  EXPECT_EQ(marks.mnuAutoVote, GetParam().simpleVote);
+  EXPECT_EQ(marks.mnuAVK, GetParam().adminVote);
+}
+
+INSTANTIATE_TEST_SUITE_P(Votes, VoteMarksTest,
+                         ::testing::Values(VoteCase{false, false, true, false, false},
+                                           VoteCase{false, true, false, true, false},
+                                           // stored AVK without AutoVote still shows admin_vote_kick
+                                           VoteCase{true, false, false, false, true},
+                                           VoteCase{true, true, false, false, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.avk ? "Avk" : "NoAvk") +
+                                  (info.param.autoVote ? "AutoVote" : "NoAutoVote");
+                         });
+
+struct BrowseCase {
+  bool pb, live;
+  const char* name;
+  const char* pass;
+  bool markPb, markLive, liveAfter;
+};
+
+class BrowseMarksTest : public ::testing::TestWithParam<BrowseCase> {};
+
+TEST_P(BrowseMarksTest, RadioGroupAndCredentialRule) {
+  const auto& c = GetParam();
+  Settings s;
+  s.BrowsePB = c.pb;
+  s.BrowseLive = c.live;
+  s.LiveName = c.name;
+  s.LivePass = c.pass;
+  auto marks = OptionsMenuCheckMarks(s);
+  EXPECT_EQ(marks.mnuBrowsePB, c.markPb);
+  EXPECT_EQ(marks.mnuBrowseLive, c.markLive);
+  EXPECT_EQ(s.BrowseLive, c.liveAfter) << "the rule changes the setting itself";
+  EXPECT_EQ(s.BrowsePB, c.pb) << "the local list setting is never changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Browse, BrowseMarksTest,
+    ::testing::Values(BrowseCase{true, false, "", "", true, false, false},
+                      BrowseCase{true, true, "a@b.c", "pw", false, true, true},  // both set: online item wins
+                      BrowseCase{false, true, "a@b.c", "pw", false, true, true},
+                      BrowseCase{true, true, "", "pw", true, false, false},  // missing name resets BrowseLive
+                      BrowseCase{false, true, "a@b.c", "", false, false, false},
+                      BrowseCase{false, false, "a@b.c", "pw", false, false, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(MenuMarksTest, FileMenuShowsTheThreeToggles) {
+  Settings s;
+  auto marks = FileMenuCheckMarks(s);
+  EXPECT_TRUE(marks.mnuAutoSave);
+  EXPECT_FALSE(marks.mnuAutoConvert);
+  EXPECT_FALSE(marks.mnuLogIDs);
+  mnuAutoSaveClick(s);
+  mnuAutoConvertClick(s);
+  mnuLogIDsClick(s);
+  marks = FileMenuCheckMarks(s);
+  EXPECT_FALSE(marks.mnuAutoSave);
+  EXPECT_TRUE(marks.mnuAutoConvert);
+  EXPECT_TRUE(marks.mnuLogIDs);
+}
+
+TEST(MenuMarksTest, ZvacMarkFollowsSetting) {
+  Settings s;
+  EXPECT_FALSE(OptionsMenuCheckMarks(s).mnuZVAC);
+  s.ZVAC = true;
+  EXPECT_TRUE(OptionsMenuCheckMarks(s).mnuZVAC);
+}
+
+TEST(MenuMarksTest, VoteHandlersSetBothFlags) {
+  Settings s;
+  mnuAVKClick(s);
+  EXPECT_TRUE(s.AVK && s.AutoVote);
+  mnuAutoVoteClick(s);
+  EXPECT_TRUE(!s.AVK && s.AutoVote);
+  mnuNoVoteClick(s);
+  EXPECT_TRUE(!s.AVK && !s.AutoVote);
+}
+
+}  // namespace
+}  // namespace shell

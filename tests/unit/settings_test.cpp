@@ -1,0 +1,236 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_host.h"
+
+namespace shell {
+namespace {
+
+using platform::RegType;
+using testing_support::FakeHost;
+
+const char* const kOrder[] = {"AutoSave",    "AutoVote",    "AutoConvert", "AVK",        "BrowsePB",  "BrowseLive",
+                              "LiveName",    "LivePass",    "FKey",        "SayCmd",     "LogIDs",    "IRCHost",
+                              "IRCPort",     "IRCChannel",  "IRCNick",     "IRCAltNick", "IRCUserName",
+                              "IRCRealName", "IRCIdent",    "IRCenable",   "SocksType",  "SocksHost", "SocksPort",
+                              "SocksAuth",   "SocksUser",   "SocksPass",   "ZVAC"};
+
+std::int32_t DwordOf(const platform::RegValue& value) {
+  EXPECT_EQ(value.type, RegType::Dword);
+  return static_cast<std::int32_t>(value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
+                                   std::uint32_t(value.data[3]) << 24);
+}
+
+std::string TextOf(const platform::RegValue& value) {
+  EXPECT_EQ(value.type, RegType::String);
+  return std::string(value.data.begin(), value.data.end());
+}
+
+TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll27Defaults) {
+  FakeHost host;
+  Settings settings;
+  LoadSettings(host, settings, false);
+  ASSERT_EQ(host.registry.count(SettingsKeyPath), 1u) << "the key is created at load";
+  EXPECT_TRUE(host.Key(SettingsKeyPath).empty());
+
+  SaveSettings(host, settings);
+  const auto& values = host.Key(SettingsKeyPath);
+  ASSERT_EQ(values.size(), 27u);
+  for (const char* name : kOrder) EXPECT_EQ(values.count(name), 1u) << name;
+  EXPECT_EQ(DwordOf(values.at("AutoSave")), 1);
+  EXPECT_EQ(DwordOf(values.at("AutoVote")), 0);
+  EXPECT_EQ(DwordOf(values.at("BrowsePB")), 1);
+  EXPECT_EQ(DwordOf(values.at("FKey")), 12);
+  EXPECT_EQ(TextOf(values.at("SayCmd")), "say");
+  EXPECT_EQ(TextOf(values.at("IRCHost")), DefaultIrcHost);
+  EXPECT_EQ(DwordOf(values.at("IRCPort")), 6667);
+  EXPECT_EQ(TextOf(values.at("IRCChannel")), "#Brannowick");
+  EXPECT_EQ(TextOf(values.at("IRCNick")), "");
+  EXPECT_EQ(DwordOf(values.at("IRCIdent")), 1);
+  EXPECT_EQ(DwordOf(values.at("SocksPort")), 1080);
+  EXPECT_EQ(DwordOf(values.at("ZVAC")), 0);
+}
+
+// Every value written, in the fixed order: recorded through a key that notes each write.
+TEST(SettingsTest, SavesInTableOrder) {
+  struct OrderKey : platform::RegistryKey {
+    std::vector<std::string>* names;
+    std::optional<platform::RegValue> Read(const std::string&) override { return std::nullopt; }
+    bool WriteDword(const std::string& n, std::int32_t) override { return names->push_back(n), true; }
+    bool WriteString(const std::string& n, const std::string&) override { return names->push_back(n), true; }
+    bool WriteBinary(const std::string& n, const std::vector<std::uint8_t>&) override {
+      return names->push_back(n), true;
+    }
+    bool DeleteValue(const std::string&) override { return true; }
+  };
+  struct OrderHost : FakeHost {
+    std::vector<std::string> names;
+    std::unique_ptr<platform::RegistryKey> OpenUserKey(const std::string&) override {
+      auto key = std::make_unique<OrderKey>();
+      key->names = &names;
+      return key;
+    }
+  } host;
+  SaveSettings(host, Settings{});
+  EXPECT_EQ(host.names, std::vector<std::string>(std::begin(kOrder), std::end(kOrder)));
+}
+
+struct LoadCase {
+  const char* label;
+  FakeHost::Values stored;
+  bool optNoIrc;
+  std::function<void(const Settings&, const FakeHost::Values& after)> check;
+};
+
+class LoadSettingsTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadSettingsTest, ReadsStoredValues) {
+  FakeHost host;
+  host.Key(SettingsKeyPath) = GetParam().stored;
+  Settings settings;
+  LoadSettings(host, settings, GetParam().optNoIrc);
+  GetParam().check(settings, host.Key(SettingsKeyPath));
+}
+
+const LoadCase kLoadCases[] = {
+    {"StoredValuesReplaceDefaults",
+     {{"AutoSave", FakeHost::Dword(0)},
+      {"FKey", FakeHost::Dword(7)},
+      {"SayCmd", FakeHost::Text("say_team")},
+      {"IRCPort", FakeHost::Dword(-1)},
+      {"IRCNick", FakeHost::Text("Gordon")}},
+     false,
+     [](const Settings& s, const FakeHost::Values&) {
+       EXPECT_FALSE(s.AutoSave);
+       EXPECT_EQ(s.FKey, 7);
+       EXPECT_EQ(s.SayCmd, "say_team");
+       EXPECT_EQ(s.IRCPort, -1);
+       EXPECT_EQ(s.IRCNick, "Gordon");
+       EXPECT_TRUE(s.BrowsePB) << "a missing value keeps its default";
+     }},
+    {"SayStrIsDeletedAndSayCmdStillRead",
+     {{"SayStr", FakeHost::Text("old")}, {"SayCmd", FakeHost::Text("amx_say")}},
+     false,
+     [](const Settings& s, const FakeHost::Values& after) {
+       EXPECT_EQ(after.count("SayStr"), 0u);
+       EXPECT_EQ(s.SayCmd, "amx_say");
+     }},
+    {"BooleanSevenReadsTrue",
+     {{"AutoVote", FakeHost::Dword(7)}, {"ZVAC", FakeHost::Dword(-5)}},
+     false,
+     [](const Settings& s, const FakeHost::Values&) {
+       EXPECT_TRUE(s.AutoVote);
+       EXPECT_TRUE(s.ZVAC);
+     }},
+    {"NoIrcForcesIrcOff",
+     {{"IRCenable", FakeHost::Dword(1)}},
+     true,
+     [](const Settings& s, const FakeHost::Values&) { EXPECT_FALSE(s.IRCenable); }},
+    {"IrcStaysOnWithoutNoIrc",
+     {{"IRCenable", FakeHost::Dword(1)}},
+     false,
+     [](const Settings& s, const FakeHost::Values&) { EXPECT_TRUE(s.IRCenable); }},
+    {"FKeyOutOfRangeIsKeptForTheScriptWriter",
+     {{"FKey", FakeHost::Dword(42)}},
+     false,
+     [](const Settings& s, const FakeHost::Values&) { EXPECT_EQ(s.FKey, 42); }},
+    {"WrongTypesKeepTheirDefaults",
+     {{"AutoSave", FakeHost::Text("0")},
+      {"FKey", FakeHost::Text("5")},
+      {"SayCmd", FakeHost::Dword(3)},
+      {"IRCPort", {platform::RegType::Binary, {1, 2}}},
+      {"IRCChannel", {platform::RegType::Other, {'x'}}}},
+     false,
+     [](const Settings& s, const FakeHost::Values&) {
+       EXPECT_TRUE(s.AutoSave);
+       EXPECT_EQ(s.FKey, 12);
+       EXPECT_EQ(s.SayCmd, "say");
+       EXPECT_EQ(s.IRCPort, 6667);
+       EXPECT_EQ(s.IRCChannel, "#Brannowick");
+     }},
+    {"PlainTextPasswordsOfEarlierVersionsAreRead",
+     {{"LivePass", FakeHost::Text("hunter2")}, {"SocksPass", FakeHost::Text("s0cks")}},
+     false,
+     [](const Settings& s, const FakeHost::Values&) {
+       EXPECT_EQ(s.LivePass, "hunter2");
+       EXPECT_EQ(s.SocksPass, "s0cks");
+     }},
+    {"UnreadableProtectedPasswordKeepsDefault",
+     {{"LivePass", {platform::RegType::Binary, {1, 2, 3}}}},
+     false,
+     [](const Settings& s, const FakeHost::Values&) { EXPECT_EQ(s.LivePass, ""); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Load, LoadSettingsTest, ::testing::ValuesIn(kLoadCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SettingsTest, BooleanSevenIsSavedBackAsOne) {
+  FakeHost host;
+  host.Key(SettingsKeyPath)["LogIDs"] = FakeHost::Dword(7);
+  Settings settings;
+  LoadSettings(host, settings, false);
+  SaveSettings(host, settings);
+  EXPECT_EQ(DwordOf(host.Key(SettingsKeyPath).at("LogIDs")), 1);
+}
+
+TEST(SettingsTest, NoIrcRunStoresIrcOff) {
+  FakeHost host;
+  host.Key(SettingsKeyPath)["IRCenable"] = FakeHost::Dword(1);
+  Settings settings;
+  LoadSettings(host, settings, true);
+  SaveSettings(host, settings);
+  EXPECT_EQ(DwordOf(host.Key(SettingsKeyPath).at("IRCenable")), 0);
+}
+
+TEST(SettingsTest, PasswordsAreStoredProtectedAndReadBack) {
+  FakeHost host;
+  Settings settings;
+  settings.LiveName = "player@example.org";
+  settings.LivePass = "hunter2";
+  settings.SocksPass = "s0cks";
+  SaveSettings(host, settings);
+
+  const auto& values = host.Key(SettingsKeyPath);
+  for (const char* name : {"LivePass", "SocksPass"}) {
+    const auto& stored = values.at(name);
+    EXPECT_EQ(stored.type, RegType::Binary) << name;
+    std::string raw(stored.data.begin(), stored.data.end());
+    EXPECT_EQ(raw.find("hunter2"), std::string::npos);
+    EXPECT_EQ(raw.find("s0cks"), std::string::npos);
+  }
+  EXPECT_EQ(TextOf(values.at("LiveName")), "player@example.org");
+
+  Settings reloaded;
+  LoadSettings(host, reloaded, false);
+  EXPECT_EQ(reloaded.LivePass, "hunter2");
+  EXPECT_EQ(reloaded.SocksPass, "s0cks");
+}
+
+TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
+  FakeHost host;
+  host.Key(SettingsKeyPath)["LivePass"] = {RegType::Binary, {9, 9}};
+  host.protectionBroken = true;
+  Settings settings;
+  settings.LivePass = "hunter2";
+  SaveSettings(host, settings);
+  const auto& values = host.Key(SettingsKeyPath);
+  EXPECT_EQ(values.at("LivePass").data, (std::vector<std::uint8_t>{9, 9})) << "the stored value stays as it was";
+  EXPECT_EQ(values.count("SocksPass"), 0u);
+  EXPECT_EQ(values.size(), 26u) << "every other value is still saved";
+}
+
+TEST(SettingsTest, UnopenableKeyKeepsDefaultsAndWritesNothing) {
+  FakeHost host;
+  host.registryBroken = true;
+  Settings settings;
+  settings.IRCenable = true;
+  LoadSettings(host, settings, true);
+  EXPECT_FALSE(settings.IRCenable) << "the no-IRC option applies even without a key";
+  EXPECT_EQ(settings.FKey, 12);
+  SaveSettings(host, settings);
+  EXPECT_TRUE(host.registry.empty());
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,207 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "anticheat/activation.h"
+#include "shell/globals.h"
+#include "shell/main_form.h"
+#include "shell/settings.h"
+#include "support/fake_host.h"
+#include "support/temp_dir.h"
+
+namespace shell {
+namespace {
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+using testing_support::FakeHost;
+using testing_support::TempDir;
+
+const char kQuestion[] = "AntiCheat feature is inactive. Activate ?";
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    S() = Settings{};
+    host.exePath = Win("Zandrovel.exe");
+  }
+  // The temporary directory written the Windows way.
+  std::string Win(const std::string& name) const { return dir.str() + "\\" + name; }
+
+  TempDir dir;
+  FakeHost host;
+};
+
+TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
+  dir.Write("config.cfg", "");
+  host.args = {"-debug"};
+  const int code = RunProgram(host);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(host.appTitle, "Zandrovel");
+  EXPECT_EQ(host.existingMutexes.count("Zandrovel"), 1u);
+  ASSERT_TRUE(host.mainWindowCreated);
+  EXPECT_TRUE(host.mainWindowDestroyed);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, kQuestion);
+  EXPECT_EQ(host.messages[0].caption, "Zandrovel");
+  EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(host.messages[0].icon, MsgIcon::Question);
+  ASSERT_FALSE(host.log.empty());
+  EXPECT_EQ(host.log[0], "Initializing Zandrovel 1.3.040 ...");
+  EXPECT_EQ(host.caption, CaptionInactive);
+  EXPECT_EQ(host.Key(SettingsKeyPath).size(), 27u);
+  EXPECT_EQ(G().ArgLine, " -debug");
+  EXPECT_TRUE(G().OptDebug);
+  EXPECT_FALSE(host.priorityRaised);
+  EXPECT_TRUE(host.shellCalls.empty());
+}
+
+TEST_F(StartupTest, YesToBothQuestionsActivatesAntiCheatAndStoresIt) {
+  dir.Write("config.cfg", "");
+  host.answers = {MsgResult::Yes, MsgResult::Yes};
+  bool connectRunning = false;
+  host.onMessageLoop = [&] { connectRunning = host.timers[platform::TimerId::Connect].enabled; };
+  RunProgram(host);
+
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[1].text, anticheat::ConsentText);
+  EXPECT_TRUE(S().ZVAC);
+  EXPECT_EQ(host.caption, CaptionActive);
+  EXPECT_TRUE(connectRunning);
+  EXPECT_EQ(host.Key(SettingsKeyPath).at("ZVAC").data[0], 1);
+}
+
+TEST_F(StartupTest, StoredAntiCheatAsksNothing) {
+  dir.Write("config.cfg", "");
+  host.Key(SettingsKeyPath)["ZVAC"] = FakeHost::Dword(1);
+  RunProgram(host);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.caption, CaptionActive);
+}
+
+TEST_F(StartupTest, SecondInstanceEndsWith255AndShowsNothing) {
+  dir.Write("config.cfg", "");
+  host.existingMutexes = {"Zandrovel"};
+  EXPECT_EQ(RunProgram(host), 255);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(host.mainWindowCreated);
+}
+
+TEST_F(StartupTest, CloseRequestClosesTheRunningInstance) {
+  host.topWindows["TfrmZV"] = 0x1234;
+  host.existingMutexes = {"Zandrovel"};
+  host.args = {"/CLOSE"};
+  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_EQ(host.closedWindows, std::vector<platform::WindowHandle>{0x1234});
+  EXPECT_FALSE(host.mainWindowCreated);
+}
+
+TEST_F(StartupTest, CloseRequestWithoutInstanceDoesNothing) {
+  dir.Write("config.cfg", "");
+  host.args = {"-close"};
+  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_TRUE(host.closedWindows.empty());
+  EXPECT_TRUE(host.existingMutexes.empty()) << "no mutex is taken by a close request";
+  EXPECT_FALSE(host.mainWindowCreated);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(StartupTest, NoModDirectoryShowsMessageAndStillStartsPendingUpdate) {
+  dir.Write("zvupdate.exe", "update");
+  std::filesystem::permissions(dir.path() / "zvupdate.exe", std::filesystem::perms::owner_read);
+  host.args = {"-lowrate"};
+  // The leftover update cannot be removed (read-only); after the bounded retries start-up goes on.
+  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_FALSE(host.mainWindowCreated);
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].text, "ERROR: Could not delete \"" + Win("zvupdate.exe") + "\" !");
+  EXPECT_EQ(host.messages[1].text, "ERROR: \"" + dir.str() +
+                                       "\\\" is no valid HL mod directory. Either install Zandrovel into an HL mod "
+                                       "dir or start it with parameter -dir DIRNAME !");
+  EXPECT_EQ(host.messages[1].caption, "Zandrovel");
+  EXPECT_EQ(host.messages[1].buttons, MsgButtons::Ok);
+  ASSERT_EQ(host.shellCalls.size(), 1u);
+  EXPECT_EQ(host.shellCalls[0].verb, "open");
+  EXPECT_EQ(host.shellCalls[0].file, Win("zvupdate.exe"));
+  EXPECT_EQ(host.shellCalls[0].params, " -lowrate");
+}
+
+TEST_F(StartupTest, DirChangesToTheModDirectory) {
+  std::filesystem::create_directory(dir.path() / "cstrike");
+  dir.Write("cstrike/config.cfg", "");
+  host.args = {"-DIR", Win("cstrike")};
+  RunProgram(host);
+  EXPECT_TRUE(host.mainWindowCreated);
+  EXPECT_EQ(G().ModDir, Win("cstrike\\"));
+  EXPECT_EQ(std::filesystem::current_path(), dir.path() / "cstrike");
+}
+
+TEST_F(StartupTest, MissingDirIsReportedAndTheCurrentDirectoryIsTested) {
+  dir.Write("config.cfg", "");
+  host.args = {"-dir", Win("nowhere")};
+  RunProgram(host);
+  ASSERT_GE(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "ERROR: Could not change to mod directory \"" + Win("nowhere\\") + "\" !");
+  EXPECT_TRUE(host.mainWindowCreated) << "the unchanged current directory holds config.cfg";
+}
+
+TEST_F(StartupTest, HighRaisesPriority) {
+  dir.Write("config.cfg", "");
+  host.args = {"-high"};
+  RunProgram(host);
+  EXPECT_TRUE(host.priorityRaised);
+}
+
+TEST_F(StartupTest, LeftoverUpdateIsDeleted) {
+  dir.Write("config.cfg", "");
+  dir.Write("zvupdate.exe", "update");
+  RunProgram(host);
+  EXPECT_FALSE(dir.Has("zvupdate.exe"));
+  EXPECT_TRUE(host.shellCalls.empty());
+}
+
+TEST_F(StartupTest, UpdateDownloadedDuringTheRunIsStartedAfterTheLoop) {
+  dir.Write("config.cfg", "");
+  host.args = {"-dir", dir.str()};
+  host.onMessageLoop = [&] { dir.Write("zvupdate.exe", "update"); };
+  RunProgram(host);
+  ASSERT_EQ(host.shellCalls.size(), 1u);
+  EXPECT_EQ(host.shellCalls[0].file, Win("zvupdate.exe"));
+  EXPECT_EQ(host.shellCalls[0].params, " -dir " + dir.str());
+}
+
+TEST_F(StartupTest, UpdateProcessReplacesTheProgramAndStartsIt) {
+  dir.Write("Zandrovel.exe", "old version");
+  dir.Write("ZVUPDATE.EXE", "new version");
+  host.exePath = Win("ZVUPDATE.EXE");
+  host.args = {"-dir", "C:\\Games\\Half Life\\cstrike"};
+  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_EQ(dir.Read("Zandrovel.exe"), "new version");
+  ASSERT_EQ(host.shellCalls.size(), 1u);
+  EXPECT_EQ(host.shellCalls[0].verb, "open");
+  EXPECT_EQ(host.shellCalls[0].file, Win("Zandrovel.exe"));
+  EXPECT_EQ(host.shellCalls[0].params, " -dir \"C:\\Games\\Half Life\\cstrike\"");
+  EXPECT_TRUE(host.existingMutexes.empty());
+  EXPECT_FALSE(host.mainWindowCreated);
+}
+
+TEST_F(StartupTest, UpdateProcessGivesUpAfterTheRetryLimit) {
+  std::filesystem::create_directory(dir.path() / "Zandrovel.exe");  // never replaceable
+  dir.Write("zvupdate.exe", "new version");
+  host.exePath = Win("zvupdate.exe");
+  const std::uint32_t start = host.tick;
+  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_GE(host.tick - start, UpdateRetryLimitMs);
+  EXPECT_LT(host.tick - start, UpdateRetryLimitMs + 2000);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "ERROR: Could not replace \"" + Win("Zandrovel.exe") +
+                                       "\" with the update. Please close Zandrovel and start zvupdate.exe again !");
+  EXPECT_TRUE(host.shellCalls.empty());
+}
+
+}  // namespace
+}  // namespace shell
