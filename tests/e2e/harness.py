@@ -1,0 +1,170 @@
+"""Runs the real Zandrovel.exe under Wine and Xvfb and drives it the way a user would.
+
+The Wine prefix is made once per build folder and reused; every test script starts its own Xvfb and ends
+its own wineserver. Windows are found, read and clicked with tools/winctl.exe.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BIN = os.environ.get("ZV_BIN", "")
+PREFIX = os.environ.get("ZV_WINEPREFIX", "")
+WORK = os.environ.get("ZV_E2E_WORK", "")
+
+QUESTION = "AntiCheat feature is inactive. Activate ?"
+KEY = r"HKCU\Software\Zandrovel"
+
+
+def win_path(path):
+    """The Windows name Wine gives a Linux path (drive Z: is the root)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Wine:
+    def __init__(self):
+        self.xvfb = None
+        self.env = dict(os.environ)
+        self.env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+                        WINEARCH="win64")
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        display = b""
+        while not display.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            display += chunk
+        os.close(read_end)
+        self.env["DISPLAY"] = ":" + display.decode().strip()
+        marker = os.path.join(PREFIX, ".zv-ready")
+        if not os.path.exists(marker):
+            os.makedirs(PREFIX, exist_ok=True)
+            subprocess.run(["wineboot", "-i"], env=self.env, check=True, timeout=300,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+            open(marker, "w").close()
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait(10)
+
+    def run(self, exe, *args, cwd=None, timeout=60):
+        return subprocess.run(["wine", exe, *args], env=self.env, cwd=cwd, timeout=timeout,
+                              capture_output=True)
+
+    def start_program(self, exe, *args, cwd=None):
+        return subprocess.Popen(["wine", exe, *args], env=self.env, cwd=cwd,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def winctl(self, *args, timeout=60):
+        result = self.run(os.path.join(BIN, "winctl.exe"), *args, timeout=timeout)
+        return result.returncode, result.stdout.decode("latin-1")
+
+    def reg_query(self):
+        """The values of the program's key as {name: (type, data)}; None when the key does not exist."""
+        result = subprocess.run(["wine", "reg", "query", KEY], env=self.env, capture_output=True, timeout=60)
+        if result.returncode != 0:
+            return None
+        values = {}
+        for line in result.stdout.decode("latin-1").splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                values[parts[0]] = (parts[1], parts[2] if len(parts) > 2 else "")
+        return values
+
+    def reg_delete(self):
+        subprocess.run(["wine", "reg", "delete", KEY, "/f"], env=self.env, capture_output=True, timeout=60)
+
+    def reg_add(self, name, kind, data):
+        subprocess.run(["wine", "reg", "add", KEY, "/v", name, "/t", kind, "/d", data, "/f"], env=self.env,
+                       capture_output=True, timeout=60, check=True)
+
+
+class WineTestCase(unittest.TestCase):
+    """One Wine session for the whole script; a fresh working folder and registry key for every test."""
+
+    wine = None
+
+    @classmethod
+    def setUpClass(cls):
+        if not (BIN and PREFIX and WORK):
+            raise RuntimeError("ZV_BIN, ZV_WINEPREFIX and ZV_E2E_WORK must be set (ctest sets them)")
+        cls.wine = Wine()
+        cls.wine.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop()
+
+    def setUp(self):
+        os.makedirs(WORK, exist_ok=True)
+        self.dir = tempfile.mkdtemp(prefix=self.id().split(".")[-1] + ".", dir=WORK)
+        self.wine.reg_delete()
+        self.running = []
+
+    def tearDown(self):
+        for process in self.running:
+            if process.poll() is None:
+                self.wine.winctl("close", "--class", "TfrmZV", "--timeout", "2000")
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # Building blocks.
+    def mod_dir(self, name="cstrike", config=True):
+        path = os.path.join(self.dir, name)
+        os.makedirs(path, exist_ok=True)
+        if config:
+            open(os.path.join(path, "config.cfg"), "w").close()
+        return path
+
+    def install(self, directory):
+        """Copies Zandrovel.exe into the directory, as a user installs it; returns its path."""
+        target = os.path.join(directory, "Zandrovel.exe")
+        shutil.copyfile(os.path.join(BIN, "Zandrovel.exe"), target)
+        return target
+
+    def launch(self, exe, *args, cwd=None):
+        process = self.wine.start_program(exe, *args, cwd=cwd)
+        self.running.append(process)
+        return process
+
+    def message_box(self, timeout=20000):
+        code, text = self.wine.winctl("text", "--class", "#32770", "--title", "Zandrovel", "--timeout", str(timeout))
+        self.assertEqual(code, 0, "no message box appeared")
+        return text
+
+    def answer(self, button):
+        code, _ = self.wine.winctl("click", "--class", "#32770", "--title", "Zandrovel", "--button", button)
+        self.assertEqual(code, 0, "could not press " + button)
+        self.wine.winctl("gone", "--class", "#32770", "--title", "Zandrovel", "--timeout", "5000")
+
+    def main_window_exists(self, timeout=0):
+        code, _ = self.wine.winctl("find", "--class", "TfrmZV", "--timeout", str(timeout))
+        return code == 0
+
+    def log_pane(self):
+        code, text = self.wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
+        self.assertEqual(code, 0)
+        return text.split("\r\n")
+
+    def wait_exit(self, process, timeout=30):
+        return process.wait(timeout)
+
+
+def main():
+    unittest.main(module="__main__", verbosity=2)
