@@ -51,6 +51,12 @@ class Wine:
             subprocess.run(["wineboot", "-i"], env=self.env, check=True, timeout=300,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+            # One virtual desktop the size of the screen: windows get Wine's own frames and captions, as on
+            # Windows, and the screen size the programs see is that of the desktop.
+            self.call(["wine", "reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", "Default", "/f"])
+            self.call(["wine", "reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "Default",
+                       "/d", "1024x768", "/f"])
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
             open(marker, "w").close()
 
     def stop(self):
@@ -61,20 +67,33 @@ class Wine:
             self.xvfb.wait(10)
 
     def run(self, exe, *args, cwd=None, timeout=60):
-        return subprocess.run(["wine", exe, *args], env=self.env, cwd=cwd, timeout=timeout,
-                              capture_output=True)
+        return self.call(["wine", exe, *args], cwd=cwd, timeout=timeout)
+
+    def call(self, command, cwd=None, timeout=60):
+        """Runs a command and returns its exit code and output. The output goes through files, not pipes:
+        Wine's background processes (wineserver, the desktop) inherit the handles and would hold a pipe
+        open long after the command has ended."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            result = subprocess.run(command, env=self.env, cwd=cwd, timeout=timeout, stdout=out, stderr=err)
+            out.seek(0)
+            err.seek(0)
+            result.stdout, result.stderr = out.read(), err.read()
+            return result
 
     def start_program(self, exe, *args, cwd=None):
         return subprocess.Popen(["wine", exe, *args], env=self.env, cwd=cwd,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def winctl(self, *args, timeout=60):
-        result = self.run(os.path.join(BIN, "winctl.exe"), *args, timeout=timeout)
+    def winctl(self, *args):
+        # winctl gives up on its own after its --timeout; allow for that and for Wine's start-up.
+        waits = [int(args[i + 1]) for i in range(len(args) - 1) if args[i] == "--timeout"]
+        limit = (waits[0] if waits else 10000) / 1000 + 60
+        result = self.run(os.path.join(BIN, "winctl.exe"), *args, timeout=limit)
         return result.returncode, result.stdout.decode("latin-1")
 
     def reg_query(self):
         """The values of the program's key as {name: (type, data)}; None when the key does not exist."""
-        result = subprocess.run(["wine", "reg", "query", KEY], env=self.env, capture_output=True, timeout=60)
+        result = self.call(["wine", "reg", "query", KEY])
         if result.returncode != 0:
             return None
         values = {}
@@ -85,11 +104,12 @@ class Wine:
         return values
 
     def reg_delete(self):
-        subprocess.run(["wine", "reg", "delete", KEY, "/f"], env=self.env, capture_output=True, timeout=60)
+        self.call(["wine", "reg", "delete", KEY, "/f"])
 
     def reg_add(self, name, kind, data):
-        subprocess.run(["wine", "reg", "add", KEY, "/v", name, "/t", kind, "/d", data, "/f"], env=self.env,
-                       capture_output=True, timeout=60, check=True)
+        result = self.call(["wine", "reg", "add", KEY, "/v", name, "/t", kind, "/d", data, "/f"])
+        if result.returncode != 0:
+            raise RuntimeError("reg add failed: %r" % result.stderr)
 
 
 class WineTestCase(unittest.TestCase):

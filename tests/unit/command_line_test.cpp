@@ -13,6 +13,8 @@ struct OptionCase {
   std::function<void(const Globals&)> check;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.label; }
+
 class ReadOptionsTest : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(ReadOptionsTest, SetsTheGlobals) {

@@ -10,6 +10,8 @@ struct VoteCase {
   bool noVote, simpleVote, adminVote;
 };
 
+void PrintTo(const VoteCase& c, std::ostream* os) { *os << "AVK=" << c.avk << " AutoVote=" << c.autoVote; }
+
 class VoteMarksTest : public ::testing::TestWithParam<VoteCase> {};
 
 TEST_P(VoteMarksTest, ExactlyOneVoteItemIsChecked) {
@@ -39,6 +41,10 @@ struct BrowseCase {
   const char* pass;
   bool markPb, markLive, liveAfter;
 };
+
+void PrintTo(const BrowseCase& c, std::ostream* os) {
+  *os << "PB=" << c.pb << " Live=" << c.live << " name='" << c.name << "' pass='" << c.pass << "'";
+}
 
 class BrowseMarksTest : public ::testing::TestWithParam<BrowseCase> {};
 

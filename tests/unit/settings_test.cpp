@@ -83,6 +83,8 @@ struct LoadCase {
   std::function<void(const Settings&, const FakeHost::Values& after)> check;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.label; }
+
 class LoadSettingsTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadSettingsTest, ReadsStoredValues) {
