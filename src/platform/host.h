@@ -61,10 +61,22 @@ class Host {
   virtual bool CreateSingleInstanceMutex(const std::string& name) = 0;
   virtual void RaisePriority() = 0;  // high process class, main thread above normal
   virtual void TrimWorkingSet() = 0;
+  // Ends the process at once with the exit code: no window is closed, nothing is saved or restored.
+  [[noreturn]] virtual void StopProgram(int exitCode) = 0;
+
+  // The current date and time in the user's short date and long time formats.
+  virtual std::string NowText() = 0;
+  // The current local date and time as days since 30 December 1899 (the fraction is the time of day).
+  virtual double NowSerial() = 0;
+  virtual char DecimalSeparator() = 0;
 
   // Windows of other programs (and of other instances of this one).
   virtual WindowHandle FindTopWindow(const std::string& className) = 0;
+  virtual WindowHandle ForegroundWindow() = 0;
   virtual void SendCloseAndWait(WindowHandle window) = 0;
+
+  // Keyboard input as the user types it: key down, then key up, with the layout's scan code.
+  virtual void PressKey(std::uint8_t virtualKey) = 0;
 
   // Shell execution; an empty verb is the default verb. Failures are not reported.
   virtual void ShellOpen(const std::string& verb, const std::string& file, const std::string& params) = 0;

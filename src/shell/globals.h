@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -22,6 +23,11 @@ struct Globals {
   bool OptLag3 = false;
   bool OptCwait = false;
   std::uint16_t LineSpeed = 950;  // bytes per second of the upload connection
+
+  // Found by the start-up scans of the main window.
+  std::vector<std::string> SprayList;  // "pldecal.*.wad" files of the mod directory
+  int SprayIndex = 0;
+  bool WmpControl = false;  // no WinAMP window was found: media commands address Windows Media Player
 };
 
 // The one instance; tests reset it by assigning Globals{}.

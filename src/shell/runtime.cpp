@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+
+#include "shell/version.h"
 
 namespace shell {
 namespace {
@@ -16,6 +19,12 @@ platform::Host& TheHost() {
 }
 
 void LogLine(const std::string& text) { TheHost().AppendLogLine(text); }
+
+void FatalStop(const std::string& message) {
+  TheHost().MessageBox(message, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+  TheHost().StopProgram(0);
+  std::abort();  // a host's stop never returns
+}
 
 void Delay(std::uint32_t ms) {
   platform::Host& host = TheHost();

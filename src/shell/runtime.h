@@ -15,6 +15,9 @@ platform::Host& TheHost();
 // Appends the text as a new last line of the main window's log pane. Window thread only.
 void LogLine(const std::string& text);
 
+// Shows the message and ends the program at once, without the exit sequence of the main window.
+[[noreturn]] void FatalStop(const std::string& message);
+
 // Waits ms milliseconds while handling window messages; handles them at least once. The tick counter's
 // wrap-around does no harm because only the unsigned difference is compared.
 void Delay(std::uint32_t ms);

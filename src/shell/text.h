@@ -2,11 +2,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace shell {
 
 std::string LowerCase(std::string text);
 // Removes the characters with codes 0 to 32 at both ends.
 std::string Trim(const std::string& text);
+bool StartsWith(const std::string& text, const std::string& prefix);
+bool Contains(const std::string& text, const std::string& part);
+
+// Lines of a text file as the game files are read: a line ends at CR LF, LF or a lone CR; a last line
+// without an end still counts.
+std::vector<std::string> SplitTextLines(const std::string& content);
+// Each line followed by CR LF.
+std::string JoinTextLines(const std::vector<std::string>& lines);
 
 }  // namespace shell

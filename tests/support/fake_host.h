@@ -12,6 +12,11 @@
 
 namespace testing_support {
 
+// Thrown where the real program would end the process at once.
+struct ProgramStopped {
+  int exitCode;
+};
+
 struct ShownMessage {
   std::string text;
   std::string caption;
@@ -45,6 +50,11 @@ class FakeHost : public platform::Host {
   bool protectionBroken = false;
   std::uint32_t tick = 1000;
   std::function<void()> onMessageLoop;  // runs while the "message loop" runs, before the window closes
+  std::function<void()> onProcessMessages;  // runs inside every message pump (a Delay, say)
+  platform::WindowHandle foreground = 0;
+  std::string nowText = "13.12.2026 20:15:00";
+  double nowSerial = 46369.84375;
+  char decimalSeparator = ',';
 
   // What the program did.
   std::string appTitle;
@@ -52,6 +62,7 @@ class FakeHost : public platform::Host {
   std::vector<ShellCall> shellCalls;
   std::vector<platform::WindowHandle> closedWindows;
   std::vector<std::string> log;
+  std::vector<std::uint8_t> keys;  // pressed keys in order
   std::string caption;
   std::map<platform::TimerId, TimerState> timers;
   bool priorityRaised = false;
@@ -71,8 +82,14 @@ class FakeHost : public platform::Host {
   bool CreateSingleInstanceMutex(const std::string& name) override { return existingMutexes.insert(name).second; }
   void RaisePriority() override { priorityRaised = true; }
   void TrimWorkingSet() override { ++trimCount; }
+  [[noreturn]] void StopProgram(int exitCode) override { throw ProgramStopped{exitCode}; }
+  std::string NowText() override { return nowText; }
+  double NowSerial() override { return nowSerial; }
+  char DecimalSeparator() override { return decimalSeparator; }
 
   platform::WindowHandle FindTopWindow(const std::string& className) override;
+  platform::WindowHandle ForegroundWindow() override { return foreground; }
+  void PressKey(std::uint8_t virtualKey) override { keys.push_back(virtualKey); }
   void SendCloseAndWait(platform::WindowHandle window) override { closedWindows.push_back(window); }
   void ShellOpen(const std::string& verb, const std::string& file, const std::string& params) override {
     shellCalls.push_back({verb, file, params});
@@ -85,7 +102,10 @@ class FakeHost : public platform::Host {
   std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
 
   std::uint32_t TickCount() override { return tick; }
-  void ProcessMessages() override { ++processMessagesCount; }
+  void ProcessMessages() override {
+    ++processMessagesCount;
+    if (onProcessMessages) onProcessMessages();
+  }
   void WaitForMessages(std::uint32_t ms) override { tick += ms; }
 
   bool CreateMainWindow(platform::MainWindowEvents& events) override;

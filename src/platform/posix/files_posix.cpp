@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -86,6 +87,58 @@ std::vector<std::string> Find(const std::string& pattern) {
     if (WildcardMatch(mask.c_str(), name.c_str())) names.push_back(name);
   }
   return names;
+}
+
+}  // namespace platform::files
+
+namespace platform::files {
+namespace {
+
+bool WriteMode(const std::string& path, const std::string& content, const char* mode) {
+  std::FILE* file = std::fopen(Native(path).c_str(), mode);
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadAll(const std::string& path) {
+  std::FILE* file = std::fopen(Native(path).c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string content;
+  char buffer[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
+  bool ok = !std::ferror(file);
+  std::fclose(file);
+  if (!ok) return std::nullopt;
+  return content;
+}
+
+bool WriteAll(const std::string& path, const std::string& content) {
+  struct stat info;
+  // Windows refuses to open a read-only file for writing; keep that rule natively even for root.
+  if (stat(Native(path).c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0) return false;
+  return WriteMode(path, content, "wb");
+}
+
+bool AppendAll(const std::string& path, const std::string& content) {
+  struct stat info;
+  if (stat(Native(path).c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0) return false;
+  return WriteMode(path, content, "ab");
+}
+
+bool ReplaceAll(const std::string& path, const std::string& content) {
+  const std::string fresh = Native(path) + ".zvnew";
+  struct stat info;
+  if (stat(Native(path).c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0) return false;
+  if (!WriteMode(fresh, content, "wb") || std::rename(fresh.c_str(), Native(path).c_str()) != 0) {
+    unlink(fresh.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform::files

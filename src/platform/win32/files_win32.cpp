@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/files.h"
 
 namespace platform::files {
@@ -35,6 +37,71 @@ std::vector<std::string> Find(const std::string& pattern) {
   } while (FindNextFileA(search, &data));
   FindClose(search);
   return names;
+}
+
+}  // namespace platform::files
+
+namespace platform::files {
+namespace {
+
+bool WriteHandle(HANDLE file, const std::string& content) {
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    DWORD written = 0;
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 20));
+    if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    left -= written;
+  }
+  return true;
+}
+
+bool WriteWith(const std::string& path, const std::string& content, DWORD disposition, bool append) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (append) SetFilePointer(file, 0, nullptr, FILE_END);
+  bool ok = WriteHandle(file, content);
+  ok = CloseHandle(file) && ok;
+  return ok;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadAll(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string content;
+  char buffer[1 << 16];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr)) && got > 0) content.append(buffer, got);
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return content;
+}
+
+bool WriteAll(const std::string& path, const std::string& content) {
+  return WriteWith(path, content, CREATE_ALWAYS, false);
+}
+
+bool AppendAll(const std::string& path, const std::string& content) {
+  return WriteWith(path, content, OPEN_ALWAYS, true);
+}
+
+bool ReplaceAll(const std::string& path, const std::string& content) {
+  const std::string fresh = path + ".zvnew";
+  if (!WriteWith(fresh, content, CREATE_ALWAYS, false)) {
+    DeleteFileA(fresh.c_str());
+    return false;
+  }
+  if (!MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(fresh.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform::files

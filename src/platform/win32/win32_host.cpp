@@ -115,6 +115,47 @@ void Win32Host::TrimWorkingSet() {
   }
 }
 
+void Win32Host::StopProgram(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
+
+std::string Win32Host::NowText() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char date[128] = {};
+  char time[128] = {};
+  GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, date, sizeof date);
+  GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &now, nullptr, time, sizeof time);
+  return std::string(date) + " " + time;
+}
+
+double Win32Host::NowSerial() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  FILETIME stamp;
+  SystemTimeToFileTime(&now, &stamp);
+  const double ticks = static_cast<double>((static_cast<ULONGLONG>(stamp.dwHighDateTime) << 32) | stamp.dwLowDateTime);
+  constexpr double kTicksPerDay = 864e9;        // 100 ns ticks
+  constexpr double kDays1601To1899 = 109205.0;  // 1 January 1601 to 30 December 1899
+  return ticks / kTicksPerDay - kDays1601To1899;
+}
+
+char Win32Host::DecimalSeparator() {
+  char separator[8] = {};
+  return GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) > 1 ? separator[0] : '.';
+}
+
+WindowHandle Win32Host::ForegroundWindow() { return reinterpret_cast<WindowHandle>(GetForegroundWindow()); }
+
+void Win32Host::PressKey(std::uint8_t virtualKey) {
+  INPUT keys[2] = {};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = virtualKey;
+    key.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, keys, sizeof(INPUT));
+}
+
 WindowHandle Win32Host::FindTopWindow(const std::string& className) {
   return reinterpret_cast<WindowHandle>(FindWindowA(className.c_str(), nullptr));
 }

@@ -21,9 +21,15 @@ class Win32Host : public Host {
   bool CreateSingleInstanceMutex(const std::string& name) override;
   void RaisePriority() override;
   void TrimWorkingSet() override;
+  [[noreturn]] void StopProgram(int exitCode) override;
+  std::string NowText() override;
+  double NowSerial() override;
+  char DecimalSeparator() override;
 
   WindowHandle FindTopWindow(const std::string& className) override;
+  WindowHandle ForegroundWindow() override;
   void SendCloseAndWait(WindowHandle window) override;
+  void PressKey(std::uint8_t virtualKey) override;
   void ShellOpen(const std::string& verb, const std::string& file, const std::string& params) override;
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                        MsgIcon icon) override;

@@ -1,0 +1,85 @@
+#include "dump/dispatcher.h"
+
+#include "dump/announcement.h"
+#include "dump/dump_state.h"
+#include "game/out_file.h"
+#include "platform/files.h"
+#include "shell/globals.h"
+#include "shell/runtime.h"
+#include "shell/settings.h"
+#include "shell/text.h"
+
+namespace dump {
+namespace {
+
+using game::Tagged;
+
+void LogCommand(const std::string& word) {
+  shell::LogLine("");
+  shell::LogLine("[" + D().DumpTime + "] " + word);
+}
+
+void CheckRequest(const std::string& command) {
+  DumpState& d = D();
+  const bool say = command == "zvsay" || command == "zvsayc";
+  d.SayPrefix = say ? shell::S().SayCmd + " " : "";
+  d.CustomMode = command == "zvinc" || command == "zvsayc";
+  d.Players.clear();
+  shell::LogLine("");
+  if (++d.StatusAttempts > 19) {
+    d.StatusAttempts = 0;
+    shell::LogLine("[" + d.DumpTime + "] ERROR: Status command failed !");
+    game::SendAnswer({Tagged("ERROR: Status command failed !")});
+    return;
+  }
+  shell::LogLine("[" + d.DumpTime + "] " + command);
+  const char* checking = d.CustomMode ? "Checking custom.cfg (may take a few seconds) ..."
+                                      : "Checking Blacklist (may take a few seconds) ...";
+  std::vector<std::string> answer = {"developer 1", "echo", Tagged(checking), "developer 0; condump"};
+  shell::Delay(100);
+  game::SendAnswer(answer);
+}
+
+void AnticheatAnnouncement(const std::string& line) {
+  DumpState& d = D();
+  if (!shell::S().ZVAC) {
+    shell::LogLine("[" + d.DumpTime + "] ANTICHEAT INACTIVE !");
+    game::SendAnswer({"developer 1", "echo", Tagged("ANTICHEAT INACTIVE !"), "echo", "developer 0"});
+    return;
+  }
+  const Announcement announcement = ParseAnnouncement(line);
+  if (announcement.ticket) d.AcTicket = *announcement.ticket;
+  if (announcement.host) d.AcHost = *announcement.host;
+  if (!announcement.port) return;
+  d.AcPort = *announcement.port;
+}
+
+void ZvTime() {
+  D().StatusAttempts = 0;
+  LogCommand("zvtime");
+  std::vector<std::string> answer;
+  ShowTime(answer);
+  game::SendAnswer(answer);
+}
+
+}  // namespace
+
+void ShowTime(std::vector<std::string>& lines) {
+  const std::string time = "The Time: " + shell::TheHost().NowText();
+  shell::LogLine(time);
+  lines = {"developer 1", "echo", Tagged(time), "echo", "developer 0"};
+}
+
+void Dispatch(shell::MainForm& form, const std::string& command) {
+  if (shell::StartsWith(command, "rididodo")) {
+    AnticheatAnnouncement(command);
+  } else if (command == "zvin" || command == "zvinc" || command == "zvsay" || command == "zvsayc") {
+    CheckRequest(command);
+  } else if (command == "zvtime") {
+    ZvTime();
+  }
+  // "zvcondump" was handled while the dump was taken over; "zvhelp", a status table without a pending
+  // check and an empty command need nothing.
+}
+
+}  // namespace dump

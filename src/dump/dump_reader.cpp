@@ -1,0 +1,115 @@
+#include "dump/dump_reader.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "dump/status_table.h"
+
+namespace dump {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  return text;
+}
+
+bool Begins(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
+bool Holds(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
+
+// Hands out the lines of the dump one at a time, without copying.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : rest_(text) {}
+  bool Next(std::string_view& line) {
+    if (!more_) return false;
+    auto end = rest_.find('\n');
+    if (end == std::string_view::npos) {
+      line = rest_;
+      more_ = false;
+      if (line.empty()) return false;  // nothing after the last line end
+    } else {
+      line = rest_.substr(0, end);
+      rest_.remove_prefix(end + 1);
+    }
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  bool more_ = true;
+};
+
+constexpr std::string_view kWords[] = {"zvtime",  "zvhelp",  "zvnext",  "zvprev",    "zvplay",
+                                       "zvstop",  "zvpause", "zvvolup", "zvvoldown", "zvspray"};
+
+}  // namespace
+
+bool IsKillLine(std::string_view line) {
+  return (Holds(line, " killed ") && Holds(line, " with ")) || Holds(line, " attacked a teammate") ||
+         Holds(line, " died");
+}
+
+DumpReading ReadDump(std::string_view dump, const std::string& killStamp,
+                     const std::function<void(const PlayerEntry&)>& onRow) {
+  DumpReading reading;
+  auto offerKill = [&](std::string_view line) {
+    if (IsKillLine(line)) reading.KillLines.push_back(killStamp + " " + std::string(line));
+  };
+  LineCursor cursor(dump);
+  std::string_view raw;
+  while (cursor.Next(raw)) {
+    const std::string_view line = Trimmed(raw);
+    if (Begins(line, "rididodo")) {
+      reading.CurrentCommand = line;
+    } else if (Holds(line, "hostname:  ")) {
+      reading.ServerName = std::string(line.substr(std::min<std::size_t>(11, line.size())));
+    } else if (Holds(line, "tcp/ip  :  ")) {
+      reading.ServerAddress = std::string(line.substr(std::min<std::size_t>(11, line.size())));
+    } else if (Holds(line, StatusHeader)) {
+      reading.CurrentCommand = "status";
+      reading.statusRead = true;
+      reading.players.clear();
+      offerKill(line);
+      // The table reader takes the following lines itself; the line that ends the table is only offered
+      // to the kill rule.
+      std::string_view row;
+      while (cursor.Next(row)) {
+        if (!IsStatusRow(row)) {
+          offerKill(Trimmed(row));
+          break;
+        }
+        reading.players.push_back(ParseStatusRow(row));
+        if (onRow) onRow(reading.players.back());
+      }
+      continue;
+    } else if (Begins(line, "zvinc")) {
+      reading.CurrentCommand = "zvinc";
+    } else if (Begins(line, "zvin")) {
+      reading.CurrentCommand = "zvin";
+    } else if (Begins(line, "zvsayc")) {
+      reading.CurrentCommand = "zvsayc";
+    } else if (Begins(line, "zvsay")) {
+      reading.CurrentCommand = "zvsay";
+    } else if (Begins(line, "]zvadd") || Begins(line, "]zvirc")) {
+      reading.CurrentCommand = line;
+    } else if (auto word = std::find_if(std::begin(kWords), std::end(kWords),
+                                        [&](std::string_view w) { return Begins(line, w); });
+               word != std::end(kWords)) {
+      reading.CurrentCommand = *word;
+    } else if (Begins(line, "]zvtiger")) {
+      reading.CurrentCommand = line;
+    } else if (Begins(line, "zvcondump")) {
+      reading.CurrentCommand = "zvcondump";
+    } else if (Begins(line, "countfrags")) {
+      reading.CurrentCommand.clear();
+      reading.countFrags = true;
+      return reading;
+    }
+    offerKill(line);
+  }
+  return reading;
+}
+
+}  // namespace dump

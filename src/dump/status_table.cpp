@@ -1,0 +1,36 @@
+#include "dump/status_table.h"
+
+namespace dump {
+namespace {
+
+std::string_view TrimView(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  return text;
+}
+
+// The text before the first separator (empty when there is none); the rest after it.
+std::string_view TakeBefore(std::string_view& text, char separator) {
+  auto at = text.find(separator);
+  if (at == std::string_view::npos) return {};
+  std::string_view before = text.substr(0, at);
+  text.remove_prefix(at + 1);
+  return before;
+}
+
+}  // namespace
+
+bool IsStatusRow(std::string_view line) { return !line.empty() && line.front() == '#'; }
+
+PlayerEntry ParseStatusRow(std::string_view row) {
+  PlayerEntry entry;
+  if (auto quote = row.find('"'); quote != std::string_view::npos) row.remove_prefix(quote + 1);
+  entry.name = TakeBefore(row, '"');
+  row = TrimView(row);
+  entry.userid = TakeBefore(row, ' ');
+  row = TrimView(row);
+  entry.uniqueid = row.substr(0, row.find(' ') == std::string_view::npos ? 0 : row.find(' '));
+  return entry;
+}
+
+}  // namespace dump

@@ -1,0 +1,62 @@
+#include "game/game_script.h"
+
+#include "game/autoexec.h"
+#include "platform/files.h"
+#include "shell/globals.h"
+#include "shell/runtime.h"
+#include "shell/settings.h"
+#include "shell/text.h"
+
+namespace game {
+
+std::vector<std::string> GameScriptLines(int fkey, bool ircEnabled, bool mediaControl, bool sprayLogos) {
+  std::vector<std::string> lines = {
+      "contimes 32",
+      "alias zvin \"echo zvin; status; fzvout\"",
+      "alias zvinc \"echo zvinc; status; fzvout\"",
+      "alias zvsay \"echo zvsay; status; fzvout\"",
+      "alias zvsayc \"echo zvsayc; status; fzvout\"",
+      "alias zvadd \"fzvout\"",
+  };
+  if (ircEnabled) lines.push_back("alias zvirc \"fzvout\"");
+  lines.push_back("alias zvtime \"echo zvtime; fzvout\"");
+  if (mediaControl) {
+    for (const char* command : {"zvnext", "zvprev", "zvplay", "zvstop", "zvpause", "zvvolup", "zvvoldown"})
+      lines.push_back(std::string("alias ") + command + " \"echo " + command + "; fzvout\"");
+  }
+  if (sprayLogos) lines.push_back("alias zvspray \"echo zvspray; fzvout\"");
+  lines.push_back("alias zvtiger \"fzvout\"");
+  lines.push_back("alias zvcondump \"echo zvcondump; fzvout\"");
+  lines.push_back("alias zvout \"exec out.cfg\"");
+  lines.push_back("alias fzvout \"condump; bind f" + std::to_string(fkey) + " zvout\"");
+  lines.push_back("alias zandrovel \"condump\"");
+  return lines;
+}
+
+void WriteGameScript(int key) {
+  if (key < 3 || key > 12) key = 12;
+  shell::Settings& s = shell::S();
+  if (key != s.FKey) {
+    shell::LogLine("");
+    shell::LogLine("Changing F key to F" + std::to_string(key) + " ...");
+    s.FKey = key;
+  }
+  if (platform::files::Exists(GameScriptName) && !platform::files::Delete(GameScriptName))
+    shell::FatalStop("Could not delete zv.cfg. Perhaps write protected ?");
+  const auto& g = shell::G();
+  const std::string content =
+      shell::JoinTextLines(GameScriptLines(s.FKey, s.IRCenable, g.OptWinamp, !g.SprayList.empty()));
+  if (!platform::files::WriteAll(GameScriptName, content))
+    shell::FatalStop("ERROR: Could not create zv.cfg in your mod directory !");
+  if (g.OptDebug) shell::LogLine("zv.cfg created successfully.");
+  AdaptAutoexec(true);
+}
+
+std::optional<int> mnuFKeyClick(int fkey) {
+  if (fkey < 3 || fkey > 12) return std::nullopt;
+  return fkey;
+}
+
+void bindFKeyClick(int n) { WriteGameScript(n); }
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "game/out_file.h"
+
+#include "platform/files.h"
+#include "shell/globals.h"
+#include "shell/runtime.h"
+#include "shell/settings.h"
+
+namespace game {
+
+std::string Tagged(const std::string& text) { return EchoTag + text + "\""; }
+
+std::uint8_t TriggerKeyCode(int fkey) {
+  constexpr std::uint8_t kF1 = 0x70;
+  constexpr std::uint8_t kF12 = 0x7B;
+  return fkey >= 1 && fkey <= 11 ? static_cast<std::uint8_t>(kF1 + fkey - 1) : kF12;
+}
+
+void WriteOutFile(const std::string& text) {
+  platform::files::ClearAttributes(OutFileName);
+  if (shell::G().OptDebug) shell::LogLine("Creating out.cfg ...");
+  if (!platform::files::WriteAll(OutFileName, text + "\r\n")) {
+    shell::LogLine("ERROR while writing out.cfg !");
+    return;
+  }
+  if (shell::G().OptDebug) shell::LogLine("Outfile created successfully.");
+}
+
+void PressTriggerKey() {
+  shell::Delay(250);
+  platform::Host& host = shell::TheHost();
+  const platform::WindowHandle game = host.FindTopWindow("Half-Life");
+  // The key reaches the game only through the input focus; a game in the background runs out.cfg when
+  // the player presses the key next.
+  if (game == 0 || host.ForegroundWindow() != game) return;
+  host.PressKey(TriggerKeyCode(shell::S().FKey));
+}
+
+void SendAnswer(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  WriteOutFile(text);
+  PressTriggerKey();
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#include "game/game_script.h"
+
+#include <filesystem>
+
+#include "support/program_fixture.h"
+
+namespace game {
+namespace {
+
+using testing_support::ProgramTest;
+
+struct ScriptCase {
+  const char* label;
+  bool irc, media, spray;
+  std::size_t lines;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.label; }
+
+class GameScriptLinesTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(GameScriptLinesTest, LineCountByOptions) {
+  const auto& c = GetParam();
+  const auto lines = GameScriptLines(12, c.irc, c.media, c.spray);
+  EXPECT_EQ(lines.size(), c.lines);
+  EXPECT_EQ(lines.front(), "contimes 32");
+  EXPECT_EQ(lines.back(), "alias zandrovel \"condump\"");
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_EQ(has("alias zvirc \"fzvout\""), c.irc);
+  EXPECT_EQ(has("alias zvvoldown \"echo zvvoldown; fzvout\""), c.media);
+  EXPECT_EQ(has("alias zvspray \"echo zvspray; fzvout\""), c.spray);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, GameScriptLinesTest,
+                         ::testing::Values(ScriptCase{"Plain", false, false, false, 12},
+                                           ScriptCase{"Irc", true, false, false, 13},
+                                           ScriptCase{"Media", false, true, false, 19},
+                                           ScriptCase{"Spray", false, false, true, 13},
+                                           ScriptCase{"All", true, true, true, 21}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(GameScriptLinesTest, FullScriptInOrder) {
+  const std::vector<std::string> expected = {
+      "contimes 32",
+      "alias zvin \"echo zvin; status; fzvout\"",
+      "alias zvinc \"echo zvinc; status; fzvout\"",
+      "alias zvsay \"echo zvsay; status; fzvout\"",
+      "alias zvsayc \"echo zvsayc; status; fzvout\"",
+      "alias zvadd \"fzvout\"",
+      "alias zvirc \"fzvout\"",
+      "alias zvtime \"echo zvtime; fzvout\"",
+      "alias zvnext \"echo zvnext; fzvout\"",
+      "alias zvprev \"echo zvprev; fzvout\"",
+      "alias zvplay \"echo zvplay; fzvout\"",
+      "alias zvstop \"echo zvstop; fzvout\"",
+      "alias zvpause \"echo zvpause; fzvout\"",
+      "alias zvvolup \"echo zvvolup; fzvout\"",
+      "alias zvvoldown \"echo zvvoldown; fzvout\"",
+      "alias zvspray \"echo zvspray; fzvout\"",
+      "alias zvtiger \"fzvout\"",
+      "alias zvcondump \"echo zvcondump; fzvout\"",
+      "alias zvout \"exec out.cfg\"",
+      "alias fzvout \"condump; bind f7 zvout\"",
+      "alias zandrovel \"condump\"",
+  };
+  EXPECT_EQ(GameScriptLines(7, true, true, true), expected);
+}
+
+class WriteGameScriptTest : public ProgramTest {};
+
+TEST_F(WriteGameScriptTest, OutOfRangeKeyBecomesF12AndIsLogged) {
+  for (int stored : {0, 1, 2, 13}) {
+    host.log.clear();
+    shell::S().FKey = stored;
+    WriteGameScript(stored);
+    EXPECT_EQ(shell::S().FKey, 12);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"", "Changing F key to F12 ..."})) << stored;
+    EXPECT_NE(dir.Read("zv.cfg").find("alias fzvout \"condump; bind f12 zvout\"\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(WriteGameScriptTest, ChoosingAKeyRewritesAndLogsOnlyAChange) {
+  WriteGameScript(12);
+  EXPECT_TRUE(host.log.empty());
+  bindF10Click();
+  bindF10Click();
+  EXPECT_EQ(host.log, (std::vector<std::string>{"", "Changing F key to F10 ..."}));
+  const std::string script = dir.Read("zv.cfg");
+  EXPECT_NE(script.find("alias fzvout \"condump; bind f10 zvout\"\r\n"), std::string::npos);
+  EXPECT_EQ(script.substr(0, 13), "contimes 32\r\n");
+  const std::string last = "alias zandrovel \"condump\"\r\n";
+  EXPECT_EQ(script.substr(script.size() - last.size()), last) << "no empty line at the end";
+  EXPECT_EQ(dir.Read("autoexec.cfg"), "exec zv.cfg\r\n");
+  EXPECT_EQ(mnuFKeyClick(shell::S().FKey), 10);
+  EXPECT_EQ(mnuFKeyClick(13), std::nullopt);
+}
+
+TEST_F(WriteGameScriptTest, DebugLogsTheCreation) {
+  shell::G().OptDebug = true;
+  WriteGameScript(12);
+  EXPECT_EQ(host.log.front(), "zv.cfg created successfully.");
+}
+
+TEST_F(WriteGameScriptTest, UndeletableScriptStopsWithMessage) {
+  std::filesystem::create_directory(dir.path() / "zv.cfg");
+  EXPECT_EQ(StopCode([] { WriteGameScript(12); }), 0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Could not delete zv.cfg. Perhaps write protected ?");
+  EXPECT_FALSE(dir.Has("autoexec.cfg")) << "nothing is installed after the stop";
+}
+
+}  // namespace
+}  // namespace game
