@@ -1,0 +1,123 @@
+"""Drives tools/hlsim.exe, the stand-in for the game client, from an end-to-end test.
+
+hlsim runs in the mod directory under Wine. The test plays the player and the server by appending lines to
+the control file, and reads what the game did from the console transcript, the event log and the condumps.
+tools/hlsim/README.md describes the options, the control commands and the event lines.
+"""
+import os
+import subprocess
+import time
+
+import harness
+
+
+class Hlsim:
+    def __init__(self, wine, mod_dir, control="hlsim.control", transcript="hlsim.console.txt",
+                 events="hlsim.events.txt"):
+        self.wine = wine
+        self.dir = mod_dir
+        self.control_name, self.transcript_name, self.events_name = control, transcript, events
+        self.process = None
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    # Start and stop.
+    def start(self, *options, timeout=30):
+        """Starts hlsim with the options (e.g. "--cover", "--status-after-dumps", "2") and waits until its
+        window is up and autoexec.cfg has run. The control file is emptied first, so nothing old is replayed."""
+        with open(self.path(self.control_name), "wb"):
+            pass
+        for name in (self.transcript_name, self.events_name):
+            if os.path.exists(self.path(name)):
+                os.remove(self.path(name))
+        exe = os.path.join(harness.BIN, "hlsim.exe")
+        self.process = self.wine.start_program(exe, "--control", self.control_name, "--transcript",
+                                               self.transcript_name, "--events", self.events_name, *options,
+                                               cwd=self.dir)
+        if not self.wait_event("ready", timeout):
+            raise RuntimeError("hlsim did not get ready; exit code %r" % self.process.poll())
+        return self.process
+
+    def quit(self, timeout=15):
+        """Asks hlsim to end and returns its exit code; kills it if it does not end in time."""
+        if self.process is None or self.process.poll() is not None:
+            return None if self.process is None else self.process.returncode
+        self.send("quit")
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            return self.process.wait(10)
+
+    # Control lines: each runs once, in order, within about 50 ms.
+    def send(self, line):
+        with open(self.path(self.control_name), "ab") as control:
+            control.write(line.encode("latin-1") + b"\n")
+
+    def type(self, text):
+        """The player types the line into the console."""
+        self.send("type " + text)
+
+    def server_print(self, text):
+        """The server prints the line into the console."""
+        self.send("print " + text)
+
+    def key(self, name="F12"):
+        """hlsim posts the key to its own window; a key from another program is sent with SendInput."""
+        self.send("key " + name)
+
+    def foreground(self):
+        self.send("foreground")
+
+    def cover(self):
+        self.send("cover")
+
+    def minimize(self):
+        self.send("minimize")
+
+    # What the game did.
+    def transcript(self):
+        return self._lines(self.transcript_name)
+
+    def events(self):
+        return self._lines(self.events_name)
+
+    def dumps(self):
+        """The names of the condump files in the mod directory, in order."""
+        return sorted(name for name in os.listdir(self.dir)
+                      if name.startswith("condump") and name.endswith(".txt") and len(name) == 14)
+
+    def dump(self, name):
+        return self._lines(name)
+
+    def wait_line(self, line, timeout=10):
+        """Waits until the transcript holds this exact line; True when it does."""
+        return self._wait(lambda: line in self.transcript(), timeout)
+
+    def wait_event(self, event, timeout=10):
+        """Waits until the event log holds this exact line; True when it does."""
+        return self._wait(lambda: event in self.events(), timeout)
+
+    def wait_events(self, event, count, timeout=10):
+        """Waits until the event log holds the line at least count times."""
+        return self._wait(lambda: self.events().count(event) >= count, timeout)
+
+    def _lines(self, name):
+        try:
+            with open(self.path(name), "rb") as source:
+                data = source.read()
+        except FileNotFoundError:
+            return []
+        # A line still being written has no end yet; leave it for the next read.
+        complete = data[:data.rfind(b"\n") + 1]
+        return complete.decode("latin-1").splitlines()
+
+    def _wait(self, condition, timeout):
+        deadline = time.monotonic() + timeout
+        while True:
+            if condition():
+                return True
+            if time.monotonic() >= deadline or (self.process is not None and self.process.poll() is not None):
+                return condition()
+            time.sleep(0.05)

@@ -1,0 +1,29 @@
+// The game's top-level window and the cover window that tests put in front of it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace hlsim {
+
+// Creates the window of class "Half-Life", shows it as the mode asks and brings it to the front.
+HWND CreateGameWindow(HINSTANCE instance, WindowMode mode, WNDPROC procedure);
+// Creates (once) a window of class "HlsimCover" and makes it the foreground window.
+HWND ShowCover(HINSTANCE instance, HWND cover);
+void BringToFront(HWND window);
+
+// "F1".."F12" for VK_F1..VK_F12, empty for other keys.
+std::string FunctionKeyName(WPARAM key);
+// VK_F1..VK_F12 for "f1".."F12", 0 for other names.
+UINT FunctionKeyCode(const std::string& name);
+// Posts the key's down and up messages to the window, as the keyboard would deliver them.
+void PostKey(HWND window, UINT key);
+
+// Draws the newest console lines, so that a screenshot shows what the game did.
+void PaintConsole(HWND window, const std::vector<std::string>& lines);
+
+}  // namespace hlsim
