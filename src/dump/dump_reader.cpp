@@ -54,20 +54,26 @@ bool IsKillLine(std::string_view line) {
 DumpReading ReadDump(std::string_view dump, const std::string& killStamp,
                      const std::function<void(const PlayerEntry&)>& onRow) {
   DumpReading reading;
+  // Kill lines are kept only when a "countfrags" line asks for them; until then they stay views.
+  std::vector<std::string_view> kills;
   auto offerKill = [&](std::string_view line) {
-    if (IsKillLine(line)) reading.KillLines.push_back(killStamp + " " + std::string(line));
+    if (IsKillLine(line)) kills.push_back(line);
   };
   LineCursor cursor(dump);
   std::string_view raw;
   while (cursor.Next(raw)) {
     const std::string_view line = Trimmed(raw);
-    if (Begins(line, "rididodo")) {
+    // The tests run in their fixed order; cheap looks at the first character and at ':' and '#' skip the
+    // tests that cannot match, which is nearly every test for nearly every line of a long dump.
+    const char first = line.empty() ? '\0' : line.front();
+    const bool colon = line.find(':') != std::string_view::npos;
+    if (first == 'r' && Begins(line, "rididodo")) {
       reading.CurrentCommand = line;
-    } else if (Holds(line, "hostname:  ")) {
+    } else if (colon && Holds(line, "hostname:  ")) {
       reading.ServerName = std::string(line.substr(std::min<std::size_t>(11, line.size())));
-    } else if (Holds(line, "tcp/ip  :  ")) {
+    } else if (colon && Holds(line, "tcp/ip  :  ")) {
       reading.ServerAddress = std::string(line.substr(std::min<std::size_t>(11, line.size())));
-    } else if (Holds(line, StatusHeader)) {
+    } else if (line.find('#') != std::string_view::npos && Holds(line, StatusHeader)) {
       reading.CurrentCommand = "status";
       reading.statusRead = true;
       reading.players.clear();
@@ -84,27 +90,28 @@ DumpReading ReadDump(std::string_view dump, const std::string& killStamp,
         if (onRow) onRow(reading.players.back());
       }
       continue;
-    } else if (Begins(line, "zvinc")) {
-      reading.CurrentCommand = "zvinc";
-    } else if (Begins(line, "zvin")) {
-      reading.CurrentCommand = "zvin";
-    } else if (Begins(line, "zvsayc")) {
-      reading.CurrentCommand = "zvsayc";
-    } else if (Begins(line, "zvsay")) {
-      reading.CurrentCommand = "zvsay";
-    } else if (Begins(line, "]zvadd") || Begins(line, "]zvirc")) {
+    } else if (first == 'z' && Begins(line, "zv")) {
+      if (Begins(line, "zvinc")) {
+        reading.CurrentCommand = "zvinc";
+      } else if (Begins(line, "zvin")) {
+        reading.CurrentCommand = "zvin";
+      } else if (Begins(line, "zvsayc")) {
+        reading.CurrentCommand = "zvsayc";
+      } else if (Begins(line, "zvsay")) {
+        reading.CurrentCommand = "zvsay";
+      } else if (auto word = std::find_if(std::begin(kWords), std::end(kWords),
+                                          [&](std::string_view w) { return Begins(line, w); });
+                 word != std::end(kWords)) {
+        reading.CurrentCommand = *word;
+      } else if (Begins(line, "zvcondump")) {
+        reading.CurrentCommand = "zvcondump";
+      }
+    } else if (first == ']' && (Begins(line, "]zvadd") || Begins(line, "]zvirc") || Begins(line, "]zvtiger"))) {
       reading.CurrentCommand = line;
-    } else if (auto word = std::find_if(std::begin(kWords), std::end(kWords),
-                                        [&](std::string_view w) { return Begins(line, w); });
-               word != std::end(kWords)) {
-      reading.CurrentCommand = *word;
-    } else if (Begins(line, "]zvtiger")) {
-      reading.CurrentCommand = line;
-    } else if (Begins(line, "zvcondump")) {
-      reading.CurrentCommand = "zvcondump";
-    } else if (Begins(line, "countfrags")) {
+    } else if (first == 'c' && Begins(line, "countfrags")) {
       reading.CurrentCommand.clear();
       reading.countFrags = true;
+      for (std::string_view kill : kills) reading.KillLines.push_back(killStamp + " " + std::string(kill));
       return reading;
     }
     offerKill(line);

@@ -18,7 +18,7 @@ struct DumpReading {
   std::optional<std::string> ServerAddress;
   bool statusRead = false;  // a status header was read; players then holds the last table
   PlayerTable players;
-  std::vector<std::string> KillLines;  // "{killStamp} {line}"
+  std::vector<std::string> KillLines;  // "{killStamp} {line}", filled only when countFrags is set
   bool countFrags = false;             // reading stopped at a "countfrags" line
 };
 

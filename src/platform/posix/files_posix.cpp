@@ -108,6 +108,8 @@ std::optional<std::string> ReadAll(const std::string& path) {
   std::FILE* file = std::fopen(Native(path).c_str(), "rb");
   if (file == nullptr) return std::nullopt;
   std::string content;
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);

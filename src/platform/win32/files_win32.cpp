@@ -74,6 +74,8 @@ std::optional<std::string> ReadAll(const std::string& path) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string content;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0) content.reserve(static_cast<std::size_t>(size.QuadPart));
   char buffer[1 << 16];
   DWORD got = 0;
   bool ok = true;
