@@ -39,6 +39,17 @@ class RegistryKey {
 // The main window's identifiers for its timers; the host turns them into system timers.
 enum class TimerId : int { CondumpCheck = 1, UpdateCheck, Join, Screen, Connect };
 
+// One item of the main window's menus. Items are listed parents first; parent 0 is the menu bar, and the
+// pop-up menu of the notification icon is the item marked popupRoot (never shown in the bar).
+struct MenuItemSpec {
+  int id = 0;
+  int parent = 0;
+  std::string caption;  // empty for a separator
+  bool isDefault = false;
+  bool radio = false;
+  bool popupRoot = false;
+};
+
 // What the main window reports back to the program. Called on the window thread.
 class MainWindowEvents {
  public:
@@ -47,7 +58,15 @@ class MainWindowEvents {
   virtual void FormClose() = 0;
   virtual void FormDestroy() = 0;
   virtual void OnTimer(TimerId id) = 0;
+  virtual void OnMenuCommand(int id) = 0;
+  virtual void OnMenuOpen(int id) = 0;                  // a submenu is about to open
+  virtual void OnTrayMessage(std::uint32_t mouseMessage) = 0;
+  virtual void OnMinimize() = 0;
+  virtual void OnHide() = 0;                            // the main window has become hidden
 };
+
+// What the manual WONID search dialog returns: the typed text, or nothing when it was cancelled.
+using SearchDialogResult = std::optional<std::string>;
 
 class Host {
  public:
@@ -104,6 +123,30 @@ class Host {
   virtual void SetMainCaption(const std::string& caption) = 0;
   virtual void AppendLogLine(const std::string& text) = 0;
   virtual void ApplyTimer(TimerId id, bool enabled, std::uint32_t interval) = 0;
+
+  // Menus, status bar and visibility of the main window.
+  virtual void BuildMenus(const std::vector<MenuItemSpec>& items) = 0;
+  virtual void SetMenuItemState(int id, bool enabled, bool checked) = 0;
+  virtual void SetMenuCaption(int id, const std::string& caption) = 0;
+  // Makes the main window the foreground window, pops the icon's menu up at the mouse cursor and, when it
+  // has returned, posts WM_NULL to the main window.
+  virtual void PopupTrayMenu() = 0;
+  virtual void SetStatusText(int panel, const std::string& text) = 0;
+  virtual bool IsMainWindowVisible() = 0;
+  virtual void ShowMainWindow() = 0;  // restore, bring to the front, show
+  virtual void HideMainWindow() = 0;
+  virtual void HideTaskbarButton() = 0;
+  virtual bool AddTrayIcon() = 0;
+  virtual void RemoveTrayIcon() = 0;
+
+  // Modal dialogs centred on the main window.
+  virtual void ShowAboutBox(const std::vector<std::string>& lines) = 0;
+  virtual SearchDialogResult ShowSearchDialog() = 0;
+
+  // Other programs' windows: title text and posted messages (media player control).
+  virtual std::string WindowTitle(WindowHandle window) = 0;
+  virtual bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam) = 0;
 };
 
 }  // namespace platform

@@ -1,17 +1,26 @@
 #include "shell/main_form.h"
 
-#include "dump/dump_state.h"
+#include "anticheat/activation.h"
 #include "dump/poller.h"
-#include "game/autoexec.h"
 #include "game/game_script.h"
 #include "platform/files.h"
-#include "shell/globals.h"
+#include "shell/about_box.h"
+#include "shell/menu_marks.h"
+#include "shell/menus.h"
 #include "shell/runtime.h"
 #include "shell/settings.h"
 #include "shell/version.h"
 
 namespace shell {
 namespace files = platform::files;
+
+namespace {
+
+constexpr std::uint32_t kLeftButtonDown = 0x0201;
+constexpr std::uint32_t kRightButtonDown = 0x0204;
+constexpr std::uint32_t kLeftButtonDoubleClick = 0x0203;
+
+}  // namespace
 
 MainForm::MainForm(platform::Host& h) : host(h) {
   for (Timer* timer : {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect}) timer->Attach(&host);
@@ -22,48 +31,149 @@ void MainForm::SetCaption(const std::string& caption) {
   host.SetMainCaption(caption);
 }
 
-void MainForm::FormCreate() {
-  Globals& g = G();
-  LogLine(std::string("Initializing Zandrovel ") + ProgramVersion + " ...");
-  LoadSettings(host, S(), g.OptNoIrc);
-  dump::D() = dump::DumpState{};
-
-  g.SprayList = files::Find("pldecal.*.wad");
-  for (const auto& name : g.SprayList)
-    if (g.OptDebug) LogLine("Found " + name);
-  g.SprayIndex = 0;
-
-  // Dumps of an earlier session would be read as new commands.
-  for (const auto& name : files::Find("condump*.txt")) {
-    if (g.OptDebug) LogLine("Deleting " + name);
-    files::Delete(name);
+void MainForm::OnTimer(platform::TimerId id) {
+  switch (id) {
+    case platform::TimerId::CondumpCheck:
+      dump::tmrCondumpCheckTimer(*this);
+      break;
+    case platform::TimerId::UpdateCheck:
+      // The update check runs once, a second after start.
+      tmrUpdateCheck.SetEnabled(false);
+      break;
+    default:
+      break;
   }
-  if (files::Exists(dump::DumpName) && !files::Delete(dump::DumpName))
-    FatalStop("ERROR: Could not delete condump000.txt. Perhaps write protected ?");
+}
 
-  game::WriteGameScript(S().FKey);
-  if (g.OptCmdMenu) game::AdaptCommandMenu();
-  LogLine("Zandrovel initialized successfully.");
-  LogLine("");
+void MainForm::OnMenuOpen(int id) {
+  if (id == mnuFile) mnuFileClick();
+  if (id == mnuOptions) mnuOptionsClick();
+  if (id == mnuFKey) {
+    const auto checked = game::mnuFKeyClick(S().FKey);
+    for (int n = 3; n <= 12; ++n) host.SetMenuItemState(bindF3 + n - 3, true, checked == n);
+  }
+}
 
-  SetCaption(S().ZVAC ? CaptionActive : CaptionInactive);
-  tmrCondumpCheck.SetEnabled(true);
-  tmrConnect.SetEnabled(S().ZVAC);
+void MainForm::mnuFileClick() {
+  const bool log = files::Exists("Zandrovel.txt");
+  host.SetMenuItemState(mnuViewLog, log, false);
+  host.SetMenuItemState(mnuDeleteLog, log, false);
+  host.SetMenuItemState(mnuViewLogID, files::Exists("WONIDs.txt"), false);
+  host.SetMenuItemState(mnuEditCustom, files::Exists("custom.cfg"), false);
+  const FileMenuMarks marks = FileMenuCheckMarks(S());
+  host.SetMenuItemState(mnuAutoSave, true, marks.mnuAutoSave);
+  host.SetMenuItemState(mnuAutoConvert, true, marks.mnuAutoConvert);
+  host.SetMenuItemState(mnuLogIDs, true, marks.mnuLogIDs);
+}
+
+void MainForm::mnuOptionsClick() {
+  const OptionsMenuMarks marks = OptionsMenuCheckMarks(S());
+  host.SetMenuItemState(mnuBrowsePB, true, marks.mnuBrowsePB);
+  host.SetMenuItemState(mnuBrowseLive, true, marks.mnuBrowseLive);
+  host.SetMenuItemState(mnuNoVote, true, marks.mnuNoVote);
+  host.SetMenuItemState(mnuAutoVote, true, marks.mnuAutoVote);
+  host.SetMenuItemState(mnuAVK, true, marks.mnuAVK);
+  host.SetMenuItemState(mnuZVAC, true, marks.mnuZVAC);
+}
+
+void MainForm::mnuDeleteLogClick() {
+  if (host.MessageBox("Really delete logfile ?", "Delete logfile", platform::MsgButtons::YesNo,
+                      platform::MsgIcon::None) == platform::MsgResult::Yes)
+    files::Delete("Zandrovel.txt");
+}
+
+void MainForm::mnuAboutClick() { host.ShowAboutBox(AboutText()); }
+
+void MainForm::ShowApp() { host.ShowMainWindow(); }
+
+void MainForm::HideApp() { host.HideMainWindow(); }
+
+void MainForm::FormHide() {
+  host.HideTaskbarButton();
   host.TrimWorkingSet();
 }
 
-void MainForm::FormClose() {
-  for (Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin}) timer->SetEnabled(false);
-  SaveSettings(host, S());
-  for (const char* name : {"out.cfg", "zv.cfg", "condump.tmp"}) files::Delete(name);
-  game::AdaptAutoexec(false);
-  if (G().OptCmdMenu) game::RestoreCommandMenu();
+void MainForm::mnuActionClick() {
+  if (host.IsMainWindowVisible()) {
+    HideApp();
+  } else {
+    ShowApp();
+  }
 }
 
-void MainForm::FormDestroy() {}
+void MainForm::OnTrayMessage(std::uint32_t mouseMessage) { TaskbarEvent(mouseMessage); }
 
-void MainForm::OnTimer(platform::TimerId id) {
-  if (id == platform::TimerId::CondumpCheck) dump::tmrCondumpCheckTimer(*this);
+void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
+  if (mouseMessage == kLeftButtonDoubleClick) {
+    mnuActionClick();
+  } else if (mouseMessage == kRightButtonDown || mouseMessage == kLeftButtonDown) {
+    host.SetMenuCaption(mnuAction, host.IsMainWindowVisible() ? "Hide main window" : "Show main window");
+    host.PopupTrayMenu();
+  }
+}
+
+void MainForm::OnMenuCommand(int id) {
+  Settings& s = S();
+  switch (id) {
+    case mnuExit:
+    case mnuExit1:
+      host.CloseMainWindow();
+      break;
+    case mnuEditCustom:
+      host.ShellOpen("open", "notepad", "custom.cfg");
+      break;
+    case mnuViewLog:
+      host.ShellOpen("", "notepad", "Zandrovel.txt");
+      break;
+    case mnuViewLogID:
+      host.ShellOpen("", "notepad", "WONIDs.txt");
+      break;
+    case mnuDeleteLog:
+      mnuDeleteLogClick();
+      break;
+    case mnuZV:
+    case mnuZV1:
+      host.ShellOpen("", HomePage, "");
+      break;
+    case mnuBN:
+    case mnuBN1:
+      host.ShellOpen("", BnPage, "");
+      break;
+    case mnuForum:
+    case mnuForum1:
+      host.ShellOpen("", ForumPage, "");
+      break;
+    case mnuAbout:
+      mnuAboutClick();
+      break;
+    case mnuAction:
+      mnuActionClick();
+      break;
+    case mnuAutoSave:
+      shell::mnuAutoSaveClick(s);
+      break;
+    case mnuAutoConvert:
+      shell::mnuAutoConvertClick(s);
+      break;
+    case mnuLogIDs:
+      shell::mnuLogIDsClick(s);
+      break;
+    case mnuNoVote:
+      shell::mnuNoVoteClick(s);
+      break;
+    case mnuAutoVote:
+      shell::mnuAutoVoteClick(s);
+      break;
+    case mnuAVK:
+      shell::mnuAVKClick(s);
+      break;
+    case mnuZVAC:
+      anticheat::mnuZVACClick(*this);
+      break;
+    default:
+      if (id >= bindF3 && id <= bindF12) game::bindFKeyClick(id - bindF3 + 3);
+      break;
+  }
 }
 
 }  // namespace shell

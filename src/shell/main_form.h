@@ -1,5 +1,5 @@
 // The main window frmZV as the program sees it: its timers, its caption, and the handlers the window
-// system calls. The window itself (class TfrmZV, the log pane) is drawn by the host.
+// system calls. The window itself (class TfrmZV, log pane, status bar, menus, icon) is drawn by the host.
 #pragma once
 
 #include <string>
@@ -16,13 +16,31 @@ class MainForm : public platform::MainWindowEvents {
  public:
   explicit MainForm(platform::Host& host);
 
+  // Start-up and exit sequences.
   void FormCreate() override;
   void FormClose() override;
   void FormDestroy() override;
+
   void OnTimer(platform::TimerId id) override;
+  void OnMenuCommand(int id) override;
+  void OnMenuOpen(int id) override;
+  void OnTrayMessage(std::uint32_t mouseMessage) override;
+  void OnMinimize() override { HideApp(); }
+  void OnHide() override { FormHide(); }
 
   void SetCaption(const std::string& caption);
   const std::string& caption() const { return caption_; }
+
+  // Menu handlers of the window's own features.
+  void mnuFileClick();
+  void mnuOptionsClick();
+  void mnuDeleteLogClick();
+  void mnuAboutClick();
+  void mnuActionClick();
+  void TaskbarEvent(std::uint32_t mouseMessage);
+  void HideApp();
+  void FormHide();
+  void ShowApp();
 
   platform::Host& host;
   Timer tmrCondumpCheck{platform::TimerId::CondumpCheck, 500};

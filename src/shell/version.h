@@ -14,5 +14,6 @@ inline constexpr const char* UpdateFileName = "zvupdate.exe";
 // Outside web addresses shown in captions, log lines and menus.
 inline constexpr const char* HomePage = "http://www.zandrovel.net";
 inline constexpr const char* BnPage = "http://www.blacklist-network.net";
+inline constexpr const char* ForumPage = "http://www.zandrovel.net/forum/";
 
 }  // namespace shell

@@ -68,6 +68,32 @@ class FakeHost : public platform::Host {
   bool priorityRaised = false;
   int trimCount = 0;
   int processMessagesCount = 0;
+  std::vector<platform::MenuItemSpec> menus;
+  struct MenuState {
+    bool enabled, checked;
+  };
+  std::map<int, MenuState> menuStates;
+  std::map<int, std::string> menuCaptions;
+  std::map<int, std::string> statusTexts;
+  int trayMenuPopups = 0;
+  std::function<void()> onTrayMenu;
+  bool mainVisible = false;
+  bool taskbarButtonHidden = false;
+  bool trayIconWorks = true;
+  bool trayIcon = false;
+  std::vector<std::string> calls;  // notable calls in order
+  std::vector<std::string> aboutLines;
+  int searchDialogs = 0;
+  platform::SearchDialogResult searchAnswer;
+  std::map<platform::WindowHandle, std::string> windowTitles;
+  struct Posted {
+    platform::WindowHandle window;
+    std::uint32_t message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+    bool operator==(const Posted&) const = default;
+  };
+  std::vector<Posted> posted;
   bool mainWindowCreated = false;
   bool mainWindowDestroyed = false;
 
@@ -115,6 +141,42 @@ class FakeHost : public platform::Host {
   void AppendLogLine(const std::string& text) override { log.push_back(text); }
   void ApplyTimer(platform::TimerId id, bool enabled, std::uint32_t interval) override {
     timers[id] = {enabled, interval};
+  }
+
+  void BuildMenus(const std::vector<platform::MenuItemSpec>& items) override { menus = items; }
+  void SetMenuItemState(int id, bool enabled, bool checked) override { menuStates[id] = {enabled, checked}; }
+  void SetMenuCaption(int id, const std::string& text) override { menuCaptions[id] = text; }
+  void PopupTrayMenu() override {
+    ++trayMenuPopups;
+    if (onTrayMenu) onTrayMenu();
+  }
+  void SetStatusText(int panel, const std::string& text) override { statusTexts[panel] = text; }
+  bool IsMainWindowVisible() override { return mainVisible; }
+  void ShowMainWindow() override { mainVisible = true; }
+  void HideMainWindow() override {
+    mainVisible = false;
+    if (events_) events_->OnHide();
+  }
+  void HideTaskbarButton() override { taskbarButtonHidden = true; }
+  bool AddTrayIcon() override {
+    trayIcon = trayIconWorks;
+    calls.push_back("AddTrayIcon");
+    return trayIconWorks;
+  }
+  void RemoveTrayIcon() override {
+    trayIcon = false;
+    calls.push_back("RemoveTrayIcon");
+  }
+  void ShowAboutBox(const std::vector<std::string>& lines) override { aboutLines = lines; }
+  platform::SearchDialogResult ShowSearchDialog() override {
+    ++searchDialogs;
+    return searchAnswer;
+  }
+  std::string WindowTitle(platform::WindowHandle window) override { return windowTitles[window]; }
+  bool PostMessageTo(platform::WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                     std::intptr_t lParam) override {
+    posted.push_back({window, message, wParam, lParam});
+    return true;
   }
 
  private:

@@ -3,3 +3,11 @@
 
 #define kIconMain 1
 #define kControlMemLog 100
+#define kControlStatusBar 101
+
+#define kDialogAbout 200
+#define kControlAboutText 201
+
+#define kDialogSearch 300
+#define kControlSearchLabel 301
+#define kControlSearchEdit 302

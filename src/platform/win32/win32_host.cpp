@@ -1,5 +1,6 @@
 #include "platform/win32/win32_host.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <wincrypt.h>
 
@@ -14,6 +15,7 @@ constexpr char kMainClass[] = "TfrmZV";
 constexpr int kMainWidth = 554;
 constexpr int kMainHeight = 375;
 constexpr COLORREF kLogBackground = RGB(206, 206, 180);
+constexpr UINT kTrayMessage = WM_USER + 1;
 
 class Win32RegistryKey : public RegistryKey {
  public:
@@ -279,9 +281,14 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Verdana");
   SendMessageA(memLog_, WM_SETFONT, reinterpret_cast<WPARAM>(logFont_), FALSE);
   logBrush_ = CreateSolidBrush(kLogBackground);
-  RECT client;
-  GetClientRect(main_, &client);
-  MoveWindow(memLog_, 0, 0, client.right, client.bottom, FALSE);
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, main_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlStatusBar)), instance_, nullptr);
+  // The first panel is 150 pixels at 96 dots per inch; the second takes the rest.
+  int parts[2] = {Scaled(150), -1};
+  SendMessageA(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  LayoutChildren();
 
   events.FormCreate();
   return true;
@@ -316,6 +323,60 @@ void Win32Host::ApplyTimer(TimerId id, bool enabled, std::uint32_t interval) {
   if (enabled) SetTimer(main_, timer, interval, nullptr);
 }
 
+int Win32Host::Scaled(int pixels) const {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return MulDiv(pixels, dpi, 96);
+}
+
+void Win32Host::LayoutChildren() {
+  if (main_ == nullptr || memLog_ == nullptr) return;
+  RECT client;
+  GetClientRect(main_, &client);
+  int barHeight = 0;
+  if (statusBar_ != nullptr) {
+    SendMessageA(statusBar_, WM_SIZE, 0, 0);
+    RECT bar;
+    GetWindowRect(statusBar_, &bar);
+    barHeight = bar.bottom - bar.top;
+  }
+  MoveWindow(memLog_, 0, 0, client.right, client.bottom - barHeight, TRUE);
+}
+
+void Win32Host::SetStatusText(int panel, const std::string& text) {
+  if (statusBar_ != nullptr) SendMessageA(statusBar_, SB_SETTEXTA, panel, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool Win32Host::IsMainWindowVisible() { return main_ != nullptr && IsWindowVisible(main_); }
+
+void Win32Host::ShowMainWindow() {
+  if (main_ == nullptr) return;
+  if (IsIconic(main_)) ShowWindow(main_, SW_RESTORE);
+  ShowWindow(main_, SW_SHOW);
+  SetForegroundWindow(main_);
+}
+
+void Win32Host::HideMainWindow() {
+  if (main_ != nullptr) ShowWindow(main_, SW_HIDE);
+}
+
+void Win32Host::HideTaskbarButton() {
+  // The main window is the program's only top-level window and owns its taskbar button, so hiding the
+  // window has removed the button already.
+}
+
+std::string Win32Host::WindowTitle(WindowHandle window) {
+  char title[256] = {};
+  GetWindowTextA(reinterpret_cast<HWND>(window), title, sizeof title);
+  return title;
+}
+
+bool Win32Host::PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) {
+  return PostMessageA(reinterpret_cast<HWND>(window), message, wParam, lParam) != 0;
+}
+
 LRESULT CALLBACK Win32Host::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
@@ -329,8 +390,29 @@ LRESULT CALLBACK Win32Host::WindowProc(HWND window, UINT message, WPARAM wParam,
 LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
-      if (memLog_ != nullptr) MoveWindow(memLog_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      LayoutChildren();
       return 0;
+    case WM_COMMAND:
+      if (lParam == 0 && events_ != nullptr) events_->OnMenuCommand(LOWORD(wParam));
+      return 0;
+    case WM_INITMENUPOPUP: {
+      auto found = submenuIds_.find(reinterpret_cast<HMENU>(wParam));
+      if (found != submenuIds_.end() && events_ != nullptr) events_->OnMenuOpen(found->second);
+      return 0;
+    }
+    case kTrayMessage:
+      if (events_ != nullptr) events_->OnTrayMessage(static_cast<std::uint32_t>(lParam));
+      return 0;
+    case WM_SYSCOMMAND:
+      // Minimising hides the window: the program then lives in the notification area only.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && events_ != nullptr) {
+        events_->OnMinimize();
+        return 0;
+      }
+      break;
+    case WM_SHOWWINDOW:
+      if (!wParam && events_ != nullptr) events_->OnHide();
+      break;
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lParam) == memLog_) {
         HDC dc = reinterpret_cast<HDC>(wParam);

@@ -6,6 +6,8 @@
 // The host has a member of this name; keep the Win32 macro from renaming it.
 #undef MessageBox
 
+#include <map>
+
 #include "platform/host.h"
 
 namespace platform::win32 {
@@ -49,6 +51,23 @@ class Win32Host : public Host {
   void AppendLogLine(const std::string& text) override;
   void ApplyTimer(TimerId id, bool enabled, std::uint32_t interval) override;
 
+  void BuildMenus(const std::vector<MenuItemSpec>& items) override;
+  void SetMenuItemState(int id, bool enabled, bool checked) override;
+  void SetMenuCaption(int id, const std::string& caption) override;
+  void PopupTrayMenu() override;
+  void SetStatusText(int panel, const std::string& text) override;
+  bool IsMainWindowVisible() override;
+  void ShowMainWindow() override;
+  void HideMainWindow() override;
+  void HideTaskbarButton() override;
+  bool AddTrayIcon() override;
+  void RemoveTrayIcon() override;
+  void ShowAboutBox(const std::vector<std::string>& lines) override;
+  SearchDialogResult ShowSearchDialog() override;
+  std::string WindowTitle(WindowHandle window) override;
+  bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                     std::intptr_t lParam) override;
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,6 +77,13 @@ class Win32Host : public Host {
   HANDLE mutex_ = nullptr;
   HWND main_ = nullptr;
   HWND memLog_ = nullptr;
+  HWND statusBar_ = nullptr;
+  HMENU menuBar_ = nullptr;
+  HMENU trayMenu_ = nullptr;
+  std::map<HMENU, int> submenuIds_;  // which menu item a popup belongs to, for WM_INITMENUPOPUP
+  bool trayIconAdded_ = false;
+  void LayoutChildren();
+  int Scaled(int pixels) const;
   HFONT logFont_ = nullptr;
   HBRUSH logBrush_ = nullptr;
   MainWindowEvents* events_ = nullptr;

@@ -1,0 +1,109 @@
+// The modal dialogs of the main window: the about box and the manual WONID search. Their layout lives in
+// the resource script, in dialog units, so they scale with the system's font and DPI.
+#include "platform/win32/resource_ids.h"
+#include "platform/win32/win32_host.h"
+
+namespace platform::win32 {
+namespace {
+
+void CenterOn(HWND dialog, HWND owner) {
+  RECT outer;
+  if (owner == nullptr || !GetWindowRect(owner, &outer)) SystemParametersInfoA(SPI_GETWORKAREA, 0, &outer, 0);
+  RECT box;
+  GetWindowRect(dialog, &box);
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  SetWindowPos(dialog, nullptr, outer.left + (outer.right - outer.left - width) / 2,
+               outer.top + (outer.bottom - outer.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+struct AboutData {
+  std::string text;
+  HFONT font = nullptr;
+};
+
+INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      auto* data = reinterpret_cast<AboutData*>(lParam);
+      HWND text = GetDlgItem(dialog, kControlAboutText);
+      HDC screen = GetDC(nullptr);
+      data->font = CreateFontA(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                               FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               FIXED_PITCH | FF_MODERN, "Verdana");
+      ReleaseDC(nullptr, screen);
+      SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(data->font), FALSE);
+      SetWindowTextA(text, data->text.c_str());
+      CenterOn(dialog, GetWindow(dialog, GW_OWNER));
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) EndDialog(dialog, LOWORD(wParam));
+      return TRUE;
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      CenterOn(dialog, GetWindow(dialog, GW_OWNER));
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kControlSearchEdit:
+          if (HIWORD(wParam) == EN_CHANGE)
+            EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(GetDlgItem(dialog, kControlSearchEdit)) > 0);
+          return TRUE;
+        case IDOK: {
+          // Enter in the edit also arrives here; only an enabled Search button searches.
+          if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+          HWND edit = GetDlgItem(dialog, kControlSearchEdit);
+          std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+          text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+          *reinterpret_cast<std::string*>(GetWindowLongPtrA(dialog, DWLP_USER)) = text;
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        }
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void Win32Host::ShowAboutBox(const std::vector<std::string>& lines) {
+  AboutData data;
+  for (std::size_t i = 0; i < lines.size(); ++i) data.text += (i > 0 ? "\r\n" : "") + lines[i];
+  DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogAbout), main_, &AboutProc, reinterpret_cast<LPARAM>(&data));
+  if (data.font != nullptr) DeleteObject(data.font);
+}
+
+SearchDialogResult Win32Host::ShowSearchDialog() {
+  std::string text;
+  if (DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogSearch), main_, &SearchProc,
+                      reinterpret_cast<LPARAM>(&text)) != IDOK)
+    return std::nullopt;
+  return text;
+}
+
+}  // namespace platform::win32

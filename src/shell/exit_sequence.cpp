@@ -1,0 +1,23 @@
+// Closing the main window: the exit sequence, in its fixed order, and the release of what the window owns.
+#include "game/autoexec.h"
+#include "platform/files.h"
+#include "shell/globals.h"
+#include "shell/main_form.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+void MainForm::FormClose() {
+  host.RemoveTrayIcon();
+  for (Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin}) timer->SetEnabled(false);
+  SaveSettings(host, S());
+  for (const char* name : {"out.cfg", "zv.cfg", "condump.tmp"}) platform::files::Delete(name);
+  game::AdaptAutoexec(false);
+  if (G().OptCmdMenu) game::RestoreCommandMenu();
+  // The Ident server, the IRC connection, the HTTP socket and the screenshot conversion join this sequence
+  // with their features.
+}
+
+void MainForm::FormDestroy() {}
+
+}  // namespace shell
