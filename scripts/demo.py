@@ -1,4 +1,6 @@
-"""Runs Zandrovel in a demo mod directory under Wine, prints its log pane and saves a screenshot."""
+"""The main job on this machine: a demo mod directory with a banned list, the game simulator and Zandrovel
+under Wine, a zvin check typed into the simulated console, the console transcript printed, and a
+screenshot of the shown main window saved as build/demo/zandrovel.png."""
 import os
 import shutil
 import subprocess
@@ -12,37 +14,61 @@ os.environ.setdefault("ZV_WINEPREFIX", os.path.join(build, "wineprefix"))
 os.environ.setdefault("ZV_E2E_WORK", os.path.join(build, "e2e-work"))
 sys.path.insert(0, os.path.join(root, "tests", "e2e"))
 import harness  # noqa: E402
+from hlsim import Hlsim  # noqa: E402
+
+BANNED_LIST = (b"// blacklist_banned.cfg (demo)\r\n"
+               b"banid 0.000 234567 // wallhack, banned 2002\r\n"
+               b"banid 0.000 999999 // speedhack\r\n")
 
 demo = os.path.join(root, "build", "demo")
 mod = os.path.join(demo, "Half-Life", "cstrike")
 shutil.rmtree(demo, ignore_errors=True)
 os.makedirs(mod)
 open(os.path.join(mod, "config.cfg"), "w").close()
+with open(os.path.join(mod, "blacklist_banned.cfg"), "wb") as listing:
+    listing.write(BANNED_LIST)
 exe = os.path.join(mod, "Zandrovel.exe")
 shutil.copyfile(os.path.join(harness.BIN, "Zandrovel.exe"), exe)
+
+
+def say(title, lines):
+    print(title)
+    for line in lines:
+        print("  " + line)
+
 
 wine = harness.Wine()
 wine.start()
 try:
     wine.reg_delete()  # a first start, as a new user sees it
-    program = wine.start_program(exe, "-debug", cwd=mod)
+    program = wine.start_program(exe, cwd=mod)
     code, question = wine.winctl("text", "--class", "#32770", "--title", "Zandrovel", "--timeout", "30000")
-    print("Message box:", question)
+    print("Zandrovel asks:", question, "-> No")
     wine.winctl("click", "--class", "#32770", "--title", "Zandrovel", "--button", "No")
     wine.winctl("gone", "--class", "#32770", "--title", "Zandrovel")
-    wine.winctl("show", "--class", "TfrmZV")
+
+    game = Hlsim(wine, mod)
+    game.start("--windowed")
+    game.type("zvin")
+    game._wait(lambda: any("players in blacklist_banned.cfg" in line or "player in blacklist_banned.cfg" in line
+                           for line in game.transcript()), 30)
+    time.sleep(1)
+    say("Game console (simulated) after typing zvin:", game.transcript())
+    game.quit()
+
+    # Show the main window as a double click on the tray icon does, and photograph the screen.
+    wine.winctl("post", "--class", "TfrmZV", "--msg", "0x401", "--lparam", "0x203")
     time.sleep(1.5)
     code, log = wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
-    print("Log pane of the main window:")
-    for line in log.split("\r\n"):
-        print("  " + line)
+    say("Log pane of the main window:", log.split("\r\n"))
     picture = os.path.join(demo, "zandrovel.png")
     subprocess.run(["import", "-display", wine.env["DISPLAY"], "-window", "root", picture], check=True)
     print("Screenshot:", picture)
-    wine.run(exe, "-close", cwd=mod)
+    if os.path.exists(os.path.join(mod, "Zandrovel.txt")):
+        with open(os.path.join(mod, "Zandrovel.txt"), "rb") as logfile:
+            say("Zandrovel.txt:", logfile.read().decode("latin-1").split("\r\n"))
+
+    wine.winctl("close", "--class", "TfrmZV")
     program.wait(30)
-    print("Settings stored in the registry:")
-    for name, (kind, data) in sorted(wine.reg_query().items()):
-        print("  %-12s %-10s %s" % (name, kind, data[:40] + ("..." if len(data) > 40 else "")))
 finally:
     wine.stop()

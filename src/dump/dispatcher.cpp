@@ -1,7 +1,12 @@
 #include "dump/dispatcher.h"
 
+#include <algorithm>
+
 #include "dump/announcement.h"
+#include "dump/check_report.h"
+#include "dump/custom_entries.h"
 #include "dump/dump_state.h"
+#include "dump/utility_commands.h"
 #include "game/out_file.h"
 #include "platform/files.h"
 #include "shell/globals.h"
@@ -54,6 +59,16 @@ void AnticheatAnnouncement(const std::string& line) {
   d.AcPort = *announcement.port;
 }
 
+void ZvAdd(const std::string& line) {
+  D().StatusAttempts = 0;
+  LogCommand("zvadd");
+  // The text after "]zvadd" and the blank that follows it.
+  const std::string text = shell::Trim(line.substr(std::min<std::size_t>(7, line.size())));
+  std::vector<std::string> answer;
+  AddCustomLine(text, answer);
+  game::SendAnswer(answer);
+}
+
 void ZvTime() {
   D().StatusAttempts = 0;
   LogCommand("zvtime");
@@ -75,8 +90,16 @@ void Dispatch(shell::MainForm& form, const std::string& command) {
     AnticheatAnnouncement(command);
   } else if (command == "zvin" || command == "zvinc" || command == "zvsay" || command == "zvsayc") {
     CheckRequest(command);
+  } else if (shell::StartsWith(command, "]zvadd")) {
+    ZvAdd(command);
   } else if (command == "zvtime") {
     ZvTime();
+  } else if (command == "status" && D().StatusAttempts >= 1) {
+    CheckReport();
+  } else if (IsMediaCommand(command)) {
+    MediaCommand(command);
+  } else if (command == "zvspray") {
+    ZvSpray();
   }
   // "zvcondump" was handled while the dump was taken over; "zvhelp", a status table without a pending
   // check and an empty command need nothing.

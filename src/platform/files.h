@@ -3,8 +3,10 @@
 // POSIX, treating a backslash as a path separator, so that the behaviour runs under native tests.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::files {
@@ -30,5 +32,50 @@ bool ReplaceAll(const std::string& path, const std::string& content);
 
 // Names (without directory) of the entries matching a wildcard pattern such as "condump*.txt".
 std::vector<std::string> Find(const std::string& pattern);
+
+// The last write time of a file in local time, in the user's short date and long time formats (natively
+// the fixed form "dd.mm.yyyy hh:mm:ss"); nullopt when the file cannot be looked at.
+std::optional<std::string> LastWriteText(const std::string& path);
+
+// A file read piece by piece, for files too large to hold in memory. Others may read and write the file
+// while it is open.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool IsOpen() const;
+  // Reads up to size bytes into buffer: the number read, 0 at the end of the file, -1 on a read error.
+  long long Read(char* buffer, std::size_t size);
+
+ private:
+  void* handle_;  // the system's file handle or stream
+};
+
+// Reads a text file line by line through a fixed buffer, so that memory does not grow with the file, only
+// with its longest line. A line ends at CR LF, LF or a lone CR; a last line without an end still counts.
+class LineReader {
+ public:
+  explicit LineReader(const std::string& path);
+
+  bool IsOpen() const { return file_.IsOpen(); }
+  // The next line without its end, valid until the next call; false at the end of the file or on a read
+  // error (then Failed() is true).
+  bool Next(std::string_view& line);
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Refill();
+
+  InputFile file_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::string long_;     // a line that runs over the end of the buffer
+  bool skipLf_ = false;  // the last line ended in a CR at the end of the buffer
+  bool failed_ = false;
+};
 
 }  // namespace platform::files

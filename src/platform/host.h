@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,10 @@ class Host {
   // The current user's data protection: a secret becomes an opaque blob only this user can open.
   virtual std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) = 0;
   virtual std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) = 0;
+
+  // Runs the work on the window thread and returns when it is done; runs it at once when called there.
+  // Worker threads (network readers, uploads) hand their results over this way.
+  virtual void Synchronize(const std::function<void()>& work) = 0;
 
   // Clock and message pump.
   virtual std::uint32_t TickCount() = 0;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "dump/dump_state.h"
+#include "dump/list_search.h"
 #include "game/autoexec.h"
 #include "game/game_script.h"
 #include "online/browse_caption.h"
@@ -52,9 +53,14 @@ void ProbeMediaPlayer(platform::Host& host) {
 }
 
 void ReportListFiles() {
-  if (!files::Exists("blacklist_banned.cfg"))
+  if (files::Exists("blacklist_banned.cfg")) {
+    dump::CountBlacklistEntries();
+  } else {
     LogLine(std::string("blacklist_banned.cfg not found. You can download it at ") + BnPage + ".");
-  if (!files::Exists("custom.cfg")) {
+  }
+  if (files::Exists("custom.cfg")) {
+    dump::CountCustomEntries();
+  } else {
     LogLine("custom.cfg not found. Creating ...");
     std::string header;
     for (const char* line : kCustomHeader) header += std::string(line) + "\r\n";

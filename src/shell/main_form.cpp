@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include "anticheat/activation.h"
+#include "dump/manual_search.h"
 #include "dump/poller.h"
 #include "game/game_script.h"
 #include "platform/files.h"
@@ -169,6 +170,10 @@ void MainForm::OnMenuCommand(int id) {
       break;
     case mnuZVAC:
       anticheat::mnuZVACClick(*this);
+      break;
+    case mnuWONID:
+    case mnuWONID1:
+      dump::mnuWONIDClick(*this);
       break;
     default:
       if (id >= bindF3 && id <= bindF12) game::bindFKeyClick(id - bindF3 + 3);

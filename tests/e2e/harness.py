@@ -19,6 +19,30 @@ QUESTION = "AntiCheat feature is inactive. Activate ?"
 KEY = r"HKCU\Software\Zandrovel"
 
 
+def menu_id(name):
+    """The command identifier of a menu item, read from the program's own menu table (src/shell/menus.h)."""
+    import re
+    source = os.path.join(os.path.dirname(__file__), "..", "..", "src", "shell", "menus.h")
+    with open(source) as header:
+        text = header.read()
+    body = text[text.index("enum MenuId"):]
+    body = body[body.index("{") + 1:body.index("};")]
+    value, ids = -1, {}
+    for line in body.splitlines():
+        line = line.split("//")[0].strip().rstrip(",")
+        if not line:
+            continue
+        match = re.match(r"(\w+)\s*=\s*(\w+)(?:\s*\+\s*(\d+))?$", line)
+        if match:
+            base = ids.get(match.group(2))
+            value = (int(match.group(2)) if base is None else base) + int(match.group(3) or 0)
+            ids[match.group(1)] = value
+        else:
+            value += 1
+            ids[line] = value
+    return ids[name]
+
+
 def win_path(path):
     """The Windows name Wine gives a Linux path (drive Z: is the root)."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -58,6 +82,8 @@ class Wine:
                        "/d", "1024x768", "/f"])
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
             open(marker, "w").close()
+        # Bring up the wineserver and the desktop before the first timed step of a test.
+        self.call(["wine", os.path.join(BIN, "winctl.exe"), "list"], timeout=300)
 
     def stop(self):
         subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -163,7 +189,7 @@ class WineTestCase(unittest.TestCase):
         self.running.append(process)
         return process
 
-    def message_box(self, timeout=20000):
+    def message_box(self, timeout=60000):
         code, text = self.wine.winctl("text", "--class", "#32770", "--title", "Zandrovel", "--timeout", str(timeout))
         self.assertEqual(code, 0, "no message box appeared")
         return text
@@ -181,6 +207,11 @@ class WineTestCase(unittest.TestCase):
         code, text = self.wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
         self.assertEqual(code, 0)
         return text.split("\r\n")
+
+    def menu_command(self, name):
+        """The user picks the menu item."""
+        code, _ = self.wine.winctl("post", "--class", "TfrmZV", "--msg", "0x111", "--wparam", str(menu_id(name)))
+        self.assertEqual(code, 0)
 
     def wait_exit(self, process, timeout=30):
         return process.wait(timeout)

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/host.h"
@@ -127,6 +128,11 @@ class FakeHost : public platform::Host {
   std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) override;
   std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
 
+  void Synchronize(const std::function<void()>& work) override {
+    std::lock_guard<std::mutex> lock(synchronizeMutex);  // one hand-over at a time, as on a window thread
+    work();
+  }
+  std::mutex synchronizeMutex;
   std::uint32_t TickCount() override { return tick; }
   void ProcessMessages() override {
     ++processMessagesCount;
@@ -179,7 +185,7 @@ class FakeHost : public platform::Host {
     return true;
   }
 
- private:
+  // The window's event handlers: set by CreateMainWindow, or by a test that drives a form directly.
   platform::MainWindowEvents* events_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -141,6 +142,41 @@ bool ReplaceAll(const std::string& path, const std::string& content) {
     return false;
   }
   return true;
+}
+
+}  // namespace platform::files
+
+namespace platform::files {
+
+std::optional<std::string> LastWriteText(const std::string& path) {
+  struct stat info;
+  if (stat(Native(path).c_str(), &info) != 0) return std::nullopt;
+  struct tm local;
+  if (localtime_r(&info.st_mtime, &local) == nullptr) return std::nullopt;
+  char text[64];
+  if (std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local) == 0) return std::nullopt;
+  return std::string(text);
+}
+
+InputFile::InputFile(const std::string& path) : handle_(nullptr) {
+  struct stat info;
+  // A directory opens as a stream on some systems but never reads; Windows refuses to open it.
+  if (stat(Native(path).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return;
+  handle_ = std::fopen(Native(path).c_str(), "rb");
+}
+
+InputFile::~InputFile() {
+  if (handle_ != nullptr) std::fclose(static_cast<std::FILE*>(handle_));
+}
+
+bool InputFile::IsOpen() const { return handle_ != nullptr; }
+
+long long InputFile::Read(char* buffer, std::size_t size) {
+  if (handle_ == nullptr) return -1;
+  auto* file = static_cast<std::FILE*>(handle_);
+  const std::size_t got = std::fread(buffer, 1, size, file);
+  if (got == 0 && std::ferror(file)) return -1;
+  return static_cast<long long>(got);
 }
 
 }  // namespace platform::files

@@ -107,3 +107,40 @@ bool ReplaceAll(const std::string& path, const std::string& content) {
 }
 
 }  // namespace platform::files
+
+namespace platform::files {
+
+std::optional<std::string> LastWriteText(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  FILETIME local;
+  SYSTEMTIME stamp;
+  if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &stamp))
+    return std::nullopt;
+  char date[128] = {};
+  char time[128] = {};
+  if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &stamp, nullptr, date, sizeof date) == 0 ||
+      GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &stamp, nullptr, time, sizeof time) == 0)
+    return std::nullopt;
+  return std::string(date) + " " + time;
+}
+
+InputFile::InputFile(const std::string& path)
+    : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
+
+InputFile::~InputFile() {
+  if (IsOpen()) CloseHandle(handle_);
+}
+
+bool InputFile::IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+long long InputFile::Read(char* buffer, std::size_t size) {
+  if (!IsOpen()) return -1;
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!ReadFile(handle_, buffer, chunk, &got, nullptr)) return -1;
+  return got;
+}
+
+}  // namespace platform::files

@@ -16,6 +16,7 @@ constexpr int kMainWidth = 554;
 constexpr int kMainHeight = 375;
 constexpr COLORREF kLogBackground = RGB(206, 206, 180);
 constexpr UINT kTrayMessage = WM_USER + 1;
+constexpr UINT kSynchronizeMessage = WM_APP + 1;
 
 class Win32RegistryKey : public RegistryKey {
  public:
@@ -229,6 +230,15 @@ std::optional<std::string> Win32Host::UnprotectSecret(const std::vector<std::uin
   return secret;
 }
 
+void Win32Host::Synchronize(const std::function<void()>& work) {
+  if (GetCurrentThreadId() == windowThread_ || main_ == nullptr) {
+    work();
+    return;
+  }
+  // SendMessage blocks this thread until the window thread has run the work.
+  SendMessageA(main_, kSynchronizeMessage, 0, reinterpret_cast<LPARAM>(&work));
+}
+
 std::uint32_t Win32Host::TickCount() { return GetTickCount(); }
 
 void Win32Host::DispatchOne(MSG& msg) {
@@ -400,6 +410,9 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (found != submenuIds_.end() && events_ != nullptr) events_->OnMenuOpen(found->second);
       return 0;
     }
+    case kSynchronizeMessage:
+      (*reinterpret_cast<const std::function<void()>*>(lParam))();
+      return 0;
     case kTrayMessage:
       if (events_ != nullptr) events_->OnTrayMessage(static_cast<std::uint32_t>(lParam));
       return 0;

@@ -40,6 +40,7 @@ class Win32Host : public Host {
   std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) override;
   std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
 
+  void Synchronize(const std::function<void()>& work) override;
   std::uint32_t TickCount() override;
   void ProcessMessages() override;
   void WaitForMessages(std::uint32_t ms) override;
@@ -89,6 +90,7 @@ class Win32Host : public Host {
   MainWindowEvents* events_ = nullptr;
   std::size_t logLines_ = 0;
   std::string appTitle_;
+  DWORD windowThread_ = GetCurrentThreadId();
 };
 
 }  // namespace platform::win32

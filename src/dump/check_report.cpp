@@ -1,0 +1,98 @@
+#include "dump/check_report.h"
+
+#include <algorithm>
+
+#include "dump/dump_state.h"
+#include "dump/list_search.h"
+#include "game/out_file.h"
+#include "platform/files.h"
+#include "shell/runtime.h"
+#include "shell/settings.h"
+#include "shell/text.h"
+#include "shell/version.h"
+
+namespace dump {
+namespace {
+
+std::vector<std::string> HeaderLines(const DumpState& d) {
+  const std::size_t players = d.Players.size();
+  const std::string total = players == 1 ? "1 player" : std::to_string(players) + " players";
+  return {std::string("Zandrovel ") + shell::ProgramVersion + " check on " + d.DumpTime,
+          std::string(shell::HomePage) + " - Result (" + total + " total) :"};
+}
+
+// Said reports go out line by line, one out.cfg each, with a pause so that the server does not drop them.
+void SayReport(const std::string& sayPrefix, const std::vector<std::string>& ReportLines) {
+  for (const std::string& line : ReportLines) {
+    if (line.empty()) continue;
+    game::WriteOutFile(sayPrefix + "\"" + shell::Trim(ConsoleSafe(line)));
+    game::PressTriggerKey();
+    shell::Delay(1000);
+  }
+}
+
+void ShowReport(const std::vector<std::string>& ReportLines, const std::string& VoteTarget) {
+  const shell::Settings& s = shell::S();
+  std::vector<std::string> answer = {"developer 1", "echo"};
+  for (const std::string& line : ReportLines) answer.push_back(line.empty() ? "echo" : game::Tagged(ConsoleSafe(line)));
+  answer.push_back("developer 0");
+  if (s.AutoVote && IsVoteTarget(VoteTarget)) answer.push_back((s.AVK ? "admin_vote_kick " : "vote ") + VoteTarget);
+  game::SendAnswer(answer);
+}
+
+}  // namespace
+
+std::string ConsoleSafe(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+  return text;
+}
+
+bool IsVoteTarget(const std::string& userid) {
+  return !userid.empty() && std::all_of(userid.begin(), userid.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool AppendCheckLog(const std::vector<std::string>& ReportLines) {
+  const DumpState& d = D();
+  platform::files::ClearAttributes(CheckLogName);
+  shell::LogLine("Creating/opening Zandrovel.txt.");
+  std::string text;
+  if (!platform::files::Exists(CheckLogName)) text = "Zandrovel.txt - Zandrovel log file\r\n\r\n";
+  text += std::string(54, '-') + "\r\n" + d.ServerAddress + " \"" + d.ServerName + "\"\r\n\r\n";
+  for (const std::string& line : ReportLines) text += line + "\r\n";
+  text += "\r\n";
+  // Heading and report go out in one write, never one without the other.
+  if (!platform::files::AppendAll(CheckLogName, text)) {
+    shell::LogLine("ERROR while creating/opening Zandrovel.txt !");
+    return false;
+  }
+  shell::LogLine("Zandrovel.txt written successfully.");
+  return true;
+}
+
+void CheckReport() {
+  DumpState& d = D();
+  const shell::Settings& s = shell::S();
+  d.StatusAttempts = 0;
+  if (d.Players.empty()) return;
+
+  std::vector<std::string> ReportLines = HeaderLines(d);
+  std::string VoteTarget;
+  if (d.CustomMode) {
+    SearchCustomFile(d.Players, ReportLines);
+  } else if (s.BrowsePB) {
+    SearchBlacklistFile(d.Players, ReportLines, VoteTarget);
+  } else if (s.BrowseLive && !s.LiveName.empty() && !s.LivePass.empty()) {
+    // The online search (SearchOnlineBlacklist, with the same contract as SearchBlacklistFile) belongs
+    // here; until the online services exist the report holds its header lines only.
+  }
+
+  if (!d.CustomMode && s.AutoSave && !VoteTarget.empty() && !AppendCheckLog(ReportLines)) return;
+
+  if (!d.SayPrefix.empty())
+    SayReport(d.SayPrefix, ReportLines);
+  else
+    ShowReport(ReportLines, VoteTarget);
+  d.Players.clear();
+}
+
+}  // namespace dump

@@ -1,0 +1,27 @@
+// The report of a check (zvin, zvinc, zvsay, zvsayc): when the status table of a pending check has been
+// read, the players are searched, the findings logged in Zandrovel.txt and shown in the game or said to
+// everybody, and a vote may be called against the first player found.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dump {
+
+inline constexpr const char* CheckLogName = "Zandrovel.txt";
+
+// Consumes the pending check: StatusAttempts becomes 0 and the player table is emptied, except when the
+// check log could not be written; then nothing reaches the game.
+void CheckReport();
+
+// Appends the report under the current server's address and name to Zandrovel.txt, creating the file with
+// its heading; false (and logged) when that fails.
+bool AppendCheckLog(const std::vector<std::string>& ReportLines);
+
+// Text put inside the double quotes of an echo or say line: every double quote removed, so that nothing of
+// it can end the argument and run as a console command.
+std::string ConsoleSafe(std::string text);
+// A userid that may follow "vote": digits alone.
+bool IsVoteTarget(const std::string& userid);
+
+}  // namespace dump

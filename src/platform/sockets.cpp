@@ -1,0 +1,252 @@
+// One implementation for Winsock and BSD sockets; the few differences sit behind the small helpers at the
+// top of this file.
+#include "platform/sockets.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+#include <cstring>
+#include <mutex>
+
+namespace platform::net {
+namespace {
+
+#ifdef _WIN32
+using Native = SOCKET;
+constexpr std::intptr_t kInvalid = static_cast<std::intptr_t>(INVALID_SOCKET);
+int LastError() { return WSAGetLastError(); }
+void CloseNative(std::intptr_t s) { closesocket(static_cast<SOCKET>(s)); }
+bool WouldBlock(int code) { return code == WSAEWOULDBLOCK || code == WSAEINPROGRESS; }
+int Poll(WSAPOLLFD* fds, int timeout) { return WSAPoll(fds, 1, timeout); }
+using PollFd = WSAPOLLFD;
+void SetBlocking(std::intptr_t s, bool blocking) {
+  u_long mode = blocking ? 0 : 1;
+  ioctlsocket(static_cast<SOCKET>(s), FIONBIO, &mode);
+}
+constexpr int kRefused = WSAECONNREFUSED;
+constexpr int kReset = WSAECONNRESET;
+constexpr int kTimedOut = WSAETIMEDOUT;
+constexpr int kUnreachable = WSAEHOSTUNREACH;
+constexpr int kNetUnreachable = WSAENETUNREACH;
+constexpr int kShutdownBoth = SD_BOTH;
+#else
+using Native = int;
+constexpr std::intptr_t kInvalid = -1;
+int LastError() { return errno; }
+void CloseNative(std::intptr_t s) { close(static_cast<int>(s)); }
+bool WouldBlock(int code) { return code == EINPROGRESS || code == EWOULDBLOCK || code == EAGAIN; }
+int Poll(pollfd* fds, int timeout) { return poll(fds, 1, timeout); }
+using PollFd = pollfd;
+void SetBlocking(std::intptr_t s, bool blocking) {
+  int flags = fcntl(static_cast<int>(s), F_GETFL, 0);
+  fcntl(static_cast<int>(s), F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
+constexpr int kRefused = ECONNREFUSED;
+constexpr int kReset = ECONNRESET;
+constexpr int kTimedOut = ETIMEDOUT;
+constexpr int kUnreachable = EHOSTUNREACH;
+constexpr int kNetUnreachable = ENETUNREACH;
+constexpr int kShutdownBoth = SHUT_RDWR;
+#endif
+
+Native N(std::intptr_t handle) { return static_cast<Native>(handle); }
+
+// The same short texts on every system, so that log lines and tests do not depend on the platform.
+std::string ErrorText(int code) {
+  switch (code) {
+    case kRefused:
+      return "Connection refused.";
+    case kReset:
+      return "Connection reset by peer.";
+    case kTimedOut:
+      return "Connection timed out.";
+    case kUnreachable:
+    case kNetUnreachable:
+      return "Host unreachable.";
+    default:
+      return "Socket Error # " + std::to_string(code);
+  }
+}
+
+// Waits until the socket is readable (or writable); 1 ready, 0 time-out, -1 failure.
+int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs) {
+  PollFd entry{};
+  entry.fd = N(handle);
+  entry.events = write ? POLLOUT : POLLIN;
+  const int result = Poll(&entry, static_cast<int>(timeoutMs));
+  if (result > 0 && (entry.revents & (POLLERR | POLLNVAL)) && !(entry.revents & (POLLIN | POLLOUT))) return -1;
+  return result > 0 ? 1 : result;
+}
+
+std::uint16_t PortOf(std::intptr_t handle, bool peer) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  const int result = peer ? getpeername(N(handle), reinterpret_cast<sockaddr*>(&address), &length)
+                          : getsockname(N(handle), reinterpret_cast<sockaddr*>(&address), &length);
+  if (result != 0) return 0;
+  if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  return 0;
+}
+
+}  // namespace
+
+bool Startup() {
+#ifdef _WIN32
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] {
+    WSADATA data;
+    ok = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  });
+  return ok;
+#else
+  return true;
+#endif
+}
+
+std::unique_ptr<TcpConnection> TcpConnection::Connect(const std::string& host, std::uint16_t port,
+                                                      std::uint32_t timeoutMs, std::string& error) {
+  Startup();
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || found == nullptr) {
+    error = "Host not found.";
+    return nullptr;
+  }
+  std::intptr_t handle = static_cast<std::intptr_t>(socket(found->ai_family, SOCK_STREAM, IPPROTO_TCP));
+  if (handle == kInvalid) {
+    error = ErrorText(LastError());
+    freeaddrinfo(found);
+    return nullptr;
+  }
+  SetBlocking(handle, false);
+  int result = connect(N(handle), found->ai_addr, static_cast<socklen_t>(found->ai_addrlen));
+  freeaddrinfo(found);
+  if (result != 0 && !WouldBlock(LastError())) {
+    error = ErrorText(LastError());
+    CloseNative(handle);
+    return nullptr;
+  }
+  if (result != 0) {
+    const int ready = WaitFor(handle, true, timeoutMs);
+    int code = 0;
+    socklen_t length = sizeof code;
+    getsockopt(N(handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&code), &length);
+    if (ready <= 0 || code != 0) {
+      error = ready == 0 ? "Connection timed out." : ErrorText(code != 0 ? code : LastError());
+      CloseNative(handle);
+      return nullptr;
+    }
+  }
+  SetBlocking(handle, true);
+  return std::unique_ptr<TcpConnection>(new TcpConnection(handle));
+}
+
+TcpConnection::~TcpConnection() { CloseNative(handle_); }
+
+bool TcpConnection::SendAll(const void* data, std::size_t size, std::string& error) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+#ifdef _WIN32
+    const int sent = send(N(handle_), bytes, static_cast<int>(size), 0);
+#else
+    const auto sent = send(N(handle_), bytes, size, MSG_NOSIGNAL);
+#endif
+    if (sent <= 0) {
+      error = ErrorText(LastError());
+      return false;
+    }
+    bytes += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+long TcpConnection::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs, std::string& error) {
+  const int ready = WaitFor(handle_, false, timeoutMs);
+  if (ready == 0) {
+    error = "Read timed out.";
+    return -1;
+  }
+  if (ready < 0) {
+    error = ErrorText(LastError());
+    return -1;
+  }
+  const auto got = recv(N(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
+  if (got == 0) error = "Connection closed gracefully.";
+  if (got < 0) error = ErrorText(LastError());
+  return static_cast<long>(got);
+}
+
+void TcpConnection::Shutdown() { shutdown(N(handle_), kShutdownBoth); }
+
+std::uint16_t TcpConnection::LocalPort() const { return PortOf(handle_, false); }
+std::uint16_t TcpConnection::RemotePort() const { return PortOf(handle_, true); }
+
+std::unique_ptr<TcpListener> TcpListener::Listen(std::uint16_t port, bool loopbackOnly, std::string& error) {
+  Startup();
+  std::intptr_t handle = static_cast<std::intptr_t>(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (handle == kInvalid) {
+    error = ErrorText(LastError());
+    return nullptr;
+  }
+  int reuse = 1;
+  setsockopt(N(handle), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+  if (bind(N(handle), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(N(handle), 8) != 0) {
+    error = ErrorText(LastError());
+    CloseNative(handle);
+    return nullptr;
+  }
+  return std::unique_ptr<TcpListener>(new TcpListener(handle));
+}
+
+TcpListener::~TcpListener() { Close(); }
+
+std::unique_ptr<TcpConnection> TcpListener::Accept(std::uint32_t timeoutMs, std::string& error) {
+  if (handle_ == kInvalid) {
+    error = "Listener closed.";
+    return nullptr;
+  }
+  const int ready = WaitFor(handle_, false, timeoutMs);
+  if (ready <= 0) {
+    error = ready == 0 ? "Accept timed out." : ErrorText(LastError());
+    return nullptr;
+  }
+  std::intptr_t client = static_cast<std::intptr_t>(accept(N(handle_), nullptr, nullptr));
+  if (client == kInvalid) {
+    error = ErrorText(LastError());
+    return nullptr;
+  }
+  return std::unique_ptr<TcpConnection>(new TcpConnection(client));
+}
+
+std::uint16_t TcpListener::Port() const { return PortOf(handle_, false); }
+
+void TcpListener::Close() {
+  if (handle_ == kInvalid) return;
+  shutdown(N(handle_), kShutdownBoth);
+  CloseNative(handle_);
+  handle_ = kInvalid;
+}
+
+}  // namespace platform::net

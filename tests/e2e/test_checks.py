@@ -1,0 +1,172 @@
+"""Player checks end to end: zvin, zvsay, zvinc and zvadd typed into the simulated game, the report in its
+console, the check log Zandrovel.txt, the vote, and crafted names and list comments that must never run as
+console commands."""
+import os
+
+import harness
+from harness import QUESTION
+from hlsim import Hlsim
+
+# A server of four players. The third player's name holds a double quote, so the rest of the row gives a
+# userid that carries a second command: 1;admin_vote_kick.
+STATUS = (
+    b"hostname:  Check Test Server\r\n"
+    b"version :  47/1.1.2.1 2536 secure\r\n"
+    b"tcp/ip  :  127.0.0.1:27015\r\n"
+    b"map     :  de_dust2 at: 0 x, 0 y, 0 z\r\n"
+    b"players :  4 active (16 max)\r\n"
+    b"#      name userid uniqueid frag time ping loss adr\r\n"
+    b"#  1 \"Player One\"   12 123456  3 10:02  45    0 1.2.3.4:27005\r\n"
+    b"#  2 \"Second Man\"   13 234567  0 05:41  60    0 5.6.7.8:27005\r\n"
+    b"#  3 \"Evil\" 1;admin_vote_kick 345678 x\"   14 999999  7 01:15  30    0 9.10.11.12:27005\r\n"
+    b"#  4 \"Quiet\"   15 456789  1 00:30  80    0 1.1.1.1:27005\r\n"
+    b"4 users\r\n"
+)
+EVIL_COMMENT = b"aimbot\"; admin_vote_kick 12; echo \""
+BLACKLIST = (
+    b"// banned list\r\n"
+    b"banid 0.000 234567 // wallhack\r\n"
+    b"banid 0.000 345678 // " + EVIL_COMMENT + b"\r\n"
+    b"banid 0.000 999001 // somebody else"  # no final line end
+)
+FRESH_CUSTOM = (b"// custom.cfg\r\n// Please add players in this format:\r\n// WONID Comment\r\n"
+                b"// Comment may be any phrase with blanks etc. except //\r\n")
+
+RESULT = "[ZV] http://www.zandrovel.net - Result (4 players total) :"
+SECOND_MAN = "#13 Second Man (234567) wallhack"
+EVIL = "#1;admin_vote_kick Evil (345678) aimbot; admin_vote_kick 12; echo "  # the quotes are gone
+COUNT = "2 players in blacklist_banned.cfg."
+
+
+class ChecksTest(harness.WineTestCase):
+    def start_both(self, settings=(), files=None):
+        """Zandrovel first, with the settings in the registry and the files in the mod directory, then the
+        game with the fixture server."""
+        self.mod = self.mod_dir()
+        for name, value in settings:
+            self.wine.reg_add(name, "REG_DWORD", value)
+        for name, data in (files or {}).items():
+            self.write(name, data)
+        self.write("status.txt", STATUS)
+        self.program = self.launch(self.install(self.mod), cwd=self.mod)
+        self.assertEqual(self.message_box(), QUESTION)
+        self.answer("No")
+        self.game = Hlsim(self.wine, self.mod)
+        self.game.start("--status", "status.txt")
+        self.running.append(self.game.process)
+        self.assertTrue(self.game.wait_event("exec zv.cfg"))
+
+    def stop_both(self):
+        self.game.quit()
+        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.assertEqual(self.wait_exit(self.program), 0)
+
+    def path(self, name):
+        return os.path.join(self.mod, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as target:
+            target.write(data)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as source:
+            return source.read()
+
+    def assert_only_safe_commands(self):
+        """Nothing but the program's own commands ran: no unknown command, no vote beyond the one asked for."""
+        events = self.game.events()
+        self.assertEqual([e for e in events if e.startswith("unknown ")], [], events)
+        self.assertEqual([e for e in events if e.startswith("admin_vote_kick")], [], events)
+        return [e for e in events if e.startswith("vote")]
+
+    def test_zvin_shows_the_report_logs_it_and_votes_against_the_first_hit(self):
+        self.start_both(settings=(("AutoVote", "1"), ("LogIDs", "1")), files={"blacklist_banned.cfg": BLACKLIST})
+        self.game.type("zvin")
+        self.assertTrue(self.game.wait_line("[ZV] " + COUNT, 20), self.game.transcript()[-12:])
+        transcript = self.game.transcript()
+        start = max(i for i, line in enumerate(transcript) if line.startswith("[ZV] Zandrovel 1.3.040 check on "))
+        self.assertEqual(transcript[start + 1:start + 6], [RESULT, "", "[ZV] " + SECOND_MAN, "[ZV] " + EVIL,
+                                                          "[ZV] " + COUNT])
+        self.assertTrue(self.game.wait_event("vote 13"), self.game.events())
+        self.assertEqual(self.assert_only_safe_commands(), ["vote 13"])
+
+        log = self.read("Zandrovel.txt")
+        header = b"Zandrovel.txt - Zandrovel log file\r\n\r\n" + b"-" * 54 + \
+            b"\r\n127.0.0.1:27015 \"Check Test Server\"\r\n\r\nZandrovel 1.3.040 check on "
+        self.assertTrue(log.startswith(header), log[:200])
+        self.assertTrue(log.endswith(
+            b"\r\nhttp://www.zandrovel.net - Result (4 players total) :\r\n\r\n"
+            b"#13 Second Man (234567) wallhack\r\n"
+            b"#1;admin_vote_kick Evil (345678) " + EVIL_COMMENT + b"\r\n" + COUNT.encode() + b"\r\n\r\n"), log)
+
+        # A second check appends to the log; the rows of every status table are in WONIDs.txt once.
+        self.game.type("zvin")
+        self.assertTrue(self.game._wait(lambda: self.read("Zandrovel.txt").count(b"-" * 54) == 2, 20))
+        self.assertEqual(self.read("Zandrovel.txt").count(b"Zandrovel.txt - Zandrovel log file"), 1)
+        self.assertEqual(self.read("WONIDs.txt"),
+                         b"WONIDs.txt - Zandrovel WONID log file\r\n\r\n123456 Player One\r\n"
+                         b"234567 Second Man\r\n345678 Evil\r\n456789 Quiet\r\n")
+        self.assertTrue(self.game.wait_events("vote 13", 2), self.game.events())
+        log_pane = self.log_pane()
+        self.assertIn("Zandrovel.txt written successfully.", log_pane)
+        self.assertIn(SECOND_MAN, log_pane)
+        self.stop_both()
+
+    def test_crafted_userid_of_the_first_hit_gets_no_vote(self):
+        blacklist = b"banid 0.000 345678 // " + EVIL_COMMENT + b"\r\nbanid 0.000 234567 // wallhack\r\n"
+        self.start_both(settings=(("AutoVote", "1"), ("AVK", "1")), files={"blacklist_banned.cfg": blacklist})
+        self.game.type("zvin")
+        self.assertTrue(self.game.wait_line("[ZV] " + COUNT, 20), self.game.transcript()[-12:])
+        self.assertTrue(self.game.wait_line("[ZV] " + EVIL))
+        self.game.type("zvtime")  # the next answer shows that the report's out.cfg has run completely
+        self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] The Time: ") for l in self.game.transcript()), 15))
+        self.assertEqual(self.assert_only_safe_commands(), [])
+        self.stop_both()
+
+    def test_zvsay_says_each_line_one_file_at_a_time(self):
+        self.start_both(settings=(("AutoVote", "1"),), files={"blacklist_banned.cfg": BLACKLIST})
+        self.game.type("zvsay")
+        self.assertTrue(self.game.wait_event('say "' + COUNT, 40), self.game.events()[-12:])
+        events = self.game.events()
+        said = [e for e in events if e.startswith("say ")]
+        self.assertEqual(len(said), 5, said)
+        self.assertTrue(said[0].startswith('say "Zandrovel 1.3.040 check on '), said)
+        self.assertEqual(said[1:], ['say "' + RESULT[5:], 'say "' + SECOND_MAN, 'say "' + EVIL.rstrip(),
+                                    'say "' + COUNT])
+        # Every said line came in an out.cfg of its own.
+        runs = [e for e in events if e == "exec out.cfg" or e.startswith("say ")]
+        self.assertEqual(runs[-10:], ["exec out.cfg", said[0], "exec out.cfg", said[1], "exec out.cfg", said[2],
+                                      "exec out.cfg", said[3], "exec out.cfg", said[4]])
+        self.assertEqual(self.assert_only_safe_commands(), [], "a said report calls no vote")
+        self.stop_both()
+
+    def test_zvinc_searches_custom_cfg_and_never_logs_or_votes(self):
+        custom = FRESH_CUSTOM + b"456789 camps all round // seen twice\r\n123456\r\n"
+        self.start_both(settings=(("AutoVote", "1"),),
+                        files={"blacklist_banned.cfg": BLACKLIST, "custom.cfg": custom})
+        self.game.type("zvinc")
+        self.assertTrue(self.game.wait_line("[ZV] 1 player in custom.cfg.", 20), self.game.transcript()[-12:])
+        self.assertIn("[ZV] #15 Quiet (456789) camps all round", self.game.transcript())
+        self.game.type("zvtime")
+        self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] The Time: ") for l in self.game.transcript()), 15))
+        self.assertEqual(self.assert_only_safe_commands(), [])
+        self.assertFalse(os.path.exists(self.path("Zandrovel.txt")))
+        self.stop_both()
+
+    def test_zvadd_extends_custom_cfg_and_the_next_zvinc_finds_him(self):
+        self.start_both(files={"custom.cfg": FRESH_CUSTOM})
+        self.game.type("zvadd 123456 Bob uses an aimbot")
+        self.assertTrue(self.game.wait_line("[ZV] Added line to custom.cfg.", 15), self.game.transcript()[-6:])
+        self.assertEqual(self.read("custom.cfg"), FRESH_CUSTOM + b"\r\n123456 Bob uses an aimbot")
+        self.game.type("zvinc")
+        self.assertTrue(self.game.wait_line("[ZV] 1 player in custom.cfg.", 20), self.game.transcript()[-12:])
+        self.assertIn("[ZV] #12 Player One (123456) Bob uses an aimbot", self.game.transcript())
+        self.game.type("zvadd")
+        self.assertTrue(self.game.wait_line("[ZV] Cannot add empty line.", 15))
+        self.assertEqual(self.read("custom.cfg"), FRESH_CUSTOM + b"\r\n123456 Bob uses an aimbot")
+        self.assertIn("Added line to custom.cfg.", self.log_pane())
+        self.stop_both()
+
+
+if __name__ == "__main__":
+    harness.main()

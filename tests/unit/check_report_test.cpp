@@ -1,0 +1,275 @@
+#include "dump/check_report.h"
+
+#include <filesystem>
+
+#include "dump/list_search.h"
+#include "dump/poller.h"
+#include "shell/main_form.h"
+#include "shell/text.h"
+#include "support/program_fixture.h"
+
+namespace dump {
+namespace {
+
+const std::string kHeader = "echo \"[ZV] Zandrovel 1.3.040 check on 13.12.2026 20:15:00\"";
+const std::string kSeparator(54, '-');
+
+class CheckReportTest : public testing_support::ProgramTest {
+ protected:
+  CheckReportTest() {
+    host.topWindows["Half-Life"] = 0x77;
+    host.foreground = 0x77;
+    DumpState& d = D();
+    d.DumpTime = "13.12.2026 20:15:00";
+    d.ServerName = "Srv";
+    d.ServerAddress = "1.2.3.4:27015";
+    d.StatusAttempts = 1;
+    d.Players = {{"Bob", "7", "123456", false}, {"Ann", "9", "654321", false}};
+    dir.Write(BlacklistFileName, "banid 0.000 123456 // aimbot\r\n");
+    dir.Write(CustomFileName, "654321 teamkiller\r\n");
+  }
+  std::vector<std::string> Out() { return shell::SplitTextLines(dir.Read("out.cfg")); }
+};
+
+TEST_F(CheckReportTest, PrivateReportOfTwoPlayersWithOneHit) {
+  CheckReport();
+  EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
+                                             "echo \"[ZV] http://www.zandrovel.net - Result (2 players total) :\"",
+                                             "echo", "echo \"[ZV] #7 Bob (123456) aimbot\"",
+                                             "echo \"[ZV] 1 player in blacklist_banned.cfg.\"", "developer 0", ""}));
+  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
+  EXPECT_EQ(D().StatusAttempts, 0);
+  EXPECT_TRUE(D().Players.empty());
+}
+
+struct VoteCase {
+  const char* label;
+  bool autoVote;
+  bool avk;
+  std::string list;
+  std::string userid;
+  std::string lastLine;
+};
+
+class VoteCases : public CheckReportTest, public ::testing::WithParamInterface<VoteCase> {};
+
+TEST_P(VoteCases, VoteLineAfterTheReport) {
+  const VoteCase& c = GetParam();
+  shell::S().AutoVote = c.autoVote;
+  shell::S().AVK = c.avk;
+  D().Players[0].userid = c.userid;
+  dir.Write(BlacklistFileName, c.list);
+  CheckReport();
+  const auto out = Out();
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[out.size() - 2], c.lastLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Report, VoteCases,
+    ::testing::Values(
+        VoteCase{"NoAutoVote", false, false, "banid 0 123456\r\n", "7", "developer 0"},
+        VoteCase{"Vote", true, false, "banid 0 123456\r\n", "7", "vote 7"},
+        VoteCase{"AdminVoteKick", true, true, "banid 0 123456\r\n", "7", "admin_vote_kick 7"},
+        VoteCase{"NoHitNoVote", true, false, "banid 0 111\r\n", "7", "developer 0"},
+        VoteCase{"FirstHitOfTheFileIsTheTarget", true, false, "banid 0 654321\r\nbanid 0 123456\r\n", "7", "vote 9"},
+        VoteCase{"UseridWithCommandsGetsNoVote", true, false, "banid 0 123456\r\n", "1;unbindall", "developer 0"},
+        VoteCase{"UseridWithBlankGetsNoVote", true, true, "banid 0 123456\r\n", "1 2", "developer 0"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CheckReportTest, OnePlayerHeader) {
+  D().Players.resize(1);
+  CheckReport();
+  EXPECT_EQ(Out()[3], "echo \"[ZV] http://www.zandrovel.net - Result (1 player total) :\"");
+}
+
+TEST_F(CheckReportTest, EmptyTableGivesNothing) {
+  D().Players.clear();
+  CheckReport();
+  EXPECT_FALSE(dir.Has("out.cfg"));
+  EXPECT_FALSE(dir.Has(CheckLogName));
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_EQ(D().StatusAttempts, 0);
+}
+
+TEST_F(CheckReportTest, WithoutUsableSearchOnlyTheHeaderLines) {
+  shell::Settings& s = shell::S();
+  s.BrowsePB = false;
+  s.BrowseLive = true;
+  s.LiveName = "me";
+  for (const char* pass : {"", "secret"}) {
+    s.LivePass = pass;
+    D().Players = {{"Bob", "7", "123456", false}};
+    CheckReport();
+    EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
+                                               "echo \"[ZV] http://www.zandrovel.net - Result (1 player total) :\"",
+                                               "developer 0", ""}))
+        << "LivePass " << pass;
+  }
+  EXPECT_FALSE(dir.Has(CheckLogName));
+}
+
+TEST_F(CheckReportTest, CustomCheckNeverLogsNorVotes) {
+  shell::S().AutoVote = true;
+  D().CustomMode = true;
+  CheckReport();
+  EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
+                                             "echo \"[ZV] http://www.zandrovel.net - Result (2 players total) :\"",
+                                             "echo", "echo \"[ZV] #9 Ann (654321) teamkiller\"",
+                                             "echo \"[ZV] 1 player in custom.cfg.\"", "developer 0", ""}));
+  EXPECT_FALSE(dir.Has(CheckLogName));
+}
+
+// Said lines go out one out.cfg at a time; the test sees each while the program waits.
+class SaidReportTest : public CheckReportTest {
+ protected:
+  SaidReportTest() {
+    host.onProcessMessages = [this] {
+      const std::string out = dir.Read("out.cfg");
+      if (!out.empty() && (said.empty() || said.back() != out)) said.push_back(out);
+    };
+  }
+  std::vector<std::string> said;
+};
+
+TEST_F(SaidReportTest, EachNonEmptyLineIsSaidAlone) {
+  D().SayPrefix = "say ";
+  CheckReport();
+  EXPECT_EQ(said, (std::vector<std::string>{"say \"Zandrovel 1.3.040 check on 13.12.2026 20:15:00\r\n",
+                                            "say \"http://www.zandrovel.net - Result (2 players total) :\r\n",
+                                            "say \"#7 Bob (123456) aimbot\r\n",
+                                            "say \"1 player in blacklist_banned.cfg.\r\n"}));
+  EXPECT_EQ(host.keys.size(), 4u);
+  EXPECT_TRUE(D().Players.empty());
+}
+
+TEST_F(SaidReportTest, NoVoteAfterASaidReport) {
+  shell::S().AutoVote = true;
+  D().SayPrefix = "amx_say ";
+  CheckReport();
+  ASSERT_EQ(said.size(), 4u);
+  EXPECT_EQ(said.back(), "amx_say \"1 player in blacklist_banned.cfg.\r\n");
+}
+
+TEST_F(CheckReportTest, LogFileIsCreatedWithItsHeadingThenAppended) {
+  CheckReport();
+  const std::string report = kSeparator +
+                             "\r\n1.2.3.4:27015 \"Srv\"\r\n\r\n"
+                             "Zandrovel 1.3.040 check on 13.12.2026 20:15:00\r\n"
+                             "http://www.zandrovel.net - Result (2 players total) :\r\n\r\n"
+                             "#7 Bob (123456) aimbot\r\n1 player in blacklist_banned.cfg.\r\n\r\n";
+  EXPECT_EQ(dir.Read(CheckLogName), "Zandrovel.txt - Zandrovel log file\r\n\r\n" + report);
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"#7 Bob (123456) aimbot", "1 player in blacklist_banned.cfg.",
+                                      "Creating/opening Zandrovel.txt.", "Zandrovel.txt written successfully."}));
+  D().Players = {{"Bob", "7", "123456", false}, {"Ann", "9", "654321", false}};
+  std::filesystem::permissions(dir.path() / CheckLogName, std::filesystem::perms::owner_read);
+  CheckReport();
+  EXPECT_EQ(dir.Read(CheckLogName), "Zandrovel.txt - Zandrovel log file\r\n\r\n" + report + report)
+      << "a read-only log is made writable";
+}
+
+TEST_F(CheckReportTest, NoLogFileWithoutHitOrWithoutAutoSave) {
+  dir.Write(BlacklistFileName, "banid 0 111\r\n");
+  CheckReport();
+  EXPECT_FALSE(dir.Has(CheckLogName));
+  dir.Write(BlacklistFileName, "banid 0 123456\r\n");
+  shell::S().AutoSave = false;
+  D().Players = {{"Bob", "7", "123456", false}};
+  CheckReport();
+  EXPECT_FALSE(dir.Has(CheckLogName));
+  EXPECT_TRUE(dir.Has("out.cfg"));
+}
+
+TEST_F(CheckReportTest, LogFileFailureEndsTheEventWithoutOutput) {
+  std::filesystem::create_directory(dir.path() / CheckLogName);
+  CheckReport();
+  EXPECT_EQ(host.log.back(), "ERROR while creating/opening Zandrovel.txt !");
+  EXPECT_FALSE(dir.Has("out.cfg"));
+  EXPECT_TRUE(host.keys.empty());
+  EXPECT_EQ(D().Players.size(), 2u) << "the table keeps its rows";
+  EXPECT_EQ(D().StatusAttempts, 0);
+}
+
+// The commands the game runs from one line of out.cfg: split at ';' outside double quotes, as its console
+// does; each command is returned as its words with the quotes removed.
+std::vector<std::vector<std::string>> ConsoleCommands(const std::string& line) {
+  std::vector<std::vector<std::string>> commands(1);
+  std::string word;
+  bool quoted = false;
+  auto endWord = [&] {
+    if (!word.empty()) commands.back().push_back(word);
+    word.clear();
+  };
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ';' && !quoted) {
+      endWord();
+      commands.emplace_back();
+    } else if (c == ' ' && !quoted) {
+      endWord();
+    } else {
+      word += c;
+    }
+  }
+  endWord();
+  return commands;
+}
+
+// Crafted player names and list comments: whatever they hold, the game runs nothing but echo, say,
+// developer and the one vote.
+TEST_F(CheckReportTest, CraftedNamesAndCommentsRunNoCommands) {
+  shell::S().AutoVote = true;
+  // A name holding a double quote makes the rest of the row fill userid and uniqueid with other text.
+  D().Players = {{"Evil", "1;unbindall", "123456", false}, {"Quote\" ; bind w kill ; echo \"", "9", "654321", false}};
+  dir.Write(BlacklistFileName, "banid 0 654321 // \"; quit; say \"x\r\nbanid 0 123456 // ;\"quit\r\n");
+  CheckReport();
+  std::vector<std::string> votes;
+  for (const std::string& line : Out()) {
+    if (line.empty()) continue;
+    const auto commands = ConsoleCommands(line);
+    ASSERT_EQ(commands.size(), 1u) << line;
+    const std::string& name = commands[0][0];
+    EXPECT_TRUE(name == "echo" || name == "developer" || name == "vote") << line;
+    if (name == "vote") votes.push_back(line);
+  }
+  EXPECT_EQ(votes, std::vector<std::string>{"vote 9"});
+  EXPECT_EQ(Out()[5], "echo \"[ZV] #9 Quote ; bind w kill ; echo  (654321) ; quit; say x\"");
+  EXPECT_NE(dir.Read(CheckLogName).find("#9 Quote\" ; bind w kill ; echo \" (654321) \"; quit; say \"x"),
+            std::string::npos)
+      << "the log file keeps the report as it is";
+}
+
+TEST_F(SaidReportTest, CraftedCommentIsSaidWithoutQuotes) {
+  D().SayPrefix = "say ";
+  dir.Write(BlacklistFileName, "banid 0 123456 // x\" ; quit ; \"\r\n");
+  CheckReport();
+  ASSERT_EQ(said.size(), 4u);
+  EXPECT_EQ(said[2], "say \"#7 Bob (123456) x ; quit ;\r\n");
+}
+
+TEST_F(CheckReportTest, PendingCheckIsReportedWhenTheStatusTableArrives) {
+  D() = DumpState{};
+  shell::MainForm form{host};
+  form.tmrCondumpCheck.SetEnabled(true);
+  dir.Write("condump000.txt", "]zvin\r\nzvin\r\n");
+  tmrCondumpCheckTimer(form);
+  ASSERT_EQ(D().StatusAttempts, 1);
+  dir.Write("condump000.txt",
+            "]zvin\r\nzvin\r\nhostname:  Srv\r\ntcp/ip  :  1.2.3.4:27015\r\n"
+            "#      name userid uniqueid frag time ping loss adr\r\n"
+            "#  1 \"Bob\"   7 123456  3 10:02  45    0 1.2.3.4:27005\r\n1 users\r\n");
+  tmrCondumpCheckTimer(form);
+  EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
+                                             "echo \"[ZV] http://www.zandrovel.net - Result (1 player total) :\"",
+                                             "echo", "echo \"[ZV] #7 Bob (123456) aimbot\"",
+                                             "echo \"[ZV] 1 player in blacklist_banned.cfg.\"", "developer 0", ""}));
+  EXPECT_EQ(D().StatusAttempts, 0);
+  EXPECT_TRUE(D().Players.empty());
+  EXPECT_NE(dir.Read(CheckLogName).find("1.2.3.4:27015 \"Srv\"\r\n"), std::string::npos);
+  EXPECT_TRUE(form.tmrCondumpCheck.enabled());
+}
+
+}  // namespace
+}  // namespace dump

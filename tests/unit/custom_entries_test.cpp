@@ -1,0 +1,89 @@
+#include "dump/custom_entries.h"
+
+#include <filesystem>
+
+#include "dump/poller.h"
+#include "shell/main_form.h"
+#include "support/program_fixture.h"
+
+namespace dump {
+namespace {
+
+const std::string kFreshCustom =
+    "// custom.cfg\r\n// Please add players in this format:\r\n// WONID Comment\r\n"
+    "// Comment may be any phrase with blanks etc. except //\r\n";
+
+const std::vector<std::string> kAdded = {"developer 1", "echo", "echo \"[ZV] Added line to custom.cfg.\"", "echo",
+                                         "developer 0"};
+
+class AddCustomLineTest : public testing_support::ProgramTest {
+ protected:
+  std::vector<std::string> Add(const std::string& text) {
+    std::vector<std::string> lines;
+    AddCustomLine(text, lines);
+    return lines;
+  }
+};
+
+TEST_F(AddCustomLineTest, EachEntryStartsALineAndTheFileEndsWithoutLineEnd) {
+  dir.Write("custom.cfg", kFreshCustom);
+  EXPECT_EQ(Add("123456 Bob uses an aimbot"), kAdded);
+  EXPECT_EQ(dir.Read("custom.cfg"), kFreshCustom + "\r\n123456 Bob uses an aimbot");
+  EXPECT_EQ(Add("234567 wallhack"), kAdded);
+  EXPECT_EQ(dir.Read("custom.cfg"), kFreshCustom + "\r\n123456 Bob uses an aimbot\r\n234567 wallhack");
+  EXPECT_EQ(host.log, (std::vector<std::string>{"Added line to custom.cfg.", "Added line to custom.cfg."}));
+}
+
+TEST_F(AddCustomLineTest, MissingFileIsCreated) {
+  EXPECT_EQ(Add("1 x"), kAdded);
+  EXPECT_EQ(dir.Read("custom.cfg"), "\r\n1 x");
+}
+
+TEST_F(AddCustomLineTest, ReadOnlyFileIsMadeWritable) {
+  dir.Write("custom.cfg", "old");
+  std::filesystem::permissions(dir.path() / "custom.cfg", std::filesystem::perms::owner_read);
+  EXPECT_EQ(Add("1 x"), kAdded);
+  EXPECT_EQ(dir.Read("custom.cfg"), "old\r\n1 x");
+}
+
+TEST_F(AddCustomLineTest, EmptyTextTouchesNothing) {
+  dir.Write("custom.cfg", "old");
+  EXPECT_EQ(Add(""), (std::vector<std::string>{"developer 1", "echo", "echo \"[ZV] Cannot add empty line.\"", "echo",
+                                               "developer 0"}));
+  EXPECT_EQ(dir.Read("custom.cfg"), "old");
+  EXPECT_EQ(host.log, std::vector<std::string>{"Cannot add empty line."});
+}
+
+TEST_F(AddCustomLineTest, UnwritableFileGivesOnlyTheFramingAnswer) {
+  std::filesystem::create_directory(dir.path() / "custom.cfg");
+  EXPECT_EQ(Add("1 x"), (std::vector<std::string>{"developer 1", "echo", "echo", "developer 0"}));
+  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR while adding line to custom.cfg !"});
+}
+
+TEST_F(AddCustomLineTest, TypedZvaddIsAnsweredInTheGame) {
+  host.topWindows["Half-Life"] = 0x77;
+  host.foreground = 0x77;
+  D().StatusAttempts = 3;
+  shell::MainForm form{host};
+  dir.Write("custom.cfg", kFreshCustom);
+  dir.Write("condump000.txt", "zvin\r\n]zvadd   123456 Bob uses an aimbot  \r\n");
+  tmrCondumpCheckTimer(form);
+  EXPECT_EQ(dir.Read("custom.cfg"), kFreshCustom + "\r\n123456 Bob uses an aimbot");
+  EXPECT_EQ(dir.Read("out.cfg"),
+            "developer 1\r\necho\r\necho \"[ZV] Added line to custom.cfg.\"\r\necho\r\ndeveloper 0\r\n\r\n");
+  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvadd", "Added line to custom.cfg."}));
+  EXPECT_EQ(D().StatusAttempts, 0);
+  EXPECT_EQ(host.keys.size(), 1u);
+}
+
+TEST_F(AddCustomLineTest, ZvaddAloneAnswersCannotAddEmptyLine) {
+  host.topWindows["Half-Life"] = 0x77;
+  shell::MainForm form{host};
+  dir.Write("condump000.txt", "]zvadd\r\n");
+  tmrCondumpCheckTimer(form);
+  EXPECT_FALSE(dir.Has("custom.cfg"));
+  EXPECT_NE(dir.Read("out.cfg").find("Cannot add empty line."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dump

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace platform::files {
+namespace {
+
+std::vector<std::string> ReadLines(const std::string& name, bool* failed = nullptr) {
+  LineReader reader(name);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  if (failed != nullptr) *failed = reader.Failed();
+  return lines;
+}
+
+struct LineCase {
+  const char* label;
+  std::string content;
+  std::vector<std::string> lines;
+};
+
+class LineReaderCases : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineReaderCases, SplitsLikeTheGameFiles) {
+  testing_support::TempDir dir;
+  dir.Write("list.cfg", GetParam().content);
+  EXPECT_EQ(ReadLines("list.cfg"), GetParam().lines);
+}
+
+const std::string kChunk(1 << 16, 'a');  // the reader's buffer size
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LineReaderCases,
+    ::testing::Values(LineCase{"Empty", "", {}}, LineCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                      LineCase{"LfAndLoneCr", "a\nb\rc\r\n", {"a", "b", "c"}},
+                      LineCase{"NoFinalLineEnd", "a\r\nlast", {"a", "last"}},
+                      LineCase{"EmptyLines", "\r\n\r\n\n", {"", "", ""}},
+                      LineCase{"NulBytesStay", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+                      LineCase{"LineAcrossTheBuffer", "x\r\n" + kChunk + "yz\r\nend", {"x", kChunk + "yz", "end"}},
+                      LineCase{
+                          "CrLastInBufferLfFirstInNext", kChunk.substr(1) + "\r\nnext", {kChunk.substr(1), "next"}},
+                      LineCase{"LoneCrLastInBuffer", kChunk.substr(1) + "\rnext", {kChunk.substr(1), "next"}},
+                      LineCase{"MegabyteLineWithoutEnd", std::string(1 << 20, 'm'), {std::string(1 << 20, 'm')}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(LineReaderTest, MissingFileAndDirectoryDoNotOpen) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "folder.cfg");
+  for (const char* name : {"missing.cfg", "folder.cfg"}) {
+    LineReader reader(name);
+    std::string_view line;
+    EXPECT_FALSE(reader.IsOpen()) << name;
+    EXPECT_FALSE(reader.Next(line)) << name;
+  }
+}
+
+TEST(LastWriteTextTest, LocalTimeInTheNativeForm) {
+  testing_support::TempDir dir;
+  dir.Write("list.cfg", "x");
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 3;
+  local.tm_hour = 7;
+  local.tm_min = 5;
+  local.tm_sec = 9;
+  local.tm_isdst = -1;
+  const std::time_t stamp = std::mktime(&local);
+  const utimbuf times{stamp, stamp};
+  ASSERT_EQ(utime("list.cfg", &times), 0);
+  EXPECT_EQ(LastWriteText("list.cfg"), "03.12.2026 07:05:09");
+  EXPECT_EQ(LastWriteText("missing.cfg"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace platform::files

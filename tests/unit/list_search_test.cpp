@@ -1,0 +1,279 @@
+#include "dump/list_search.h"
+
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "support/program_fixture.h"
+
+namespace dump {
+namespace {
+
+PlayerEntry P(const std::string& name, const std::string& userid, const std::string& uniqueid) {
+  return {name, userid, uniqueid, false};
+}
+
+const PlayerEntry kBob = P("Bob", "7", "123456");
+
+struct SearchCase {
+  const char* label;
+  std::string list;
+  PlayerTable players;
+  std::vector<std::string> lines;  // after the empty line the search starts with
+  std::string voteTarget = {};     // banned list only
+};
+
+class SearchTest : public testing_support::ProgramTest {};
+
+class BlacklistCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(BlacklistCases, ReportLinesLogAndVoteTarget) {
+  const SearchCase& c = GetParam();
+  dir.Write(BlacklistFileName, c.list);
+  PlayerTable players = c.players;
+  std::vector<std::string> report = {"header"};
+  std::string vote = "stale";
+  SearchBlacklistFile(players, report, vote);
+
+  std::vector<std::string> expected = {"header", ""};
+  expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+  EXPECT_EQ(report, expected);
+  EXPECT_EQ(host.log, std::vector<std::string>(expected.begin() + 2, expected.end()));
+  EXPECT_EQ(vote, c.voteTarget);
+}
+
+const std::string kMegabyte(1 << 20, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, BlacklistCases,
+    ::testing::Values(
+        SearchCase{"Example",
+                   "banid 0.000 123456 // aimbot\r\n",
+                   {kBob},
+                   {"#7 Bob (123456) aimbot", "1 player in blacklist_banned.cfg."},
+                   "7"},
+        SearchCase{"SameWonidTwiceListsOnce",
+                   "banid 0 123456 // first\r\nbanid 0 123456 // second\r\n",
+                   {kBob},
+                   {"#7 Bob (123456) first", "1 player in blacklist_banned.cfg."},
+                   "7"},
+        SearchCase{"TwoPlayersOneWonid",
+                   "banid 0 123456 // x\r\n",
+                   {kBob, P("Ann", "9", "123456")},
+                   {"#7 Bob (123456) x", "#9 Ann (123456) x", "2 players in blacklist_banned.cfg."},
+                   "7"},
+        SearchCase{"NoDurationNoComment",
+                   "banid 123456\r\n",
+                   {kBob},
+                   {"#7 Bob (123456)", "1 player in blacklist_banned.cfg."},
+                   "7"},
+        SearchCase{"NoDurationWithCommentIsSkipped",
+                   "banid 123456 // aimbot\r\n",
+                   {kBob},
+                   {"0 players in blacklist_banned.cfg."},
+                   ""},
+        SearchCase{
+            "LeadingZeroDoesNotMatch", "banid 0 0123456 // x\r\n", {kBob}, {"0 players in blacklist_banned.cfg."}, ""},
+        SearchCase{"FirstHitIsTheFirstInTheFile",
+                   "banid 0 222 // b\r\nbanid 0 111 // a\r\n",
+                   {P("A", "1", "111"), P("B", "2", "222")},
+                   {"#2 B (222) b", "#1 A (111) a", "2 players in blacklist_banned.cfg."},
+                   "2"},
+        SearchCase{"EmptyUseridLeavesTheVoteToTheNextHit",
+                   "banid 0 111 // a\r\nbanid 0 222\r\n",
+                   {P("", "", "111"), P("B", "2", "222")},
+                   {"(111) a", "#2 B (222)", "2 players in blacklist_banned.cfg."},
+                   "2"},
+        SearchCase{"OtherLinesAreIgnored",
+                   "// banned list\r\nBANID 0 123456 // caps\r\nbanidx 0 123456\r\nkick 123456\r\n"
+                   "\t  banid 0.000   123456   //   aim  bot  \r\n",
+                   {kBob},
+                   {"#7 Bob (123456) aim  bot", "1 player in blacklist_banned.cfg."},
+                   "7"},
+        SearchCase{"QuotesAndSemicolonsStayInTheReport",
+                   "banid 0 123456 // \"; quit; echo \"\r\n",
+                   {kBob},
+                   {"#7 Bob (123456) \"; quit; echo \"", "1 player in blacklist_banned.cfg."},
+                   "7"},
+        SearchCase{"MegabyteLineNulBytesNoFinalLineEnd",
+                   kMegabyte + "\r\n" + std::string("banid 0 123456 // a\0b", 21),
+                   {kBob},
+                   {"#7 Bob (123456) " + std::string("a\0b", 3), "1 player in blacklist_banned.cfg."},
+                   "7"},
+        SearchCase{"EmptyWonidNeverMatches",
+                   "banid 0  // x\r\nbanid 0\r\n",
+                   {P("Nobody", "3", "")},
+                   {"0 players in blacklist_banned.cfg."},
+                   ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class CustomCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(CustomCases, ReportLinesAndLog) {
+  const SearchCase& c = GetParam();
+  dir.Write(CustomFileName, c.list);
+  PlayerTable players = c.players;
+  std::vector<std::string> report;
+  SearchCustomFile(players, report);
+
+  std::vector<std::string> expected = {""};
+  expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+  EXPECT_EQ(report, expected);
+  EXPECT_EQ(host.log, std::vector<std::string>(expected.begin() + 1, expected.end()));
+}
+
+const std::string kFreshCustom =
+    "// custom.cfg\r\n// Please add players in this format:\r\n// WONID Comment\r\n"
+    "// Comment may be any phrase with blanks etc. except //\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, CustomCases,
+    ::testing::Values(SearchCase{"Entry",
+                                 kFreshCustom + "\r\n123456 Bob uses an aimbot",
+                                 {kBob},
+                                 {"#7 Bob (123456) Bob uses an aimbot", "1 player in custom.cfg."}},
+                      SearchCase{"CommentCutAtSlashes",
+                                 "  123456   wallhack // seen 2003\r\n",
+                                 {kBob},
+                                 {"#7 Bob (123456) wallhack", "1 player in custom.cfg."}},
+                      SearchCase{"WonidAloneNamesNobody",
+                                 "123456\r\n123456 // only a comment\r\n123456 \r\n",
+                                 {kBob},
+                                 {"0 players in custom.cfg."}},
+                      SearchCase{"LeadingZeroDoesNotMatch", "0123456 x\r\n", {kBob}, {"0 players in custom.cfg."}},
+                      SearchCase{"SameWonidTwiceListsOnce",
+                                 "123456 a\r\n123456 b\r\n",
+                                 {kBob, P("", "", "123456")},
+                                 {"#7 Bob (123456) a", "(123456) a", "2 players in custom.cfg."}},
+                      SearchCase{"FreshFileFindsNobody", kFreshCustom, {kBob}, {"0 players in custom.cfg."}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SearchTest, MissingListsGiveTheLoadErrorAndNoCountLine) {
+  PlayerTable players = {kBob};
+  std::vector<std::string> report;
+  std::string vote = "kept";
+  SearchBlacklistFile(players, report, vote);
+  SearchCustomFile(players, report);
+  EXPECT_EQ(report, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(vote, "kept");
+  EXPECT_EQ(host.log, (std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !",
+                                                "ERROR: Could not load custom.cfg from your mod directory !"}));
+}
+
+TEST_F(SearchTest, UnreadableListGivesTheLoadError) {
+  std::filesystem::create_directory(dir.path() / BlacklistFileName);
+  PlayerTable players = {kBob};
+  std::vector<std::string> report;
+  std::string vote;
+  SearchBlacklistFile(players, report, vote);
+  EXPECT_EQ(report, std::vector<std::string>{""});
+  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !"});
+}
+
+TEST_F(SearchTest, DebugProgressLines) {
+  shell::G().OptDebug = true;
+  dir.Write(CustomFileName, "123456 x\r\n");
+  PlayerTable players = {kBob};
+  std::vector<std::string> report;
+  SearchCustomFile(players, report);
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"Opening custom.cfg ...", "File opened successfully.", "#7 Bob (123456) x",
+                                      "Search in custom.cfg successful.", "1 player in custom.cfg."}));
+}
+
+TEST_F(SearchTest, EachSearchStartsWithClearedReportedFlags) {
+  dir.Write(CustomFileName, "123456 x\r\n");
+  dir.Write(BlacklistFileName, "banid 0 123456 // y\r\n");
+  PlayerTable players = {kBob};
+  std::vector<std::string> report;
+  std::string vote;
+  SearchBlacklistFile(players, report, vote);
+  SearchCustomFile(players, report);
+  EXPECT_EQ(report, (std::vector<std::string>{"", "#7 Bob (123456) y", "1 player in blacklist_banned.cfg.", "",
+                                              "#7 Bob (123456) x", "1 player in custom.cfg."}));
+  EXPECT_TRUE(players[0].reported);
+}
+
+// A clock that moves on every time it is read, as a long search meets a real one.
+class TickingHost : public testing_support::FakeHost {
+ public:
+  std::uint32_t TickCount() override { return tick += 4; }
+};
+
+TEST_F(SearchTest, LongListLetsTheWindowWorkNowAndThenNotForEveryLine) {
+  TickingHost ticking;
+  shell::SetHost(&ticking);
+  std::string list;
+  const int lines = 50000;
+  for (int i = 0; i < lines; ++i) list += "banid 0.000 " + std::to_string(1000000 + i) + " // comment\r\n";
+  list += "banid 0.000 123456 // last\r\n";
+  dir.Write(BlacklistFileName, list);
+  PlayerTable players = {kBob};
+  std::vector<std::string> report;
+  std::string vote;
+  SearchBlacklistFile(players, report, vote);
+  EXPECT_EQ(vote, "7");
+  EXPECT_GT(ticking.processMessagesCount, 10) << "messages are handled while the list is read";
+  EXPECT_LT(ticking.processMessagesCount, lines / 50) << "but not after every line";
+}
+
+struct CountCase {
+  const char* label;
+  bool blacklist;
+  std::string list;
+  std::string count;
+};
+
+class CountCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountCases, LogsEntriesAndFileDate) {
+  const CountCase& c = GetParam();
+  const char* name = c.blacklist ? BlacklistFileName : CustomFileName;
+  dir.Write(name, c.list);
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 0;
+  local.tm_mday = 31;
+  local.tm_hour = 23;
+  local.tm_min = 59;
+  local.tm_sec = 58;
+  local.tm_isdst = -1;
+  const std::time_t stamp = std::mktime(&local);
+  const utimbuf times{stamp, stamp};
+  ASSERT_EQ(utime(name, &times), 0);
+  c.blacklist ? CountBlacklistEntries() : CountCustomEntries();
+  EXPECT_EQ(host.log,
+            std::vector<std::string>{std::string(name) + " found. File date: 31.01.2026 23:59:58. " + c.count});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Count, CountCases,
+    ::testing::Values(CountCase{"BlacklistEntries", true,
+                                "// list\r\nbanid 0 1\r\n  banid 0 2 // x\r\nbanid\r\nBANID 0 3\r\nbanid 4",
+                                "3 entries listed."},
+                      CountCase{"BlacklistOneEntry", true, "banid 0.000 123456 // aimbot\r\n", "1 entry listed."},
+                      CountCase{"BlacklistEmpty", true, "", "0 entries listed."},
+                      CountCase{"CustomCountsWonidsWithoutComment", false,
+                                kFreshCustom + "123456\r\n123456 // c\r\n   \r\n1 x", "3 entries listed."},
+                      CountCase{"CustomFresh", false, kFreshCustom, "0 entries listed."}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SearchTest, UnreadableCountEndsTheProgramAndGivesTheGameFilesBack) {
+  shell::G().OptCmdMenu = true;
+  dir.Write("autoexec.cfg.nozv", "bind w +forward\r\n");
+  dir.Write("autoexec.cfg", "bind w +forward\r\nexec zv.cfg\r\n");
+  dir.Write("commandmenu.txt.nozv", "\"1\" \"Buy\" \"buy\"\r\n");
+  dir.Write("commandmenu.txt", "\"1\" \"Buy\" \"buy\"\r\n// Added by Zandrovel\r\n");
+  for (const char* name : {BlacklistFileName, CustomFileName}) {
+    std::filesystem::create_directory(dir.path() / name);
+    host.log.clear();
+    EXPECT_EQ(StopCode([&] { name == BlacklistFileName ? CountBlacklistEntries() : CountCustomEntries(); }), 0);
+    EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Could not open " + std::string(name) + " !"});
+  }
+  EXPECT_EQ(dir.Read("autoexec.cfg"), "bind w +forward\r\n");
+  EXPECT_EQ(dir.Read("commandmenu.txt"), "\"1\" \"Buy\" \"buy\"\r\n");
+}
+
+}  // namespace
+}  // namespace dump

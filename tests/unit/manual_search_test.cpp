@@ -1,0 +1,68 @@
+#include "dump/manual_search.h"
+
+#include "shell/menus.h"
+#include "support/program_fixture.h"
+
+namespace dump {
+namespace {
+
+TEST(ParseIdListTest, Inputs) {
+  EXPECT_EQ(ParseIdList("1, 2,,3"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_TRUE(ParseIdList(",,,").empty());
+  EXPECT_EQ(ParseIdList("abc"), std::vector<std::string>{"abc"});
+  EXPECT_EQ(ParseIdList("5,5"), (std::vector<std::string>{"5", "5"}));
+  EXPECT_EQ(ParseIdList(" 12 34 "), std::vector<std::string>{"1234"});
+}
+
+class ManualSearchTest : public testing_support::ProgramTest {
+ protected:
+  ManualSearchTest() {
+    dir.Write("blacklist_banned.cfg", "banid 0.000 123456 // aimbot\r\n");
+    dir.Write("custom.cfg", "// custom.cfg\r\n555 my note\r\n");
+  }
+  shell::MainForm form{host};
+};
+
+TEST_F(ManualSearchTest, ReportOfBothSearchesInAMessageBox) {
+  host.searchAnswer = "123456, 555,,777";
+  D().Players = {{"Bob", "7", "42", false}};
+  mnuWONIDClick(form);
+  EXPECT_EQ(host.log[0], "");
+  EXPECT_EQ(host.log[1], "[13.12.2026 20:15:00] Manual search");
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string& report = host.messages[0].text;
+  EXPECT_EQ(report.substr(0, report.find("\r\n")), "Zandrovel 1.3.040 check on 13.12.2026 20:15:00");
+  EXPECT_NE(report.find("\r\nhttp://www.zandrovel.net - Result (3 players total):\r\n"), std::string::npos);
+  EXPECT_NE(report.find("(123456) aimbot\r\n"), std::string::npos);
+  EXPECT_NE(report.find("1 player in blacklist_banned.cfg.\r\n"), std::string::npos);
+  EXPECT_NE(report.find("(555) my note\r\n"), std::string::npos);
+  EXPECT_NE(report.find("1 player in custom.cfg.\r\n"), std::string::npos);
+  EXPECT_EQ(D().Players.size(), 1u) << "the in-game table is untouched";
+  EXPECT_FALSE(dir.Has("Zandrovel.txt"));
+  EXPECT_FALSE(dir.Has("out.cfg"));
+  EXPECT_TRUE(host.menuStates[shell::mnuWONID].enabled) << "enabled again afterwards";
+}
+
+TEST_F(ManualSearchTest, OnePlayerHeaderAndNoBlacklistWhenSwitchedOff) {
+  shell::S().BrowsePB = false;
+  host.searchAnswer = "555";
+  mnuWONIDClick(form);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find(" - Result (1 player total):\r\n"), std::string::npos);
+  EXPECT_EQ(host.messages[0].text.find("blacklist_banned.cfg"), std::string::npos);
+}
+
+TEST_F(ManualSearchTest, OnlyCommasOrCancelShowNothing) {
+  host.searchAnswer = ",,,";
+  mnuWONIDClick(form);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.log.size(), 2u);
+  host.searchAnswer.reset();
+  host.log.clear();
+  mnuWONIDClick(form);
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_EQ(host.searchDialogs, 2);
+}
+
+}  // namespace
+}  // namespace dump

@@ -1,0 +1,106 @@
+#include "dump/utility_commands.h"
+
+#include "platform/files.h"
+#include "support/program_fixture.h"
+
+namespace dump {
+namespace {
+
+using Posted = testing_support::FakeHost::Posted;
+
+constexpr std::uint32_t kDown = 0x100, kUp = 0x101, kActivate = 0x6;
+constexpr platform::WindowHandle kWinamp = 0x51, kPlayer = 0x52;
+
+std::vector<Posted> Keys(platform::WindowHandle w, std::initializer_list<std::uintptr_t> keys) {
+  std::vector<Posted> posted;
+  for (auto key : keys) {
+    posted.push_back({w, kDown, key, 0});
+    posted.push_back({w, kUp, key, 0});
+  }
+  return posted;
+}
+
+struct MediaCase {
+  const char* command;
+  bool winamp, player;
+  std::vector<Posted> posted;
+  const char* answer;  // the tagged text, or nullptr for no answer
+};
+
+class MediaTest : public testing_support::ProgramTest {};
+
+TEST_F(MediaTest, Table) {
+  const MediaCase cases[] = {
+      {"zvnext", true, true, Keys(kWinamp, {'B', 'X'}), nullptr},
+      {"zvprev", true, false, Keys(kWinamp, {'Z', 'X'}), nullptr},
+      {"zvplay", true, false, Keys(kWinamp, {'X'}), nullptr},
+      {"zvstop", true, false, Keys(kWinamp, {'V'}), nullptr},
+      {"zvpause", true, false, Keys(kWinamp, {'C'}), nullptr},
+      {"zvvolup", true, false, Keys(kWinamp, {0x26, 0x26, 0x26, 0x26, 0x26}), "[WinAMP] Increasing volume ..."},
+      {"zvvoldown", true, false, Keys(kWinamp, {0x28, 0x28, 0x28, 0x28, 0x28}), "[WinAMP] Decreasing volume ..."},
+      {"zvnext", false, true, {}, "ERROR: No WinAMP window !"},
+      {"zvplay", false, true, {{kPlayer, kActivate, 1, 0}, {kPlayer, kUp, 0x20, 0}}, "[Media Player] Pausing / Playing ..."},
+      {"zvpause", false, true, {{kPlayer, kActivate, 1, 0}, {kPlayer, kUp, 0x20, 0}}, "[Media Player] Pausing / Playing ..."},
+      {"zvstop", false, true, {{kPlayer, kActivate, 1, 0}, {kPlayer, kUp, 0xBE, 0}}, "[Media Player] Stopping ..."},
+      {"zvvolup", false, true, {{kPlayer, kActivate, 1, 0}, {kPlayer, kDown, 0x26, 0}, {kPlayer, kUp, 0x26, 0}},
+       "[Media Player] Increasing volume ..."},
+      {"zvvoldown", false, true, Keys(kPlayer, {0x28}), "[Media Player] Decreasing volume ..."},
+      {"zvvolup", false, false, {}, "ERROR: No WinAMP window !"},
+  };
+  for (const auto& c : cases) {
+    host.posted.clear();
+    host.topWindows.clear();
+    platform::files::Delete("out.cfg");
+    if (c.winamp) host.topWindows["Winamp v1.x"] = kWinamp;
+    if (c.player) host.topWindows["Media Player 2"] = kPlayer;
+    MediaCommand(c.command);
+    EXPECT_EQ(host.posted, c.posted) << c.command << " winamp=" << c.winamp;
+    if (c.answer) {
+      EXPECT_EQ(dir.Read("out.cfg"),
+                std::string("developer 1\r\necho\r\necho \"[ZV] ") + c.answer + "\"\r\ndeveloper 0\r\n\r\n")
+          << c.command;
+    } else {
+      EXPECT_FALSE(dir.Has("out.cfg")) << c.command << ": no answer and no key";
+    }
+  }
+}
+
+TEST_F(MediaTest, WinampStudioClassIsFoundFirst) {
+  host.topWindows["STUDIO"] = 0x61;
+  host.topWindows["Winamp v1.x"] = kWinamp;
+  MediaCommand("zvstop");
+  EXPECT_EQ(host.posted, Keys(0x61, {'V'}));
+}
+
+class SprayTest : public testing_support::ProgramTest {};
+
+TEST_F(SprayTest, IndexMovesBeforeTheCopy) {
+  shell::G().SprayList = {"pldecal.a.wad", "pldecal.b.wad", "pldecal.c.wad"};
+  for (const auto& name : shell::G().SprayList) dir.Write(name, name);
+  std::vector<std::string> used;
+  for (int i = 0; i < 4; ++i) {
+    ZvSpray();
+    used.push_back(dir.Read("pldecal.wad"));
+  }
+  EXPECT_EQ(used, (std::vector<std::string>{"pldecal.b.wad", "pldecal.c.wad", "pldecal.a.wad", "pldecal.b.wad"}));
+  EXPECT_EQ(dir.Read("out.cfg"),
+            "developer 1\r\necho\r\necho \"[ZV] Spraylogo pldecal.b.wad will become active on mapchange/reconnect.\"\r\n"
+            "developer 0\r\n\r\n");
+}
+
+TEST_F(SprayTest, OneFileIsAlwaysThatFile) {
+  shell::G().SprayList = {"pldecal.my logo.wad"};
+  dir.Write("pldecal.my logo.wad", "logo");
+  ZvSpray();
+  ZvSpray();
+  EXPECT_EQ(dir.Read("pldecal.wad"), "logo");
+}
+
+TEST_F(SprayTest, NoSpraylogos) {
+  ZvSpray();
+  EXPECT_NE(dir.Read("out.cfg").find("[ZV] ERROR: No spraylogos to toggle to !"), std::string::npos);
+  EXPECT_FALSE(dir.Has("pldecal.wad"));
+}
+
+}  // namespace
+}  // namespace dump

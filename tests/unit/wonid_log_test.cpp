@@ -1,0 +1,87 @@
+#include "dump/wonid_log.h"
+
+#include <filesystem>
+
+#include "dump/poller.h"
+#include "shell/main_form.h"
+#include "support/program_fixture.h"
+
+namespace dump {
+namespace {
+
+const std::string kHeading = "WONIDs.txt - Zandrovel WONID log file\r\n\r\n";
+
+class WonidLogTest : public testing_support::ProgramTest {};
+
+TEST_F(WonidLogTest, PlayerIsLoggedOnceANewNameAgain) {
+  for (int i = 0; i < 10; ++i) AppendWonidLog("123456", "Bob the Builder");
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "123456 Bob the Builder\r\n");
+  AppendWonidLog("123456", "Robert");
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "123456 Bob the Builder\r\n123456 Robert\r\n");
+  EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(WonidLogTest, StoredLinesAreComparedByPrefix) {
+  dir.Write(WonidLogName, kHeading + "  12345 Bobby  \r\n");
+  AppendWonidLog("12345", "Bob");
+  AppendWonidLog("12345", "Bobb");
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "  12345 Bobby  \r\n") << "a stored Bobby counts for Bob";
+  AppendWonidLog("12345", "Bobcat");
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "  12345 Bobby  \r\n12345 Bobcat\r\n");
+}
+
+TEST_F(WonidLogTest, EmptyUniqueidIsLoggedEveryTime) {
+  AppendWonidLog("", "Ghost");
+  AppendWonidLog("", "Ghost");
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + " Ghost\r\n Ghost\r\n");
+}
+
+TEST_F(WonidLogTest, LogWithoutFinalLineEndIsStillSearched) {
+  dir.Write(WonidLogName, kHeading + "1 A\r\n2 B");
+  AppendWonidLog("2", "B");
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "1 A\r\n2 B");
+}
+
+TEST_F(WonidLogTest, UnusableLogIsReported) {
+  std::filesystem::create_directory(dir.path() / WonidLogName);
+  AppendWonidLog("1", "A");
+  AppendWonidLog("2", "B");
+  EXPECT_EQ(host.log, std::vector<std::string>(2, "ERROR while adding WONID to log !"));
+}
+
+class WonidLogPollerTest : public testing_support::ProgramTest {
+ protected:
+  WonidLogPollerTest() { host.topWindows["Half-Life"] = 0x77; }
+  void PollStatus() {
+    dir.Write("condump000.txt",
+              "#      name userid uniqueid frag time ping loss adr\r\n"
+              "#  1 \"Player One\"   12 123456  3 10:02  45    0 1.2.3.4:27005\r\n"
+              "#  2 \"Third\"   14 345678  7 01:15  30    0 9.10.11.12:27005\r\n3 users\r\n");
+    tmrCondumpCheckTimer(form);
+  }
+  shell::MainForm form{host};
+};
+
+TEST_F(WonidLogPollerTest, EveryStatusRowIsLoggedWhileLogIDsIsOn) {
+  shell::S().LogIDs = true;
+  for (int i = 0; i < 3; ++i) PollStatus();
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "123456 Player One\r\n345678 Third\r\n");
+  EXPECT_EQ(D().Players.size(), 2u);
+}
+
+TEST_F(WonidLogPollerTest, NothingIsLoggedWhileLogIDsIsOff) {
+  PollStatus();
+  EXPECT_FALSE(dir.Has(WonidLogName));
+  EXPECT_EQ(D().Players.size(), 2u);
+}
+
+TEST_F(WonidLogPollerTest, LogFailureDoesNotTouchTheStatusTable) {
+  shell::S().LogIDs = true;
+  std::filesystem::create_directory(dir.path() / WonidLogName);
+  PollStatus();
+  EXPECT_EQ(host.log, std::vector<std::string>(2, "ERROR while adding WONID to log !"));
+  EXPECT_EQ(D().Players.size(), 2u);
+}
+
+}  // namespace
+}  // namespace dump
