@@ -4,15 +4,10 @@
 #include <iterator>
 
 #include "dump/status_table.h"
+#include "shell/text.h"
 
 namespace dump {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-  return text;
-}
 
 bool Begins(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 bool Holds(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
@@ -62,7 +57,7 @@ DumpReading ReadDump(std::string_view dump, const std::string& killStamp,
   LineCursor cursor(dump);
   std::string_view raw;
   while (cursor.Next(raw)) {
-    const std::string_view line = Trimmed(raw);
+    const std::string_view line = shell::TrimView(raw);
     // The tests run in their fixed order; cheap looks at the first character and at ':' and '#' skip the
     // tests that cannot match, which is nearly every test for nearly every line of a long dump.
     const char first = line.empty() ? '\0' : line.front();
@@ -83,7 +78,7 @@ DumpReading ReadDump(std::string_view dump, const std::string& killStamp,
       std::string_view row;
       while (cursor.Next(row)) {
         if (!IsStatusRow(row)) {
-          offerKill(Trimmed(row));
+          offerKill(shell::TrimView(row));
           break;
         }
         reading.players.push_back(ParseStatusRow(row));

@@ -1,5 +1,7 @@
 #include "dump/list_entries.h"
 
+#include "shell/text.h"
+
 namespace dump {
 namespace {
 
@@ -9,38 +11,32 @@ std::string_view BeforeComment(std::string_view line) { return line.substr(0, li
 
 }  // namespace
 
-std::string_view TrimView(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-  return text;
-}
+bool IsBanidLine(std::string_view line) { return shell::TrimView(line).starts_with(kBanid); }
 
-bool IsBanidLine(std::string_view line) { return TrimView(line).starts_with(kBanid); }
-
-bool IsCustomLine(std::string_view line) { return !TrimView(BeforeComment(line)).empty(); }
+bool IsCustomLine(std::string_view line) { return !shell::TrimView(BeforeComment(line)).empty(); }
 
 std::optional<ListEntry> ParseBanidLine(std::string_view line) {
-  std::string_view rest = TrimView(line);
+  std::string_view rest = shell::TrimView(line);
   if (!rest.starts_with(kBanid)) return std::nullopt;
   rest.remove_prefix(kBanid.size());
   // The duration field ends at the first blank; without a blank the rest is taken whole.
   if (auto blank = rest.find(' '); blank != std::string_view::npos) rest.remove_prefix(blank + 1);
   ListEntry entry;
   if (auto slashes = rest.find("//"); slashes != std::string_view::npos) {
-    entry.wonid = TrimView(rest.substr(0, slashes));
-    entry.comment = TrimView(rest.substr(slashes + 2));
+    entry.wonid = shell::TrimView(rest.substr(0, slashes));
+    entry.comment = shell::TrimView(rest.substr(slashes + 2));
   } else {
-    entry.wonid = TrimView(rest);
+    entry.wonid = shell::TrimView(rest);
   }
   if (entry.wonid.empty()) return std::nullopt;
   return entry;
 }
 
 std::optional<ListEntry> ParseCustomLine(std::string_view line) {
-  const std::string_view text = TrimView(BeforeComment(line));
+  const std::string_view text = shell::TrimView(BeforeComment(line));
   const auto blank = text.find(' ');
   if (blank == std::string_view::npos) return std::nullopt;
-  ListEntry entry{TrimView(text.substr(0, blank)), TrimView(text.substr(blank + 1))};
+  ListEntry entry{shell::TrimView(text.substr(0, blank)), shell::TrimView(text.substr(blank + 1))};
   if (entry.wonid.empty() || entry.comment.empty()) return std::nullopt;
   return entry;
 }

@@ -11,9 +11,6 @@ struct ListEntry {
   std::string_view comment;  // may be empty in the banned list, never in custom.cfg
 };
 
-// The text without the characters with codes 0 to 32 at both ends.
-std::string_view TrimView(std::string_view text);
-
 // "banid {duration} {wonid}" with an optional "// {comment}"; nullopt for every other line.
 std::optional<ListEntry> ParseBanidLine(std::string_view line);
 // "{wonid} {comment}" before an optional "//"; nullopt when either part is missing.

@@ -1,13 +1,9 @@
 #include "dump/status_table.h"
 
+#include "shell/text.h"
+
 namespace dump {
 namespace {
-
-std::string_view TrimView(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-  return text;
-}
 
 // The text before the first separator (empty when there is none); the rest after it.
 std::string_view TakeBefore(std::string_view& text, char separator) {
@@ -26,9 +22,9 @@ PlayerEntry ParseStatusRow(std::string_view row) {
   PlayerEntry entry;
   if (auto quote = row.find('"'); quote != std::string_view::npos) row.remove_prefix(quote + 1);
   entry.name = TakeBefore(row, '"');
-  row = TrimView(row);
+  row = shell::TrimView(row);
   entry.userid = TakeBefore(row, ' ');
-  row = TrimView(row);
+  row = shell::TrimView(row);
   entry.uniqueid = row.substr(0, row.find(' ') == std::string_view::npos ? 0 : row.find(' '));
   return entry;
 }

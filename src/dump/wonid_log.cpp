@@ -3,6 +3,7 @@
 #include "dump/list_entries.h"
 #include "platform/files.h"
 #include "shell/runtime.h"
+#include "shell/text.h"
 
 namespace dump {
 namespace files = platform::files;
@@ -16,7 +17,7 @@ Logged FindEntry(const std::string& entry) {
   if (!reader.IsOpen()) return Logged::Unreadable;
   std::string_view line;
   while (reader.Next(line))
-    if (TrimView(line).starts_with(entry)) return Logged::Yes;
+    if (shell::TrimView(line).starts_with(entry)) return Logged::Yes;
   return reader.Failed() ? Logged::Unreadable : Logged::No;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -9,6 +10,7 @@ namespace shell {
 std::string LowerCase(std::string text);
 // Removes the characters with codes 0 to 32 at both ends.
 std::string Trim(const std::string& text);
+std::string_view TrimView(std::string_view text);
 bool StartsWith(const std::string& text, const std::string& prefix);
 bool Contains(const std::string& text, const std::string& part);
 
