@@ -54,6 +54,9 @@ std::optional<std::string> RelayText(const std::string& line) {
   }
   if (text.empty()) return std::nullopt;
   ReplaceAll(text, "\"", "");
+  // A carriage return or NUL inside a line would end the echo line in out.cfg and start a console command.
+  ReplaceAll(text, "\r", "");
+  ReplaceAll(text, std::string(1, '\0'), "");
   ReplaceAll(text, "\xE4", "ae");
   ReplaceAll(text, "\xF6", "oe");
   ReplaceAll(text, "\xFC", "ue");
@@ -74,6 +77,7 @@ IrcRelay::~IrcRelay() {
 
 void IrcRelay::Attach(shell::MainForm& form) {
   form_ = &form;
+  closing_ = false;
   client_ = std::make_unique<IrcClient>(form.host);
   client_->versionReply = std::string("Zandrovel ") + shell::HomePage;
   client_->events.onReceive = [this](const std::string& line) { IdIRCReceive(line); };

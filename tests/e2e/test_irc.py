@@ -131,12 +131,14 @@ class IrcTest(harness.WineTestCase):
         self.assertIsNotNone(bob.wait(GREETING, 20))
         self.assertIn("Joining IRC channel #Brannowick ...", self.log_pane())
 
+        # The player speaks first: like every command of the program, zvirc binds the trigger key that
+        # later brings the channel's lines into the console.
+        self.game.type("zvirc hello")
+        self.assertIsNotNone(bob.wait("PRIVMSG #Brannowick :hello", 20))
+
         bob.send("PRIVMSG #Brannowick :Hallo J\xfcrgen, \"hello\" from IRC")
         self.assertTrue(self.game.wait_line("[ZV] [IRC] Bob: Hallo Juergen, hello from IRC", 20),
                         self.game.transcript()[-10:])
-
-        self.game.type("zvirc hello")
-        self.assertIsNotNone(bob.wait("PRIVMSG #Brannowick :hello", 20))
         self.assertIn("[IRC] Bob: Hallo Juergen, hello from IRC", self.log_pane())
 
         # The IRC dialog: a changed host and OK give the restart message; the relay is complete.
@@ -169,8 +171,30 @@ class IrcTest(harness.WineTestCase):
         self.assertEqual(self.wine.winctl("find", *dialog)[0], 0)
         self.assertEqual(self.wine.winctl("click", *dialog, "--button", "Cancel")[0], 0)
         self.assertEqual(self.wine.winctl("gone", *dialog, "--timeout", "5000")[0], 0)
+
+        # The say command and the proxy settings take their new values.
+        self.menu_command("Choosesaycomman1")
+        say = ("--class", "#32770", "--title", "Choose say command")
+        self.assertEqual(self.wine.winctl("find", *say, "--timeout", "10000")[0], 0)
+        self.assertEqual(self.wine.winctl("settext", *say, "--child", "Edit", "--text", "admin_say")[0], 0)
+        self.assertEqual(self.wine.winctl("click", *say, "--button", "OK")[0], 0)
+        self.assertEqual(self.wine.winctl("gone", *say, "--timeout", "5000")[0], 0)
+        self.menu_command("Proxyoptions1")
+        proxy = ("--class", "#32770", "--title", "Proxy settings")
+        self.assertEqual(self.wine.winctl("find", *proxy, "--timeout", "10000")[0], 0)
+        # Edit 0 belongs to the proxy type box; then host, port, user name and password.
+        self.assertEqual(self.wine.winctl("settext", *proxy, "--child", "Edit", "--index", "2", "--text", "x1")[0], 0)
+        self.assertEqual(self.wine.winctl("click", *proxy, "--button", "OK")[0], 0)
+        self.assertEqual(self.message_box(), "Now restart ZV for the changes to take effect.")
+        self.answer("OK")
+        self.assertEqual(self.wine.winctl("gone", *proxy, "--timeout", "5000")[0], 0)
+
         self.stop_both()
-        self.assertEqual(self.wine.reg_query()["IRCenable"], ("REG_DWORD", "0x0"))
+        values = self.wine.reg_query()
+        self.assertEqual(values["IRCenable"], ("REG_DWORD", "0x0"))
+        self.assertEqual(values["SayCmd"], ("REG_SZ", "admin_say"))
+        self.assertEqual(values["SocksPort"], ("REG_DWORD", "0x438"))  # not a whole number: 1080
+        self.assertEqual(values["SocksType"], ("REG_DWORD", "0x0"))
 
 
 if __name__ == "__main__":

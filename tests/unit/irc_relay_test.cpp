@@ -34,6 +34,8 @@ TEST(RelayTextTest, Table) {
       {":irc.example.net 001 ZvPlayer :Welcome", std::nullopt},  // no "!"
       {":Bob!nobodyhere", std::nullopt},                         // no blank after the "!"
       {bob + "PRIVMSG #Brannowick :\"\"", "Bob: "},
+      {bob + "PRIVMSG #Brannowick :hi\rquit", "Bob: hiquit"},  // no second console line
+      {bob + std::string("PRIVMSG #Brannowick :a\0b", 24), "Bob: ab"},
       {"!x PRIVMSG #c :odd", ": odd"},  // a "!" first: an empty nick
       {"", std::nullopt},
   };
