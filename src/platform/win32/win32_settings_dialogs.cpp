@@ -82,6 +82,7 @@ IrcDialogValues ReadIrcValues(HWND dialog) {
 
 INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<DialogState<IrcDialogValues>*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
   switch (message) {
     case WM_INITDIALOG:
       state = reinterpret_cast<DialogState<IrcDialogValues>*>(lParam);
@@ -154,6 +155,7 @@ void cbxSocksAuthClick(HWND dialog) {
 
 INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<DialogState<ProxyDialogValues>*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
   switch (message) {
     case WM_INITDIALOG: {
       state = reinterpret_cast<DialogState<ProxyDialogValues>*>(lParam);
@@ -216,6 +218,7 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 // Say command.
 INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<DialogState<std::string>*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
   switch (message) {
     case WM_INITDIALOG:
       state = reinterpret_cast<DialogState<std::string>*>(lParam);
