@@ -144,6 +144,48 @@ TEST(SocksInfoTest, TypeSelectsTheVersion) {
   }
 }
 
+// Start and exit of the main window.
+class RelayLifeTest : public testing_support::ProgramTest {
+ protected:
+  RelayLifeTest() {
+    host.events_ = &form;
+    ResetRelay();
+  }
+  ~RelayLifeTest() override { ResetRelay(); }
+  shell::MainForm form{host};
+};
+
+TEST_F(RelayLifeTest, StartFillsTheSocksParametersAndTimesTheFirstTickOnlyForACompleteRelay) {
+  auto& key = host.Key(shell::SettingsKeyPath);
+  key["SocksType"] = testing_support::FakeHost::Dword(2);
+  key["SocksHost"] = testing_support::FakeHost::Text("proxy.example.net");
+  key["IRCenable"] = testing_support::FakeHost::Dword(1);
+  key["IRCNick"] = testing_support::FakeHost::Text("Nick");
+  key["IRCUserName"] = testing_support::FakeHost::Text("user");
+  key["IRCRealName"] = testing_support::FakeHost::Text("Real");
+  form.FormCreate();
+  EXPECT_EQ(Relay().IdSocksInfo.version, SocksVersion::Socks4a);
+  EXPECT_EQ(Relay().IdSocksInfo.host, "proxy.example.net");
+  EXPECT_EQ(Relay().IdSocksInfo.port, 1080);
+  EXPECT_FALSE(form.tmrJoin.enabled());  // no alternative nick: the relay does not start
+
+  // Closing while not connected: no quit line, no message.
+  const auto logged = host.log.size();
+  form.FormClose();
+  EXPECT_EQ(host.log.size(), logged);
+}
+
+TEST_F(RelayLifeTest, JoinTimerTickRunsTheRelay) {
+  shell::S().IRCHost = "127.0.0.1";
+  shell::S().IRCPort = 1;  // nobody listens there
+  shell::S().IRCIdent = false;
+  Relay().Attach(form);
+  form.OnTimer(platform::TimerId::Join);
+  ASSERT_EQ(host.log.size(), 3u);
+  EXPECT_EQ(host.log[1], "Connecting to IRC (127.0.0.1:1) ...");
+  EXPECT_EQ(host.log[2].rfind("ERROR while connecting to IRC ! (\"", 0), 0u) << host.log[2];
+}
+
 // The zvirc command of the game console.
 class ZvIrcTest : public testing_support::ProgramTest {
  protected:
