@@ -8,6 +8,7 @@
 #include "dump/dump_state.h"
 #include "dump/utility_commands.h"
 #include "game/out_file.h"
+#include "online/irc_relay.h"
 #include "platform/files.h"
 #include "shell/globals.h"
 #include "shell/runtime.h"
@@ -69,6 +70,15 @@ void ZvAdd(const std::string& line) {
   game::SendAnswer(answer);
 }
 
+void ZvIrc(const std::string& line) {
+  D().StatusAttempts = 0;
+  LogCommand("zvirc");
+  // The text after "]zvirc" and the blank that follows it.
+  const std::string text = shell::Trim(line.substr(std::min<std::size_t>(7, line.size())));
+  if (!online::IrcSay(text)) shell::LogLine("ERROR while using IRC command \"say\" !");
+  game::SendAnswer({});
+}
+
 void ZvTime() {
   D().StatusAttempts = 0;
   LogCommand("zvtime");
@@ -92,6 +102,8 @@ void Dispatch(shell::MainForm& form, const std::string& command) {
     CheckRequest(command);
   } else if (shell::StartsWith(command, "]zvadd")) {
     ZvAdd(command);
+  } else if (shell::StartsWith(command, "]zvirc")) {
+    ZvIrc(command);
   } else if (command == "zvtime") {
     ZvTime();
   } else if (command == "status" && D().StatusAttempts >= 1) {

@@ -69,6 +69,21 @@ class MainWindowEvents {
 // What the manual WONID search dialog returns: the typed text, or nothing when it was cancelled.
 using SearchDialogResult = std::optional<std::string>;
 
+// The fields of the IRC settings dialog, as texts and ticks.
+struct IrcDialogValues {
+  bool ircEnabled = false;
+  bool ident = false;
+  std::string host, port, channel, nick, altNick, userName, realName;
+};
+
+// The fields of the proxy settings dialog; type is the selected entry of "No socks" ... "Socks 5".
+struct ProxyDialogValues {
+  int type = 0;
+  std::string host, port;
+  bool auth = false;
+  std::string user, pass;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -152,6 +167,16 @@ class Host {
   virtual std::string WindowTitle(WindowHandle window) = 0;
   virtual bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                              std::intptr_t lParam) = 0;
+
+  // The IRC, proxy and say-command dialogs (modal, centred on the main window). The host shows the
+  // controls and their enable rules; what the values mean is decided by the caller.
+  // Shows the values; OK hands the controls' values to onOk, and when that returns false the dialog shows
+  // the values it got back and stays open. True when closed with OK.
+  virtual bool ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) = 0;
+  // True with the controls' values when closed with OK; type is -1 when a typed text selects no entry.
+  virtual bool ShowProxyDialog(ProxyDialogValues& values) = 0;
+  // The edited command when closed with OK.
+  virtual std::optional<std::string> ShowSayCmdDialog(const std::string& current) = 0;
 };
 
 }  // namespace platform

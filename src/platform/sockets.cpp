@@ -249,4 +249,20 @@ void TcpListener::Close() {
   handle_ = kInvalid;
 }
 
+bool ResolveIPv4(const std::string& host, std::uint8_t (&address)[4], std::string& error) {
+  Startup();
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+    error = "Host not found.";
+    return false;
+  }
+  const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+  std::memcpy(address, &ipv4->sin_addr.s_addr, 4);  // network order is most significant byte first
+  freeaddrinfo(found);
+  return true;
+}
+
 }  // namespace platform::net

@@ -63,4 +63,8 @@ class TcpListener {
   std::intptr_t handle_;
 };
 
+// The first IPv4 address of host (a name or a dotted address), most significant byte first; false with
+// error "Host not found." when there is none.
+bool ResolveIPv4(const std::string& host, std::uint8_t (&address)[4], std::string& error);
+
 }  // namespace platform::net

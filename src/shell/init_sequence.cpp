@@ -7,6 +7,8 @@
 #include "game/autoexec.h"
 #include "game/game_script.h"
 #include "online/browse_caption.h"
+#include "online/irc_relay.h"
+#include "online/socks.h"
 #include "platform/files.h"
 #include "shell/globals.h"
 #include "shell/main_form.h"
@@ -124,6 +126,8 @@ void MainForm::FormCreate() {
   LogLine("");
 
   ReportListFiles();
+  online::Relay().Attach(*this);
+  online::Relay().IdSocksInfo = online::SocksInfoFromSettings(S());
 
   if (g.OptDebug) {
     LogLine("");

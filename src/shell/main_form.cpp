@@ -4,6 +4,8 @@
 #include "dump/manual_search.h"
 #include "dump/poller.h"
 #include "game/game_script.h"
+#include "online/irc_relay.h"
+#include "online/settings_dialogs.h"
 #include "platform/files.h"
 #include "shell/about_box.h"
 #include "shell/menu_marks.h"
@@ -40,6 +42,9 @@ void MainForm::OnTimer(platform::TimerId id) {
     case platform::TimerId::UpdateCheck:
       // The update check runs once, a second after start.
       tmrUpdateCheck.SetEnabled(false);
+      break;
+    case platform::TimerId::Join:
+      online::Relay().tmrJoinTimer();
       break;
     default:
       break;
@@ -170,6 +175,15 @@ void MainForm::OnMenuCommand(int id) {
       break;
     case mnuZVAC:
       anticheat::mnuZVACClick(*this);
+      break;
+    case mnuEnterIRCData:
+      online::mnuEnterIRCDataClick(host);
+      break;
+    case Proxyoptions1:
+      online::Proxyoptions1Click(host);
+      break;
+    case Choosesaycomman1:
+      online::Choosesaycomman1Click(host);
       break;
     case mnuWONID:
     case mnuWONID1:

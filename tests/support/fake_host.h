@@ -185,6 +185,35 @@ class FakeHost : public platform::Host {
     return true;
   }
 
+  // The IRC, proxy and say-command dialogs: each shown dialog records the values it opened with; the
+  // test's edit (when set) plays the user, and the dialog then closes with OK unless it says cancel.
+  std::vector<platform::IrcDialogValues> ircDialogs;
+  std::function<bool(platform::IrcDialogValues&)> ircDialogUser;  // false: Cancel
+  std::vector<platform::IrcDialogValues> ircDialogRefusals;  // values shown back after a refused OK
+  std::vector<platform::ProxyDialogValues> proxyDialogs;
+  std::function<bool(platform::ProxyDialogValues&)> proxyDialogUser;
+  std::vector<std::string> sayCmdDialogs;
+  std::optional<std::string> sayCmdAnswer;
+  bool ShowIrcDialog(platform::IrcDialogValues& values,
+                     const std::function<bool(platform::IrcDialogValues&)>& onOk) override {
+    ircDialogs.push_back(values);
+    // The user edits and presses OK until the dialog closes or the user cancels.
+    for (int round = 0; round < 5; ++round) {
+      if (!ircDialogUser || !ircDialogUser(values)) return false;
+      if (onOk(values)) return true;
+      ircDialogRefusals.push_back(values);
+    }
+    return false;
+  }
+  bool ShowProxyDialog(platform::ProxyDialogValues& values) override {
+    proxyDialogs.push_back(values);
+    return proxyDialogUser && proxyDialogUser(values);
+  }
+  std::optional<std::string> ShowSayCmdDialog(const std::string& current) override {
+    sayCmdDialogs.push_back(current);
+    return sayCmdAnswer;
+  }
+
   // The window's event handlers: set by CreateMainWindow, or by a test that drives a form directly.
   platform::MainWindowEvents* events_ = nullptr;
 };

@@ -11,3 +11,37 @@
 #define kDialogSearch 300
 #define kControlSearchLabel 301
 #define kControlSearchEdit 302
+
+#define kDialogIrc 400
+#define kControlIrcEnable 401
+#define kControlIrcIdent 402
+#define kControlIrcHost 403
+#define kControlIrcPort 404
+#define kControlIrcChannel 405
+#define kControlIrcNick 406
+#define kControlIrcAltNick 407
+#define kControlIrcUserName 408
+#define kControlIrcRealName 409
+#define kControlIrcHostLabel 411
+#define kControlIrcPortLabel 412
+#define kControlIrcChannelLabel 413
+#define kControlIrcNickLabel 414
+#define kControlIrcAltNickLabel 415
+#define kControlIrcUserNameLabel 416
+#define kControlIrcRealNameLabel 417
+
+#define kDialogProxy 500
+#define kControlSocksType 501
+#define kControlSocksHost 502
+#define kControlSocksPort 503
+#define kControlSocksAuth 504
+#define kControlSocksUser 505
+#define kControlSocksPass 506
+#define kControlSocksHostLabel 512
+#define kControlSocksPortLabel 513
+#define kControlSocksUserLabel 515
+#define kControlSocksPassLabel 516
+
+#define kDialogSayCmd 600
+#define kControlSayCmdLabel 601
+#define kControlSayCmd 602

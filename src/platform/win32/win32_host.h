@@ -68,6 +68,9 @@ class Win32Host : public Host {
   std::string WindowTitle(WindowHandle window) override;
   bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;
+  bool ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) override;
+  bool ShowProxyDialog(ProxyDialogValues& values) override;
+  std::optional<std::string> ShowSayCmdDialog(const std::string& current) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,69 @@
+// The IRC relay: one channel of an IRC server shown in the game console and spoken to with zvirc. The
+// timer tmrJoin drives it: each tick connects when not connected and joins the channel when connected.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "online/ident_server.h"
+#include "online/irc_client.h"
+#include "online/socks.h"
+#include "shell/settings.h"
+
+namespace shell {
+class MainForm;
+}
+
+namespace online {
+
+inline constexpr std::uint32_t JoinFirstInterval = 10000;
+inline constexpr std::uint32_t JoinRetryInterval = 60000;
+
+// The relay runs only when it is enabled and every field of its connection is filled in.
+bool RelayComplete(const shell::Settings& settings);
+
+// The game console text of a received line ("Bob: Hallo Juergen"), or nothing for lines the relay does not
+// show. Quotes are removed and the German letters of Windows-1252 written out.
+std::optional<std::string> RelayText(const std::string& line);
+
+class IrcRelay {
+ public:
+  IrcRelay();
+  ~IrcRelay();
+
+  // The main window whose log pane, timer and host the relay uses; set in its creation steps.
+  void Attach(shell::MainForm& form);
+
+  void tmrJoinTimer();
+  void IdIRCReceive(const std::string& line);
+  void IdIRCConnected();
+  void IdIRCJoined();
+  void IdIRCDisconnect();
+  // Says the text in IRCChannel. Not connected: nothing happens. False when sending failed.
+  bool IrcSay(const std::string& text);
+  // Exit sequence: stops the Ident server, then quits and disconnects when connected. Events after this
+  // are ignored.
+  void Close();
+
+  SocksInfo IdSocksInfo;          // filled from the settings at start
+  std::uint16_t identPort = 113;  // the Ident port; tests use a free one
+  std::uint32_t connectTimeoutMs = 20000;
+  IrcClient* client() { return client_.get(); }
+
+ private:
+  shell::MainForm* form_ = nullptr;
+  std::unique_ptr<IrcClient> client_;
+  std::unique_ptr<IdentServer> ident_;
+  bool closing_ = false;
+};
+
+// The main window's relay. ResetRelay closes it and starts afresh (tests).
+IrcRelay& Relay();
+void ResetRelay();
+
+// The say operation of the zvirc command.
+bool IrcSay(const std::string& text);
+
+}  // namespace online

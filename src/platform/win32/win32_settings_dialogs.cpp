@@ -1,0 +1,279 @@
+// The IRC settings, proxy settings and say-command dialogs: controls, enable rules and the hand-over of
+// their values. What the values mean is decided by the caller (src/online/settings_dialogs.cpp). A switched
+// off edit is disabled, which draws it with the button-face colour; a switched on edit has the window colour.
+#include <string>
+
+#include "platform/win32/resource_ids.h"
+#include "platform/win32/win32_host.h"
+
+namespace platform::win32 {
+namespace {
+
+void Center(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  RECT outer;
+  if (owner == nullptr || !GetWindowRect(owner, &outer)) SystemParametersInfoA(SPI_GETWORKAREA, 0, &outer, 0);
+  RECT box;
+  GetWindowRect(dialog, &box);
+  SetWindowPos(dialog, nullptr, outer.left + (outer.right - outer.left - (box.right - box.left)) / 2,
+               outer.top + (outer.bottom - outer.top - (box.bottom - box.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+std::string TextOf(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void SetText(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dialog, id, text.c_str()); }
+bool Ticked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+void Tick(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+void Switch(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
+void EnableOk(HWND dialog, bool on) { Switch(dialog, IDOK, on); }
+
+// The dialog's state: its values and whether it is still being filled (changes then are not the user's).
+template <typename Values>
+struct DialogState {
+  Values* values;
+  const std::function<bool(IrcDialogValues&)>* onOk = nullptr;
+  bool filling = true;
+};
+
+// IRC settings.
+const int kIrcFields[] = {kControlIrcHost,         kControlIrcPort,          kControlIrcChannel,
+                          kControlIrcNick,         kControlIrcAltNick,       kControlIrcUserName,
+                          kControlIrcRealName,     kControlIrcIdent,         kControlIrcHostLabel,
+                          kControlIrcPortLabel,    kControlIrcChannelLabel,  kControlIrcNickLabel,
+                          kControlIrcAltNickLabel, kControlIrcUserNameLabel, kControlIrcRealNameLabel};
+
+void cbxIRCClick(HWND dialog) {
+  EnableOk(dialog, true);
+  const bool on = Ticked(dialog, kControlIrcEnable);
+  for (int id : kIrcFields) Switch(dialog, id, on);
+}
+
+void ShowIrcValues(HWND dialog, const IrcDialogValues& v) {
+  SetText(dialog, kControlIrcHost, v.host);
+  SetText(dialog, kControlIrcPort, v.port);
+  SetText(dialog, kControlIrcChannel, v.channel);
+  SetText(dialog, kControlIrcNick, v.nick);
+  SetText(dialog, kControlIrcAltNick, v.altNick);
+  SetText(dialog, kControlIrcRealName, v.realName);
+  SetText(dialog, kControlIrcUserName, v.userName);
+  Tick(dialog, kControlIrcIdent, v.ident);
+  Tick(dialog, kControlIrcEnable, v.ircEnabled);
+  cbxIRCClick(dialog);
+}
+
+IrcDialogValues ReadIrcValues(HWND dialog) {
+  IrcDialogValues v;
+  v.host = TextOf(dialog, kControlIrcHost);
+  v.port = TextOf(dialog, kControlIrcPort);
+  v.channel = TextOf(dialog, kControlIrcChannel);
+  v.nick = TextOf(dialog, kControlIrcNick);
+  v.altNick = TextOf(dialog, kControlIrcAltNick);
+  v.userName = TextOf(dialog, kControlIrcUserName);
+  v.realName = TextOf(dialog, kControlIrcRealName);
+  v.ident = Ticked(dialog, kControlIrcIdent);
+  v.ircEnabled = Ticked(dialog, kControlIrcEnable);
+  return v;
+}
+
+INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<DialogState<IrcDialogValues>*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
+  switch (message) {
+    case WM_INITDIALOG:
+      state = reinterpret_cast<DialogState<IrcDialogValues>*>(lParam);
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      ShowIrcValues(dialog, *state->values);
+      EnableOk(dialog, false);
+      state->filling = false;
+      Center(dialog);
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == kControlIrcEnable && HIWORD(wParam) == BN_CLICKED) {
+        cbxIRCClick(dialog);
+      } else if ((id == kControlIrcIdent && HIWORD(wParam) == BN_CLICKED) ||
+                 (id >= kControlIrcHost && id <= kControlIrcRealName && HIWORD(wParam) == EN_CHANGE)) {
+        if (!state->filling) EnableOk(dialog, true);  // edtHostChange
+      } else if (id == IDOK) {
+        if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+        *state->values = ReadIrcValues(dialog);
+        if ((*state->onOk)(*state->values)) {
+          EndDialog(dialog, IDOK);
+        } else {
+          // Refused: the fields follow the unticked box; the dialog stays open.
+          state->filling = true;
+          Tick(dialog, kControlIrcEnable, state->values->ircEnabled);
+          cbxIRCClick(dialog);
+          state->filling = false;
+        }
+      } else if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+      }
+      return TRUE;
+    }
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// Proxy settings.
+const char* const kSocksTypes[] = {"No socks", "Socks 4", "Socks 4a", "Socks 5"};
+
+// The entry the box's text names; -1 for a typed text that names none.
+int SelectedType(HWND dialog) {
+  const std::string text = TextOf(dialog, kControlSocksType);
+  for (int i = 0; i < 4; ++i)
+    if (text == kSocksTypes[i]) return i;
+  return -1;
+}
+
+void cmbSocksTypeChange(HWND dialog, int type) {
+  EnableOk(dialog, true);
+  const bool proxy = type != 0;
+  for (int id :
+       {kControlSocksHostLabel, kControlSocksHost, kControlSocksPortLabel, kControlSocksPort, kControlSocksAuth})
+    Switch(dialog, id, proxy);
+  const bool login = proxy && Ticked(dialog, kControlSocksAuth);
+  Switch(dialog, kControlSocksUser, login);
+  Switch(dialog, kControlSocksPass, login);
+}
+
+void cbxSocksAuthClick(HWND dialog) {
+  EnableOk(dialog, true);
+  const bool login = Ticked(dialog, kControlSocksAuth);
+  for (int id : {kControlSocksUser, kControlSocksPass, kControlSocksUserLabel, kControlSocksPassLabel})
+    Switch(dialog, id, login);
+}
+
+INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<DialogState<ProxyDialogValues>*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
+  switch (message) {
+    case WM_INITDIALOG: {
+      state = reinterpret_cast<DialogState<ProxyDialogValues>*>(lParam);
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      const ProxyDialogValues& v = *state->values;
+      HWND box = GetDlgItem(dialog, kControlSocksType);
+      for (const char* entry : kSocksTypes) SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+      SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(v.type), 0);
+      // Designed with the login box ticked: the type's rule first, then the box as stored.
+      Tick(dialog, kControlSocksAuth, true);
+      cmbSocksTypeChange(dialog, v.type);
+      SetText(dialog, kControlSocksHost, v.host);
+      SetText(dialog, kControlSocksPort, v.port);
+      if (!v.auth) {
+        Tick(dialog, kControlSocksAuth, false);
+        cbxSocksAuthClick(dialog);
+      }
+      SetText(dialog, kControlSocksUser, v.user);
+      SendDlgItemMessageA(dialog, kControlSocksPass, EM_SETPASSWORDCHAR, '*', 0);
+      SetText(dialog, kControlSocksPass, v.pass);
+      EnableOk(dialog, false);
+      state->filling = false;
+      Center(dialog);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const int code = HIWORD(wParam);
+      if (id == kControlSocksType && code == CBN_SELCHANGE) {
+        cmbSocksTypeChange(dialog, static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0)));
+      } else if (id == kControlSocksType && code == CBN_EDITCHANGE) {
+        cmbSocksTypeChange(dialog, SelectedType(dialog));
+      } else if (id == kControlSocksAuth && code == BN_CLICKED) {
+        cbxSocksAuthClick(dialog);
+      } else if (id >= kControlSocksHost && id <= kControlSocksPass && id != kControlSocksAuth && code == EN_CHANGE) {
+        if (!state->filling) EnableOk(dialog, true);  // edtSocksHostChange
+      } else if (id == IDOK) {
+        if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+        ProxyDialogValues& v = *state->values;
+        v.type = SelectedType(dialog);
+        v.host = TextOf(dialog, kControlSocksHost);
+        v.port = TextOf(dialog, kControlSocksPort);
+        v.auth = Ticked(dialog, kControlSocksAuth);
+        v.user = TextOf(dialog, kControlSocksUser);
+        v.pass = TextOf(dialog, kControlSocksPass);
+        EndDialog(dialog, IDOK);
+      } else if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+      }
+      return TRUE;
+    }
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// Say command.
+INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<DialogState<std::string>*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
+  switch (message) {
+    case WM_INITDIALOG:
+      state = reinterpret_cast<DialogState<std::string>*>(lParam);
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetText(dialog, kControlSayCmd, *state->values);
+      EnableOk(dialog, false);
+      state->filling = false;
+      Center(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kControlSayCmd:
+          // edtSayCmdChange: an empty command can never be chosen.
+          if (HIWORD(wParam) == EN_CHANGE && !state->filling)
+            EnableOk(dialog, GetWindowTextLengthA(GetDlgItem(dialog, kControlSayCmd)) > 0);
+          return TRUE;
+        case IDOK:
+          if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+          *state->values = TextOf(dialog, kControlSayCmd);
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+bool Win32Host::ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) {
+  DialogState<IrcDialogValues> state{&values, &onOk};
+  return DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogIrc), main_, &IrcProc, reinterpret_cast<LPARAM>(&state)) ==
+         IDOK;
+}
+
+bool Win32Host::ShowProxyDialog(ProxyDialogValues& values) {
+  DialogState<ProxyDialogValues> state{&values};
+  return DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogProxy), main_, &ProxyProc,
+                         reinterpret_cast<LPARAM>(&state)) == IDOK;
+}
+
+std::optional<std::string> Win32Host::ShowSayCmdDialog(const std::string& current) {
+  std::string text = current;
+  DialogState<std::string> state{&text};
+  if (DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogSayCmd), main_, &SayCmdProc,
+                      reinterpret_cast<LPARAM>(&state)) != IDOK)
+    return std::nullopt;
+  return text;
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,66 @@
+// A second IRC user of the tests: a plain connection that registers, joins, says things and waits for
+// lines from the server, answering its PINGs.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sockets.h"
+
+namespace testing_support {
+
+class IrcPeer {
+ public:
+  // Connects and registers with the nick; ok() tells whether the server welcomed it.
+  IrcPeer(std::uint16_t port, const std::string& nick) {
+    std::string error;
+    connection_ = platform::net::TcpConnection::Connect("127.0.0.1", port, 5000, error);
+    if (!connection_) return;
+    Send("NICK " + nick);
+    Send("USER " + nick + " 0 * :Test peer");
+    ok_ = !WaitLine(" 001 ").empty();
+  }
+  bool ok() const { return ok_; }
+
+  void Send(const std::string& line) {
+    std::string error;
+    connection_->SendAll(line + "\r\n", error);
+  }
+  bool Join(const std::string& channel) {
+    Send("JOIN " + channel);
+    return !WaitLine(" 366 ").empty();  // end of the names list: the join stands
+  }
+
+  // The first line received from now on that contains the text; empty after the time-out.
+  std::string WaitLine(const std::string& text, int ms = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      for (std::size_t end; (end = buffer_.find("\r\n")) != std::string::npos;) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 2);
+        lines.push_back(line);
+        if (line.rfind("PING ", 0) == 0) Send("PONG " + line.substr(5));
+        if (line.find(text) != std::string::npos) return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0) return "";
+      char chunk[4096];
+      std::string error;
+      const long got = connection_->Receive(chunk, sizeof chunk, static_cast<std::uint32_t>(left), error);
+      if (got == 0) return "";
+      if (got > 0) buffer_.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+
+  std::vector<std::string> lines;  // every line read so far
+
+ private:
+  std::unique_ptr<platform::net::TcpConnection> connection_;
+  std::string buffer_;
+  bool ok_ = false;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,209 @@
+#include "online/irc_relay.h"
+
+#include "dump/poller.h"
+#include "online/ident_server.h"
+#include "shell/main_form.h"
+#include "support/program_fixture.h"
+
+namespace online {
+namespace {
+
+struct ReceiveCase {
+  std::string line;
+  std::optional<std::string> text;
+};
+
+TEST(RelayTextTest, Table) {
+  const std::string bob = ":Bob!~bob@host.example.net ";
+  const ReceiveCase cases[] = {
+      {bob + "PRIVMSG #Brannowick :Hallo J\xFCrgen", "Bob: Hallo Juergen"},
+      {bob + "PRIVMSG #Brannowick :say \"quoted\" things", "Bob: say quoted things"},
+      {bob + "PRIVMSG #Brannowick :\xE4\xF6\xFC\xDF \xC4\xD6\xDC", "Bob: aeoeuess AeOeUe"},
+      {bob + "PRIVMSG ZvPlayer :private words", "Bob: private words"},  // the target is not looked at
+      {bob + "PRIVMSG #Brannowick :\x01VERSION\x01", "Bob: \x01VERSION\x01"},
+      {bob + "PRIVMSG #Brannowick no colon", "Brannowick no colon"},  // no " :": the rest after 9 characters
+      {bob + "PRIVMSG #Brannowick :a :b", "Bob: a :b"},
+      {bob + "NICK :Bobby", "Bob is now known as Bobby"},
+      {bob + "JOIN :#Brannowick", "Bob joins the channel."},
+      {bob + "QUIT :Ping timeout", "Bob quits the channel."},
+      {bob + "PART #Brannowick", std::nullopt},
+      {bob + "NOTICE ZvPlayer :hello", std::nullopt},
+      {bob + "MODE #Brannowick +o Bob", std::nullopt},
+      {bob + "KICK #Brannowick ZvPlayer :out", std::nullopt},
+      {"PING :irc", std::nullopt},
+      {":irc.example.net 001 ZvPlayer :Welcome", std::nullopt},  // no "!"
+      {":Bob!nobodyhere", std::nullopt},                         // no blank after the "!"
+      {bob + "PRIVMSG #Brannowick :\"\"", "Bob: "},
+      {bob + "PRIVMSG #Brannowick :hi\rquit", "Bob: hiquit"},  // no second console line
+      {bob + std::string("PRIVMSG #Brannowick :a\0b", 24), "Bob: ab"},
+      {"!x PRIVMSG #c :odd", ": odd"},  // a "!" first: an empty nick
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RelayText(c.line), c.text) << c.line;
+}
+
+class IrcRelayUnitTest : public testing_support::ProgramTest {
+ protected:
+  IrcRelayUnitTest() { relay.Attach(form); }
+  shell::MainForm form{host};
+  IrcRelay relay;
+};
+
+TEST_F(IrcRelayUnitTest, ReceivedLinesAreQueuedForTheGameAndLogged) {
+  relay.IdIRCReceive(":Bob!~bob@h PRIVMSG #Brannowick :Hallo J\xFCrgen");
+  relay.IdIRCReceive(":Bob!~bob@h PART #Brannowick");
+  relay.IdIRCReceive("PING :irc");
+  EXPECT_EQ(dump::D().IrcQueue,
+            (std::vector<std::string>{"developer 1", "echo", "echo \"[ZV] [IRC] Bob: Hallo Juergen\""}));
+  EXPECT_EQ(host.log, std::vector<std::string>{"[IRC] Bob: Hallo Juergen"});
+}
+
+TEST_F(IrcRelayUnitTest, DebugLogsEveryLineUnchanged) {
+  shell::G().OptDebug = true;
+  relay.IdIRCReceive("PING :irc");
+  relay.IdIRCReceive(":Bob!u@h JOIN :#Brannowick");
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"PING :irc", ":Bob!u@h JOIN :#Brannowick", "[IRC] Bob joins the channel."}));
+}
+
+TEST_F(IrcRelayUnitTest, TimerFollowsTheClientsEvents) {
+  form.tmrJoin.SetInterval(JoinRetryInterval);
+  relay.IdIRCConnected();
+  EXPECT_TRUE(form.tmrJoin.enabled());
+  EXPECT_EQ(form.tmrJoin.interval(), JoinFirstInterval);
+  relay.IdIRCJoined();
+  EXPECT_FALSE(form.tmrJoin.enabled());
+  form.tmrJoin.SetInterval(JoinRetryInterval);
+  relay.IdIRCDisconnect();  // on again, keeping the interval in force
+  EXPECT_TRUE(form.tmrJoin.enabled());
+  EXPECT_EQ(form.tmrJoin.interval(), JoinRetryInterval);
+  EXPECT_EQ(host.timers[platform::TimerId::Join].interval, JoinRetryInterval);
+}
+
+TEST_F(IrcRelayUnitTest, AfterCloseEventsChangeNothing) {
+  relay.Close();
+  relay.IdIRCDisconnect();
+  relay.IdIRCReceive(":Bob!u@h JOIN :#Brannowick");
+  relay.tmrJoinTimer();
+  EXPECT_FALSE(form.tmrJoin.enabled());
+  EXPECT_TRUE(host.log.empty());
+}
+
+TEST(RelayCompleteTest, EveryFieldIsNeeded) {
+  shell::Settings s;
+  s.IRCenable = true;
+  s.IRCNick = "a";
+  s.IRCAltNick = "b";
+  s.IRCUserName = "c";
+  s.IRCRealName = "d";
+  EXPECT_TRUE(RelayComplete(s));
+  for (auto clear : std::vector<void (*)(shell::Settings&)>{
+           [](shell::Settings& t) { t.IRCenable = false; }, [](shell::Settings& t) { t.IRCHost.clear(); },
+           [](shell::Settings& t) { t.IRCChannel.clear(); }, [](shell::Settings& t) { t.IRCNick.clear(); },
+           [](shell::Settings& t) { t.IRCAltNick.clear(); }, [](shell::Settings& t) { t.IRCUserName.clear(); },
+           [](shell::Settings& t) { t.IRCRealName.clear(); }, [](shell::Settings& t) { t.IRCPort = 0; }}) {
+    shell::Settings t = s;
+    clear(t);
+    EXPECT_FALSE(RelayComplete(t));
+  }
+}
+
+TEST(IdentAnswerTest, Table) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"6667 , 1234", "6667, 1234 : USERID : UNIX : ZV"},
+      {"6667,1234\r", "6667, 1234 : USERID : UNIX : ZV"},
+      {" 113 , 65535 ", "113, 65535 : USERID : UNIX : ZV"},
+      {"6667 1234", std::nullopt},
+      {"0 , 1234", std::nullopt},
+      {"6667 , 65536", std::nullopt},
+      {"a , b", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [query, answer] : cases) EXPECT_EQ(IdentAnswer(query), answer) << query;
+}
+
+TEST(SocksInfoTest, TypeSelectsTheVersion) {
+  shell::Settings s;
+  s.SocksHost = "proxy";
+  s.SocksPort = 1081;
+  s.SocksAuth = true;
+  s.SocksUser = "u";
+  s.SocksPass = "p";
+  const std::pair<int, SocksVersion> cases[] = {{0, SocksVersion::None},    {1, SocksVersion::Socks4},
+                                                {2, SocksVersion::Socks4a}, {3, SocksVersion::Socks5},
+                                                {4, SocksVersion::None},    {-1, SocksVersion::None}};
+  for (const auto& [type, version] : cases) {
+    s.SocksType = type;
+    const SocksInfo info = SocksInfoFromSettings(s);
+    EXPECT_EQ(info.version, version) << type;
+    EXPECT_EQ(info.host, "proxy");
+    EXPECT_EQ(info.port, 1081);
+    EXPECT_TRUE(info.auth);
+    EXPECT_EQ(info.user, "u");
+    EXPECT_EQ(info.pass, "p");
+  }
+}
+
+// Start and exit of the main window.
+class RelayLifeTest : public testing_support::ProgramTest {
+ protected:
+  RelayLifeTest() {
+    host.events_ = &form;
+    ResetRelay();
+  }
+  ~RelayLifeTest() override { ResetRelay(); }
+  shell::MainForm form{host};
+};
+
+TEST_F(RelayLifeTest, StartFillsTheSocksParametersAndTimesTheFirstTickOnlyForACompleteRelay) {
+  auto& key = host.Key(shell::SettingsKeyPath);
+  key["SocksType"] = testing_support::FakeHost::Dword(2);
+  key["SocksHost"] = testing_support::FakeHost::Text("proxy.example.net");
+  key["IRCenable"] = testing_support::FakeHost::Dword(1);
+  key["IRCNick"] = testing_support::FakeHost::Text("Nick");
+  key["IRCUserName"] = testing_support::FakeHost::Text("user");
+  key["IRCRealName"] = testing_support::FakeHost::Text("Real");
+  form.FormCreate();
+  EXPECT_EQ(Relay().IdSocksInfo.version, SocksVersion::Socks4a);
+  EXPECT_EQ(Relay().IdSocksInfo.host, "proxy.example.net");
+  EXPECT_EQ(Relay().IdSocksInfo.port, 1080);
+  EXPECT_FALSE(form.tmrJoin.enabled());  // no alternative nick: the relay does not start
+
+  // Closing while not connected: no quit line, no message.
+  const auto logged = host.log.size();
+  form.FormClose();
+  EXPECT_EQ(host.log.size(), logged);
+}
+
+TEST_F(RelayLifeTest, JoinTimerTickRunsTheRelay) {
+  shell::S().IRCHost = "127.0.0.1";
+  shell::S().IRCPort = 1;  // nobody listens there
+  shell::S().IRCIdent = false;
+  Relay().Attach(form);
+  form.OnTimer(platform::TimerId::Join);
+  ASSERT_EQ(host.log.size(), 3u);
+  EXPECT_EQ(host.log[1], "Connecting to IRC (127.0.0.1:1) ...");
+  EXPECT_EQ(host.log[2].rfind("ERROR while connecting to IRC ! (\"", 0), 0u) << host.log[2];
+}
+
+// The zvirc command of the game console.
+class ZvIrcTest : public testing_support::ProgramTest {
+ protected:
+  ZvIrcTest() {
+    host.topWindows["Half-Life"] = 0x77;
+    ResetRelay();
+  }
+  ~ZvIrcTest() override { ResetRelay(); }
+  shell::MainForm form{host};
+};
+
+TEST_F(ZvIrcTest, NotConnectedSaysNothingAndAnswersEmpty) {
+  dir.Write("condump000.txt", "]zvirc   hello zvadd 1 x \r\n");
+  dump::tmrCondumpCheckTimer(form);
+  EXPECT_EQ(dir.Read("out.cfg"), "\r\n");  // an answer that holds nothing
+  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvirc"}));
+  EXPECT_FALSE(dir.Has("custom.cfg"));  // a zvadd inside the text is no command
+}
+
+}  // namespace
+}  // namespace online

@@ -1,0 +1,161 @@
+#include "online/settings_dialogs.h"
+
+#include "shell/main_form.h"
+#include "shell/menus.h"
+#include "support/program_fixture.h"
+
+namespace online {
+namespace {
+
+TEST(WholeNumberTest, Table) {
+  const std::pair<std::string, int> cases[] = {
+      {"6667", 6667},      {"0", 0},
+      {" 42", 42},         {"-5", -5},
+      {"+7", 7},           {"abc", 999},
+      {"", 999},           {"12a", 999},
+      {"12 ", 999},        {"-", 999},
+      {"0x10", 999},       {"2147483647", 2147483647},
+      {"2147483648", 999}, {"-2147483648", -2147483647 - 1},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(WholeNumberOr(text, 999), value) << text;
+}
+
+class SettingsDialogsTest : public testing_support::ProgramTest {
+ protected:
+  SettingsDialogsTest() {
+    shell::Settings& s = shell::S();
+    s.IRCHost = "irc.example.net";
+    s.IRCPort = 6668;
+    s.IRCNick = "Nick";
+    s.IRCAltNick = "Alt";
+    s.IRCUserName = "user";
+    s.IRCRealName = "Real";
+  }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& m : host.messages) texts.push_back(m.text);
+    return texts;
+  }
+  shell::MainForm form{host};
+};
+
+TEST_F(SettingsDialogsTest, IrcDialogShowsTheSettings) {
+  shell::S().IRCIdent = false;
+  host.ircDialogUser = [](platform::IrcDialogValues&) { return false; };  // Cancel
+  form.OnMenuCommand(shell::mnuEnterIRCData);
+  ASSERT_EQ(host.ircDialogs.size(), 1u);
+  const auto& v = host.ircDialogs[0];
+  EXPECT_EQ(v.host, "irc.example.net");
+  EXPECT_EQ(v.port, "6668");
+  EXPECT_EQ(v.channel, "#Brannowick");
+  EXPECT_EQ(v.nick, "Nick");
+  EXPECT_EQ(v.altNick, "Alt");
+  EXPECT_EQ(v.userName, "user");
+  EXPECT_EQ(v.realName, "Real");
+  EXPECT_FALSE(v.ident);
+  EXPECT_FALSE(v.ircEnabled);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(SettingsDialogsTest, CompleteRelayIsStoredWithTheRestartMessage) {
+  host.ircDialogUser = [](platform::IrcDialogValues& v) {
+    v.ircEnabled = true;
+    v.nick = " Spaced ";
+    v.port = "abc";
+    return true;
+  };
+  form.OnMenuCommand(shell::mnuEnterIRCData);
+  const shell::Settings& s = shell::S();
+  EXPECT_TRUE(s.IRCenable);
+  EXPECT_EQ(s.IRCNick, " Spaced ");  // no trimming
+  EXPECT_EQ(s.IRCPort, 6667);        // not a whole number
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Now restart ZV for the changes to take effect."});
+}
+
+TEST_F(SettingsDialogsTest, IncompleteRelayIsRefusedAndSwitchedOff) {
+  int presses = 0;
+  host.ircDialogUser = [&](platform::IrcDialogValues& v) {
+    if (++presses == 1) {
+      v.ircEnabled = true;
+      v.altNick = "";
+      v.host = "other.example.net";
+      return true;
+    }
+    return false;  // then Cancel
+  };
+  form.OnMenuCommand(shell::mnuEnterIRCData);
+  ASSERT_EQ(host.ircDialogRefusals.size(), 1u);
+  EXPECT_FALSE(host.ircDialogRefusals[0].ircEnabled);  // the box is unticked, the dialog stays
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ERROR: Please fill out all fields or disable IRC support !"});
+  // The values stay in the settings with the relay off, also after Cancel.
+  EXPECT_FALSE(shell::S().IRCenable);
+  EXPECT_EQ(shell::S().IRCHost, "other.example.net");
+  EXPECT_EQ(shell::S().IRCAltNick, "");
+}
+
+TEST_F(SettingsDialogsTest, PortZeroWithIrcEnabledIsRefused) {
+  platform::IrcDialogValues v = IrcDialogValuesOf(shell::S());
+  v.ircEnabled = true;
+  v.port = "0";
+  EXPECT_FALSE(IrcDialogOk(v, shell::S(), host));
+  EXPECT_FALSE(v.ircEnabled);
+}
+
+TEST_F(SettingsDialogsTest, WithIrcUntickedOkAlwaysSucceeds) {
+  platform::IrcDialogValues v;  // every field empty
+  v.port = "x";
+  EXPECT_TRUE(IrcDialogOk(v, shell::S(), host));
+  EXPECT_FALSE(shell::S().IRCenable);
+  EXPECT_EQ(shell::S().IRCHost, "");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Now restart ZV for the changes to take effect."});
+}
+
+TEST_F(SettingsDialogsTest, ProxyTypeOutOfRangeIsShownAsNoSocksAndStoredSo) {
+  shell::S().SocksType = 7;
+  form.OnMenuCommand(shell::Proxyoptions1);  // cancelled: no user
+  ASSERT_EQ(host.proxyDialogs.size(), 1u);
+  EXPECT_EQ(host.proxyDialogs[0].type, 0);
+  EXPECT_EQ(host.proxyDialogs[0].port, "1080");
+  EXPECT_EQ(shell::S().SocksType, 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(SettingsDialogsTest, ProxyOkStoresTheFields) {
+  host.proxyDialogUser = [](platform::ProxyDialogValues& v) {
+    v.type = -1;  // a typed text
+    v.host = "proxy.example.net";
+    v.port = "10 80";
+    v.auth = true;
+    v.user = "me";
+    v.pass = "secret";
+    return true;
+  };
+  form.OnMenuCommand(shell::Proxyoptions1);
+  const shell::Settings& s = shell::S();
+  EXPECT_EQ(s.SocksType, -1);
+  EXPECT_EQ(s.SocksHost, "proxy.example.net");
+  EXPECT_EQ(s.SocksPort, 1080);
+  EXPECT_TRUE(s.SocksAuth);
+  EXPECT_EQ(s.SocksUser, "me");
+  EXPECT_EQ(s.SocksPass, "secret");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Now restart ZV for the changes to take effect."});
+}
+
+TEST_F(SettingsDialogsTest, SayCommandDialog) {
+  host.sayCmdAnswer = " admin_say";
+  form.OnMenuCommand(shell::Choosesaycomman1);
+  EXPECT_EQ(host.sayCmdDialogs, std::vector<std::string>{"say"});
+  EXPECT_EQ(shell::S().SayCmd, " admin_say");  // kept with its blank
+  host.sayCmdAnswer = std::nullopt;            // Cancel
+  form.OnMenuCommand(shell::Choosesaycomman1);
+  EXPECT_EQ(shell::S().SayCmd, " admin_say");
+  host.sayCmdAnswer = "";
+  form.OnMenuCommand(shell::Choosesaycomman1);
+  EXPECT_EQ(shell::S().SayCmd, " admin_say");
+  EXPECT_FALSE(SayCmdOkEnabled(""));
+  EXPECT_TRUE(SayCmdOkEnabled(" "));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace
+}  // namespace online
