@@ -87,11 +87,6 @@ void LogHelpText() {
   if (g.OptWinamp && g.OptCmdMenu) LogLine("To control WinAMP, please open your command menu.");
 }
 
-bool IrcConfigured(const Settings& s) {
-  return s.IRCenable && !s.IRCHost.empty() && !s.IRCChannel.empty() && !s.IRCNick.empty() &&
-         !s.IRCAltNick.empty() && !s.IRCUserName.empty() && !s.IRCRealName.empty() && s.IRCPort != 0;
-}
-
 }  // namespace
 
 void MainForm::FormCreate() {
@@ -148,7 +143,7 @@ void MainForm::FormCreate() {
     LogLine("ERROR: Could not add the tray icon !");
     ShowApp();
   }
-  tmrJoin.SetEnabled(IrcConfigured(S()));
+  tmrJoin.SetEnabled(online::RelayComplete(S()));
   tmrCondumpCheck.SetEnabled(true);
   tmrUpdateCheck.SetEnabled(true);
   tmrConnect.SetEnabled(S().ZVAC);
