@@ -69,6 +69,12 @@ class MainWindowEvents {
 // What the manual WONID search dialog returns: the typed text, or nothing when it was cancelled.
 using SearchDialogResult = std::optional<std::string>;
 
+// What the credentials dialog returns: the typed e-mail address and password, or nothing when cancelled.
+struct Credentials {
+  std::string name;
+  std::string pass;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -152,6 +158,9 @@ class Host {
   virtual std::string WindowTitle(WindowHandle window) = 0;
   virtual bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                              std::intptr_t lParam) = 0;
+
+  // Online services: the credentials dialog TfrmReg, opened with the current values; the password is masked.
+  virtual std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Closing the main window: the exit sequence, in its fixed order, and the release of what the window owns.
 #include "game/autoexec.h"
+#include "online/http_client.h"
 #include "platform/files.h"
 #include "shell/globals.h"
 #include "shell/main_form.h"
@@ -14,6 +15,7 @@ void MainForm::FormClose() {
   for (const char* name : {"out.cfg", "zv.cfg", "condump.tmp"}) platform::files::Delete(name);
   game::AdaptAutoexec(false);
   if (G().OptCmdMenu) game::RestoreCommandMenu();
+  online::HTTP().Close();
   // The Ident server, the IRC connection, the HTTP socket and the screenshot conversion join this sequence
   // with their features.
 }

@@ -11,3 +11,8 @@
 #define kDialogSearch 300
 #define kControlSearchLabel 301
 #define kControlSearchEdit 302
+
+#define kDialogReg 400
+#define kControlRegText 401
+#define kControlRegName 402
+#define kControlRegPass 403
