@@ -201,6 +201,7 @@ class OnlineTest(harness.WineTestCase):
         self.assertEqual(self.message_box(), QUESTION)
         self.assertTrue(self.game_wait(lambda: self.read("Zandrovel.exe") == program, 30))
         self.assertTrue(self.game_wait(lambda: not os.path.exists(self.path("zvupdate.exe")), 30))
+        self.assertFalse(os.path.exists(self.path("zvupdate.exe.sig")))
         self.answer("No")
         self.assertTrue(self.main_window_exists(10000))
         self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
