@@ -83,6 +83,15 @@ TEST_F(OnlineAnswerTest, ExamplesOfTheService) {
   }
 }
 
+TEST_F(OnlineAnswerTest, MegabytesOfListingsBeyondThePlayersAreIgnored) {
+  std::string body;
+  while (body.size() < 2 * 1024 * 1024) body += "abc//x//y//z//\n";
+  EXPECT_EQ(ReadOnlineAnswer(body, players, ReportLines, firstHit), 3);
+  EXPECT_EQ(ReportLines, (std::vector<std::string>{"#7 Bob (123456)", "  abc y [z]", "#9 Ann (222)", "  abc y [z]",
+                                                   "(333)", "  abc y [z]"}));
+  EXPECT_EQ(firstHit, "7");
+}
+
 TEST_F(OnlineAnswerTest, WindowMessagesAreHandledAfterEveryLine) {
   ReadOnlineAnswer("a\nb\nc\n", players, ReportLines, firstHit);
   EXPECT_EQ(host.processMessagesCount, 3);
