@@ -92,8 +92,13 @@ class OnlineTest(harness.WineTestCase):
         self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
         self.assertEqual(self.wait_exit(self.program), 0)
 
+    def log_lines(self):
+        """The log pane, or nothing while the window is busy with a request (it blocks its thread)."""
+        code, text = self.wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
+        return text.split("\r\n") if code == 0 else []
+
     def wait_log(self, line, timeout=20):
-        return self.game_wait(lambda: line in self.log_pane(), timeout)
+        return self.game_wait(lambda: line in self.log_lines(), timeout)
 
     def game_wait(self, condition, timeout):
         end = time.time() + timeout
@@ -126,14 +131,14 @@ class OnlineTest(harness.WineTestCase):
         self.services.serve("black.list", b"banid 0.000 111 // a\nbanid 0.000 222 // b\n")
         self.start(files={"blacklist_banned.cfg": b"banid 0.000 999 // old\r\n"}, game=False)
         self.menu_command("mnuBLDownload")
-        self.assertTrue(self.wait_log("Download complete."), self.log_pane()[-6:])
-        self.assertTrue(self.game_wait(lambda: any(l.endswith(" 2 entries listed.") for l in self.log_pane()), 10))
+        self.assertTrue(self.wait_log("Download complete."), self.log_lines()[-6:])
+        self.assertTrue(self.game_wait(lambda: any(l.endswith(" 2 entries listed.") for l in self.log_lines()), 10))
         self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 111 // a\r\nbanid 0.000 222 // b\r\n")
 
         os.remove(os.path.join(self.services.folder, "black.list"))
         self.menu_command("mnuBLDownload")
         self.assertTrue(self.wait_log("ERROR while downloading Blacklist ! (\"HTTP/1.0 404 Not Found\")"),
-                        self.log_pane()[-6:])
+                        self.log_lines()[-6:])
         self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 111 // a\r\nbanid 0.000 222 // b\r\n")
         self.stop()
 
@@ -215,7 +220,7 @@ class OnlineTest(harness.WineTestCase):
         self.start(game=False)
         self.answer_update()
         self.assertTrue(self.wait_log("ERROR while downloading update ! (\"The update's signature is not valid.\")"),
-                        self.log_pane()[-6:])
+                        self.log_lines()[-6:])
         self.assertFalse(os.path.exists(self.path("zvupdate.exe")))
         self.assertTrue(self.main_window_exists())
         self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
