@@ -5,6 +5,7 @@
 #include "dump/dump_state.h"
 #include "dump/list_search.h"
 #include "game/out_file.h"
+#include "online/online_search.h"
 #include "platform/files.h"
 #include "shell/runtime.h"
 #include "shell/settings.h"
@@ -82,8 +83,7 @@ void CheckReport() {
   } else if (s.BrowsePB) {
     SearchBlacklistFile(d.Players, ReportLines, VoteTarget);
   } else if (s.BrowseLive && !s.LiveName.empty() && !s.LivePass.empty()) {
-    // The online search (SearchOnlineBlacklist, with the same contract as SearchBlacklistFile) belongs
-    // here; until the online services exist the report holds its header lines only.
+    online::SearchOnlineBlacklist(d.Players, ReportLines, VoteTarget);
   }
 
   if (!d.CustomMode && s.AutoSave && !VoteTarget.empty() && !AppendCheckLog(ReportLines)) return;

@@ -8,6 +8,7 @@
 #include "dump/dump_state.h"
 #include "dump/utility_commands.h"
 #include "game/out_file.h"
+#include "online/gametiger.h"
 #include "online/irc_relay.h"
 #include "platform/files.h"
 #include "shell/globals.h"
@@ -112,6 +113,9 @@ void Dispatch(shell::MainForm& form, const std::string& command) {
     MediaCommand(command);
   } else if (command == "zvspray") {
     ZvSpray();
+  } else if (shell::StartsWith(command, "]zvtiger")) {
+    // The name typed after "]zvtiger" and its blank, as it stands.
+    online::GameTigerSearch(command.size() > 9 ? command.substr(9) : "");
   }
   // "zvcondump" was handled while the dump was taken over; "zvhelp", a status table without a pending
   // check and an empty command need nothing.

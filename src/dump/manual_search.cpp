@@ -4,6 +4,7 @@
 
 #include "dump/list_search.h"
 #include "dump/player_table.h"
+#include "online/online_search.h"
 #include "shell/menus.h"
 #include "shell/runtime.h"
 #include "shell/settings.h"
@@ -40,9 +41,9 @@ void RunSearch(platform::Host& host, const std::string& typed) {
   std::string VoteTarget;  // not used by the manual search
   if (s.BrowsePB) {
     SearchBlacklistFile(players, ReportLines, VoteTarget);
+  } else if (s.BrowseLive && !s.LiveName.empty() && !s.LivePass.empty()) {
+    online::SearchOnlineBlacklist(players, ReportLines, VoteTarget);
   }
-  // The online search joins here, as the check report's does, when it is chosen and both credentials
-  // are set.
   SearchCustomFile(players, ReportLines);
   host.MessageBox(ReportText(ReportLines), shell::AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
 }

@@ -84,6 +84,12 @@ struct ProxyDialogValues {
   std::string user, pass;
 };
 
+// What the credentials dialog returns: the typed e-mail address and password, or nothing when cancelled.
+struct Credentials {
+  std::string name;
+  std::string pass;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -177,6 +183,8 @@ class Host {
   virtual bool ShowProxyDialog(ProxyDialogValues& values) = 0;
   // The edited command when closed with OK.
   virtual std::optional<std::string> ShowSayCmdDialog(const std::string& current) = 0;
+  // Online services: the credentials dialog TfrmReg, opened with the current values; the password is masked.
+  virtual std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) = 0;
 };
 
 }  // namespace platform

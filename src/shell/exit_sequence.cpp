@@ -1,5 +1,6 @@
 // Closing the main window: the exit sequence, in its fixed order, and the release of what the window owns.
 #include "game/autoexec.h"
+#include "online/http_client.h"
 #include "online/irc_relay.h"
 #include "platform/files.h"
 #include "shell/globals.h"
@@ -16,8 +17,8 @@ void MainForm::FormClose() {
   game::AdaptAutoexec(false);
   if (G().OptCmdMenu) game::RestoreCommandMenu();
   online::Relay().Close();  // the Ident server stops; a connected client quits and disconnects
-  // The HTTP socket and the screenshot conversion join this sequence
-  // with their features.
+  online::HTTP().Close();
+  // The screenshot conversion joins this sequence with its feature.
 }
 
 void MainForm::FormDestroy() {}

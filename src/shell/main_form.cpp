@@ -4,8 +4,11 @@
 #include "dump/manual_search.h"
 #include "dump/poller.h"
 #include "game/game_script.h"
+#include "online/blacklist_download.h"
+#include "online/browse_menu.h"
 #include "online/irc_relay.h"
 #include "online/settings_dialogs.h"
+#include "online/update_check.h"
 #include "platform/files.h"
 #include "shell/about_box.h"
 #include "shell/menu_marks.h"
@@ -42,6 +45,7 @@ void MainForm::OnTimer(platform::TimerId id) {
     case platform::TimerId::UpdateCheck:
       // The update check runs once, a second after start.
       tmrUpdateCheck.SetEnabled(false);
+      online::CheckForUpdate(*this);
       break;
     case platform::TimerId::Join:
       online::Relay().tmrJoinTimer();
@@ -188,6 +192,21 @@ void MainForm::OnMenuCommand(int id) {
     case mnuWONID:
     case mnuWONID1:
       dump::mnuWONIDClick(*this);
+      break;
+    case mnuBLDownload:
+      online::mnuBLDownloadClick(host);
+      break;
+    case mnuBrowsePB:
+      online::mnuBrowsePBClick();
+      break;
+    case mnuBrowseLive:
+      online::mnuBrowseLiveClick(host);
+      break;
+    case mnuRegister:
+      online::mnuRegisterClick(host);
+      break;
+    case mnuEnterReg:
+      online::mnuEnterRegClick(host);
       break;
     default:
       if (id >= bindF3 && id <= bindF12) game::bindFKeyClick(id - bindF3 + 3);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "anticheat/activation.h"
+#include "online/update_signature.h"
 #include "platform/files.h"
 #include "shell/command_line.h"
 #include "shell/globals.h"
@@ -49,10 +50,14 @@ int FinishUpdate(platform::Host& host) {
 
 void RemoveLeftoverUpdate(platform::Host& host) {
   const std::string update = G().ModDir + UpdateFileName;
-  if (!platform::files::Exists(update)) return;
-  // The update process may not have ended yet.
-  if (!RetryWithDelay(host, 100, [&] { return platform::files::Delete(update); }))
-    ShowError(host, "ERROR: Could not delete \"" + update + "\" !");
+  if (platform::files::Exists(update)) {
+    // The update process may not have ended yet.
+    if (!RetryWithDelay(host, 100, [&] { return platform::files::Delete(update); })) {
+      ShowError(host, "ERROR: Could not delete \"" + update + "\" !");
+      return;
+    }
+  }
+  platform::files::Delete(update + online::SignatureSuffix);
 }
 
 void CloseRunningInstance(platform::Host& host) {
@@ -70,9 +75,18 @@ void RunMainWindow(platform::Host& host) {
   host.RunMessageLoop();
 }
 
+// A downloaded update is started only when its signature still holds; anything else named zvupdate.exe
+// (a partial file, a file put there by someone else) is removed instead.
 void StartPendingUpdate(platform::Host& host) {
   const std::string update = DirectoryOf(G().ExePath) + UpdateFileName;
-  if (platform::files::Exists(update)) host.ShellOpen("open", update, G().ArgLine);
+  if (!platform::files::Exists(update)) return;
+  std::string error;
+  if (online::VerifyUpdateFile(update, error)) {
+    host.ShellOpen("open", update, G().ArgLine);
+  } else {
+    platform::files::Delete(update);
+    platform::files::Delete(update + online::SignatureSuffix);
+  }
 }
 
 }  // namespace

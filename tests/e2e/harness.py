@@ -54,6 +54,9 @@ class Wine:
         self.env = dict(os.environ)
         self.env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                         WINEARCH="win64")
+        # The outside services stay out of reach unless a test serves them on loopback (port 9 refuses).
+        for service in ("BLACKLIST", "GAMETIGER", "UPDATE"):
+            self.env.setdefault("ZANDROVEL_%s_ADDRESS" % service, "127.0.0.1:9")
 
     def start(self):
         read_end, write_end = os.pipe()

@@ -1,5 +1,6 @@
 """Start-up, single instance, close request, settings in the real registry, and the update hand-over."""
 import os
+import subprocess
 import shutil
 import time
 
@@ -138,16 +139,24 @@ class StartupTest(harness.WineTestCase):
         os.makedirs(program_dir)
         exe = self.install(program_dir)
         mod = self.mod_dir(os.path.join("Half Life", "cstrike"))
+        # Only a signed update is started: a test key stands in for the release key.
+        secret = os.path.join(self.dir, "test.key")
+        public = subprocess.run([os.environ["ZV_ZVSIGN"], "keygen", secret], check=True,
+                                capture_output=True).stdout.decode().strip()
+        self.addCleanup(self.wine.env.pop, "ZANDROVEL_UPDATE_PUBLIC_KEY", None)
+        self.wine.env["ZANDROVEL_UPDATE_PUBLIC_KEY"] = public
         first = self.launch(exe, "-dir", win_path(mod), cwd=self.dir)
         self.assertEqual(self.message_box(), QUESTION)
         self.answer("No")
 
-        # A downloaded update lies beside the program; marked so that the copy can be told apart.
+        # A downloaded update lies beside the program with its signature; marked so that the copy can be
+        # told apart.
         update = os.path.join(program_dir, "zvupdate.exe")
         with open(os.path.join(BIN_DIR, "Zandrovel.exe"), "rb") as source:
             update_bytes = source.read() + b"zandrovel update marker"
         with open(update, "wb") as target:
             target.write(update_bytes)
+        subprocess.run([os.environ["ZV_ZVSIGN"], "sign", secret, update], check=True)
 
         # Closing the old version (as the update check closes it, not by a second start, which would
         # remove the update file first) starts the update, which replaces the program and restarts it
@@ -159,6 +168,7 @@ class StartupTest(harness.WineTestCase):
         while os.path.exists(update) and time.time() < deadline:
             time.sleep(0.2)
         self.assertFalse(os.path.exists(update), "the restarted program deletes zvupdate.exe")
+        self.assertFalse(os.path.exists(update + ".sig"), "and its signature")
         with open(exe, "rb") as replaced:
             self.assertEqual(replaced.read(), update_bytes)
         self.answer("No")

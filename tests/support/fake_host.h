@@ -214,6 +214,14 @@ class FakeHost : public platform::Host {
     return sayCmdAnswer;
   }
 
+  // The credentials dialog: the values it was opened with, and the answer the test chose.
+  std::vector<platform::Credentials> regDialogs;
+  std::optional<platform::Credentials> regAnswer;
+  std::optional<platform::Credentials> ShowRegDialog(const std::string& name, const std::string& pass) override {
+    regDialogs.push_back({name, pass});
+    return regAnswer;
+  }
+
   // The window's event handlers: set by CreateMainWindow, or by a test that drives a form directly.
   platform::MainWindowEvents* events_ = nullptr;
 };

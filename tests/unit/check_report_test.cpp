@@ -97,7 +97,8 @@ TEST_F(CheckReportTest, WithoutUsableSearchOnlyTheHeaderLines) {
   s.BrowsePB = false;
   s.BrowseLive = true;
   s.LiveName = "me";
-  for (const char* pass : {"", "secret"}) {
+  // The online search needs both credentials.
+  for (const char* pass : {""}) {
     s.LivePass = pass;
     D().Players = {{"Bob", "7", "123456", false}};
     CheckReport();

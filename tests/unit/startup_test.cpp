@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "anticheat/activation.h"
 #include "shell/globals.h"
@@ -10,6 +11,7 @@
 #include "shell/settings.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
+#include "support/update_key.h"
 
 namespace shell {
 namespace {
@@ -111,7 +113,9 @@ TEST_F(StartupTest, CloseRequestWithoutInstanceDoesNothing) {
 }
 
 TEST_F(StartupTest, NoModDirectoryShowsMessageAndStillStartsPendingUpdate) {
+  testing_support::UpdateKey key;
   dir.Write("zvupdate.exe", "update");
+  dir.Write("zvupdate.exe.sig", key.Sign("update"));
   std::filesystem::permissions(dir.path() / "zvupdate.exe", std::filesystem::perms::owner_read);
   host.args = {"-lowrate"};
   // The leftover update cannot be removed (read-only); after the bounded retries start-up goes on.
@@ -159,19 +163,53 @@ TEST_F(StartupTest, HighRaisesPriority) {
 TEST_F(StartupTest, LeftoverUpdateIsDeleted) {
   dir.Write("config.cfg", "");
   dir.Write("zvupdate.exe", "update");
+  dir.Write("zvupdate.exe.sig", "signature");
   RunProgram(host);
   EXPECT_FALSE(dir.Has("zvupdate.exe"));
+  EXPECT_FALSE(dir.Has("zvupdate.exe.sig"));
   EXPECT_TRUE(host.shellCalls.empty());
 }
 
 TEST_F(StartupTest, UpdateDownloadedDuringTheRunIsStartedAfterTheLoop) {
+  testing_support::UpdateKey key;
   dir.Write("config.cfg", "");
   host.args = {"-dir", dir.str()};
-  host.onMessageLoop = [&] { dir.Write("zvupdate.exe", "update"); };
+  host.onMessageLoop = [&] {
+    dir.Write("zvupdate.exe", "update");
+    dir.Write("zvupdate.exe.sig", key.Sign("update"));
+  };
   RunProgram(host);
   ASSERT_EQ(host.shellCalls.size(), 1u);
   EXPECT_EQ(host.shellCalls[0].file, Win("zvupdate.exe"));
   EXPECT_EQ(host.shellCalls[0].params, " -dir " + dir.str());
+}
+
+TEST_F(StartupTest, UpdateThatFailsItsSignatureIsNeverStarted) {
+  testing_support::UpdateKey key;
+  dir.Write("config.cfg", "");
+  struct Case {
+    const char* name;
+    std::string program;
+    std::optional<std::string> signature;
+  };
+  const Case cases[] = {
+      {"Unsigned", "update", std::nullopt},
+      {"ChangedByte", "updatf", key.Sign("update")},
+      {"Truncated", "updat", key.Sign("update")},
+      {"SignatureCut", "update", key.Sign("update").substr(0, 40)},
+  };
+  for (const Case& c : cases) {
+    host.shellCalls.clear();
+    host.existingMutexes.clear();
+    host.onMessageLoop = [&] {
+      dir.Write("zvupdate.exe", c.program);
+      if (c.signature) dir.Write("zvupdate.exe.sig", *c.signature);
+    };
+    RunProgram(host);
+    EXPECT_TRUE(host.shellCalls.empty()) << c.name;
+    EXPECT_FALSE(dir.Has("zvupdate.exe")) << c.name;
+    EXPECT_FALSE(dir.Has("zvupdate.exe.sig")) << c.name;
+  }
 }
 
 TEST_F(StartupTest, UpdateProcessReplacesTheProgramAndStartsIt) {

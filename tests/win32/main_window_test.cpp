@@ -65,6 +65,8 @@ void MakeModDirectory() {
 
 }  // namespace
 
+void CheckRegDialog(platform::win32::Win32Host& host);  // reg_dialog_test.cpp
+
 int main() {
   using namespace shell;
   MakeModDirectory();
@@ -154,6 +156,8 @@ int main() {
   SendMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   Pump(host);
   CHECK(!IsWindowVisible(window));
+
+  CheckRegDialog(host);
 
   // Exit from the icon's menu: the exit sequence runs and the window goes.
   SendMessageA(window, WM_COMMAND, mnuExit1, 0);

@@ -45,3 +45,7 @@
 #define kDialogSayCmd 600
 #define kControlSayCmdLabel 601
 #define kControlSayCmd 602
+#define kDialogReg 700
+#define kControlRegText 701
+#define kControlRegName 702
+#define kControlRegPass 703

@@ -89,7 +89,64 @@ INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
+std::string EditText(HWND dialog, int control) {
+  HWND edit = GetDlgItem(dialog, control);
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// TfrmReg: OK is enabled only once an edit has changed and both hold text.
+INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      const auto* values = reinterpret_cast<Credentials*>(lParam);
+      // The texts go in before the dialog listens to changes, so OK stays disabled at first.
+      SetDlgItemTextA(dialog, kControlRegName, values->name.c_str());
+      SetDlgItemTextA(dialog, kControlRegPass, values->pass.c_str());
+      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      CenterOn(dialog, GetWindow(dialog, GW_OWNER));
+      return TRUE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kControlRegName:
+        case kControlRegPass:
+          if (HIWORD(wParam) == EN_CHANGE)
+            EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(GetDlgItem(dialog, kControlRegName)) > 0 &&
+                                                       GetWindowTextLengthA(GetDlgItem(dialog, kControlRegPass)) > 0);
+          return TRUE;
+        case IDOK: {
+          if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+          auto* values = reinterpret_cast<Credentials*>(GetWindowLongPtrA(dialog, DWLP_USER));
+          values->name = EditText(dialog, kControlRegName);
+          values->pass = EditText(dialog, kControlRegPass);
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        }
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
 }  // namespace
+
+std::optional<Credentials> Win32Host::ShowRegDialog(const std::string& name, const std::string& pass) {
+  Credentials values{name, pass};
+  if (DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogReg), main_, &RegProc, reinterpret_cast<LPARAM>(&values)) !=
+      IDOK)
+    return std::nullopt;
+  return values;
+}
 
 void Win32Host::ShowAboutBox(const std::vector<std::string>& lines) {
   AboutData data;

@@ -65,6 +65,7 @@ class Win32Host : public Host {
   void RemoveTrayIcon() override;
   void ShowAboutBox(const std::vector<std::string>& lines) override;
   SearchDialogResult ShowSearchDialog() override;
+  std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) override;
   std::string WindowTitle(WindowHandle window) override;
   bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;

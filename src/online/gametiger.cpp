@@ -1,0 +1,94 @@
+#include "online/gametiger.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "game/out_file.h"
+#include "online/http_client.h"
+#include "online/service_hosts.h"
+#include "shell/runtime.h"
+#include "shell/text.h"
+
+namespace online {
+namespace {
+
+// Replaces every occurrence of the lower-case word in any letter case.
+std::string ReplaceAnyCase(const std::string& text, const std::string& word, const std::string& by) {
+  const std::string lower = shell::LowerCase(text);
+  std::string result;
+  std::size_t from = 0;
+  for (auto at = lower.find(word); at != std::string::npos; at = lower.find(word, from)) {
+    result += text.substr(from, at - from) + by;
+    from = at + word.size();
+  }
+  return result + text.substr(from);
+}
+
+// The next cell up to its "[EOS]". Without one the cell is empty and four characters of the rest go.
+std::string TakeCell(std::string& rest) {
+  const auto end = rest.find("[EOS]");
+  if (end == std::string::npos) {
+    rest.erase(0, std::min<std::size_t>(4, rest.size()));
+    return "";
+  }
+  std::string cell = rest.substr(0, end);
+  rest.erase(0, end + 5);
+  return cell;
+}
+
+}  // namespace
+
+std::string StripTags(const std::string& text) {
+  std::string result;
+  std::size_t from = 0;
+  for (auto open = text.find('<'); open != std::string::npos; open = text.find('<', from)) {
+    result += text.substr(from, open - from);
+    const auto close = text.find('>', open);
+    if (close == std::string::npos) return result;
+    from = close + 1;
+  }
+  return result + text.substr(from);
+}
+
+std::string TigerRow(const std::string& line) {
+  std::string rest = ReplaceAnyCase(line, "</td>", "[EOS]");
+  rest = ReplaceAnyCase(rest, "&nbsp;", "");
+  rest = StripTags(rest);
+  rest.erase(std::remove(rest.begin(), rest.end(), '"'), rest.end());
+  std::string cells[6];
+  for (auto& cell : cells) cell = TakeCell(rest);
+  return cells[0].substr(0, 15) + "   " + cells[2] + "   " + cells[4] + "   " + cells[5];
+}
+
+std::vector<std::string> TigerAnswer(const std::string& page) {
+  std::vector<std::string> answer = {"developer 1", "echo", game::Tagged("Player   Server   Map   Count")};
+  const auto lines = shell::SplitTextLines(page);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == TigerMarker) {
+      // The line after the marker is the table's head, never a result.
+      std::size_t row = i + 2;
+      for (; row < lines.size() && lines[row] != "</table>"; ++row) {
+        answer.push_back("echo \"" + TigerRow(lines[row]) + "\"");
+        shell::TheHost().ProcessMessages();
+      }
+      i = row;
+    }
+    shell::TheHost().ProcessMessages();
+  }
+  answer.push_back("echo");
+  answer.push_back("developer 0");
+  return answer;
+}
+
+void GameTigerSearch(const std::string& searchText) {
+  std::string page;
+  try {
+    page = HTTP().Get(ServiceUrl(GameTigerService(), "/search?game=all&player=" + searchText));
+  } catch (const HttpError& error) {
+    shell::LogLine(std::string("ERROR: GameTiger does not respond ! (\"") + error.what() + "\")");
+    return;
+  }
+  game::SendAnswer(TigerAnswer(page));
+}
+
+}  // namespace online

@@ -1,0 +1,92 @@
+#include "online/update_check.h"
+
+#include "online/http_client.h"
+#include "online/service_hosts.h"
+#include "online/update_signature.h"
+#include "platform/files.h"
+#include "shell/command_line.h"
+#include "shell/globals.h"
+#include "shell/main_form.h"
+#include "shell/runtime.h"
+#include "shell/text.h"
+#include "shell/version.h"
+
+namespace online {
+namespace {
+
+void DeleteUpdate(const std::string& path) {
+  platform::files::Delete(path);
+  platform::files::Delete(path + SignatureSuffix);
+}
+
+// Fetches the program file and its signature and keeps them only when the signature holds. Throws with
+// the reason otherwise; nothing is left behind then.
+void DownloadUpdate(const std::string& path) {
+  const ServiceAddress host = UpdateService();
+  const std::string program = HTTP().Get(ServiceUrl(host, UpdateProgramPath));
+  std::string signature;
+  try {
+    signature = HTTP().Get(ServiceUrl(host, std::string(UpdateProgramPath) + SignatureSuffix));
+  } catch (const HttpError& error) {
+    throw HttpError(std::string("No signature for the update: ") + error.what());
+  }
+  std::string reason;
+  if (!VerifyUpdate(program, signature, reason)) throw HttpError(reason);
+  // The signature goes first: a program file is never on disk without the proof beside it.
+  if (!platform::files::WriteAll(path + SignatureSuffix, signature) || !platform::files::ReplaceAll(path, program)) {
+    DeleteUpdate(path);
+    throw HttpError(std::string("Could not write ") + shell::UpdateFileName + ".");
+  }
+}
+
+}  // namespace
+
+bool IsNewerVersion(const std::string& offered, const std::string& own) {
+  // std::string compares by unsigned character code, the shorter prefix being the smaller.
+  return offered.compare(own) > 0;
+}
+
+std::string UpdateQuestion(const std::vector<std::string>& versionLines) {
+  std::string text = "Version " + versionLines[0] + " of Zandrovel is available !\r";
+  for (std::size_t i = 2; i < versionLines.size(); ++i) text += versionLines[i] + "\r";
+  return text + "\rThe update is not compatible to older RIDidodo versions. Do you want to update ?";
+}
+
+void CheckForUpdate(shell::MainForm& form) {
+  shell::LogLine("");
+  shell::LogLine("Checking for update ...");
+  std::vector<std::string> lines;
+  try {
+    lines = shell::SplitTextLines(HTTP().Get(ServiceUrl(UpdateService(), VersionFilePath)));
+  } catch (const HttpError& error) {
+    shell::LogLine(std::string("ERROR: Could not access homepage ! (\"") + error.what() + "\")");
+    return;
+  }
+  shell::LogLine("Done.");
+  if (lines.size() < 2 || !IsNewerVersion(lines[0], shell::ProgramVersion)) return;
+
+  form.ShowApp();
+  if (form.host.MessageBox(UpdateQuestion(lines), "Update Zandrovel ?", platform::MsgButtons::YesNo,
+                           platform::MsgIcon::None) != platform::MsgResult::Yes)
+    return;
+
+  const std::string path = shell::DirectoryOf(shell::G().ExePath) + shell::UpdateFileName;
+  DeleteUpdate(path);
+  if (platform::files::Exists(path)) {
+    shell::LogLine(std::string("ERROR: Could not access homepage ! (\"Could not create ") + shell::UpdateFileName +
+                   ".\")");
+    return;
+  }
+  shell::LogLine("");
+  shell::LogLine("Downloading update (please be patient) ...");
+  try {
+    DownloadUpdate(path);
+  } catch (const HttpError& error) {
+    shell::LogLine(std::string("ERROR while downloading update ! (\"") + error.what() + "\")");
+    return;
+  }
+  shell::LogLine("Done.");
+  form.host.CloseMainWindow();
+}
+
+}  // namespace online

@@ -1,0 +1,233 @@
+"""The online services end to end: Zandrovel.exe and the simulated game under Wine, the outside services
+played by the test HTTP server on loopback (tests/support/http_server.py): a zvin check against the online
+search, the banned-list download, zvtiger, and the signed self-update, accepted and refused."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import harness
+from harness import QUESTION
+from hlsim import Hlsim
+from test_checks import STATUS
+
+SERVER = os.path.join(os.path.dirname(__file__), "..", "support", "http_server.py")
+ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
+UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rThe online services are here.\r\r"
+                   "The update is not compatible to older RIDidodo versions. Do you want to update ?")
+
+
+class Services:
+    """The test HTTP server, serving the files of its own folder."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="zv-services.")
+        self.process = subprocess.Popen([sys.executable, SERVER, self.folder], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE)
+        self.address = "127.0.0.1:" + self.process.stdout.readline().decode().strip()
+
+    def serve(self, name, data):
+        with open(os.path.join(self.folder, name), "wb") as target:
+            target.write(data)
+
+    def requests(self):
+        path = os.path.join(self.folder, "requests.log")
+        if not os.path.exists(path):
+            return ""
+        with open(path, "rb") as log:
+            return log.read().decode("latin-1")
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class OnlineTest(harness.WineTestCase):
+    def setUp(self):
+        super().setUp()
+        self.services = Services()
+        self.saved_env = dict(self.wine.env)
+        for service in ("BLACKLIST", "GAMETIGER", "UPDATE"):
+            self.wine.env["ZANDROVEL_%s_ADDRESS" % service] = self.services.address
+        # No update is offered unless a test serves one.
+        self.services.serve("zandrovel.txt", b"1.3.040\r\n-\r\n")
+
+    def tearDown(self):
+        super().tearDown()
+        self.wine.env = self.saved_env
+        self.services.stop()
+
+    def path(self, name):
+        return os.path.join(self.mod, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as source:
+            return source.read()
+
+    def start(self, settings=(), files=None, game=True):
+        self.mod = self.mod_dir()
+        for name, kind, value in settings:
+            self.wine.reg_add(name, kind, value)
+        for name, data in (files or {}).items():
+            with open(self.path(name), "wb") as target:
+                target.write(data)
+        with open(self.path("status.txt"), "wb") as target:
+            target.write(STATUS)
+        self.program = self.launch(self.install(self.mod), cwd=self.mod)
+        self.assertEqual(self.message_box(), QUESTION)
+        self.answer("No")
+        self.game = None
+        if game:
+            self.game = Hlsim(self.wine, self.mod)
+            self.game.start("--status", "status.txt")
+            self.running.append(self.game.process)
+            self.assertTrue(self.game.wait_event("exec zv.cfg"))
+
+    def stop(self):
+        if self.game:
+            self.game.quit()
+        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.assertEqual(self.wait_exit(self.program), 0)
+
+    def log_lines(self):
+        """The log pane, or nothing while the window is busy with a request (it blocks its thread)."""
+        code, text = self.wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
+        return text.split("\r\n") if code == 0 else []
+
+    def wait_log(self, line, timeout=20):
+        return self.game_wait(lambda: line in self.log_lines(), timeout)
+
+    def game_wait(self, condition, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            if condition():
+                return True
+            time.sleep(0.3)
+        return condition()
+
+    def test_zvin_with_the_online_search_shows_hits_and_details(self):
+        self.services.serve("dbrequest.php", b"\r\nfirst//x//\"cheat\"//2026-01-01//\r\nNote: be fair\r\n")
+        self.start(settings=(("BrowsePB", "REG_DWORD", "0"), ("BrowseLive", "REG_DWORD", "1"),
+                             ("LiveName", "REG_SZ", "me@example.org"), ("LivePass", "REG_SZ", "top secret")))
+        self.game.type("zvin")
+        self.assertTrue(self.game.wait_line("[ZV] 1 player in online Blacklist.", 30), self.game.transcript()[-12:])
+        transcript = self.game.transcript()
+        start = transcript.index("[ZV] #13 Second Man (234567)")
+        self.assertEqual(transcript[start - 1:start + 4],
+                         ["", "[ZV] #13 Second Man (234567)", "[ZV]   first cheat [2026-01-01]",
+                          "[ZV] ERROR: Online Blacklist returns: Note: be fair", "[ZV] 1 player in online Blacklist."])
+        self.assertIn("GET /dbrequest.php?tool=Zandrovel&name=me@example.org&pw=top%20secret"
+                      "&ids=123456,234567,345678,456789 HTTP/1.0", self.services.requests())
+        log = self.log_pane()
+        self.assertIn("  first cheat [2026-01-01]", log)
+        self.assertFalse(any("top secret" in line or "top%20secret" in line for line in log))
+        self.assertNotIn(b"top secret", self.read("Zandrovel.txt"))
+        self.stop()
+
+    def test_download_replaces_the_list_and_logs_the_count(self):
+        self.services.serve("black.list", b"banid 0.000 111 // a\nbanid 0.000 222 // b\n")
+        self.start(files={"blacklist_banned.cfg": b"banid 0.000 999 // old\r\n"}, game=False)
+        self.menu_command("mnuBLDownload")
+        self.assertTrue(self.wait_log("Download complete."), self.log_lines()[-6:])
+        self.assertTrue(self.game_wait(lambda: any(l.endswith(" 2 entries listed.") for l in self.log_lines()), 10))
+        self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 111 // a\r\nbanid 0.000 222 // b\r\n")
+
+        os.remove(os.path.join(self.services.folder, "black.list"))
+        self.menu_command("mnuBLDownload")
+        self.assertTrue(self.wait_log("ERROR while downloading Blacklist ! (\"HTTP/1.0 404 Not Found\")"),
+                        self.log_lines()[-6:])
+        self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 111 // a\r\nbanid 0.000 222 // b\r\n")
+        self.stop()
+
+    def test_credentials_dialog_shows_the_stored_name_and_cancel_keeps_the_mode(self):
+        self.start(settings=(("LiveName", "REG_SZ", "me@example.org"),), game=False)
+        self.menu_command("mnuBrowseLive")  # no password yet: the dialog asks for the credentials
+        code, text = self.wine.winctl("text", "--class", "#32770", "--title", "Enter registration data",
+                                      "--child", "Edit", "--timeout", "20000")
+        self.assertEqual((code, text), (0, "me@example.org"))
+        code, labels = self.wine.winctl("text", "--class", "#32770", "--title", "Enter registration data")
+        self.assertIn("If you enter nonsens, there will be no error message but \"Browse Blacklist-Network online "
+                      "search\" won't work !", labels)
+        self.assertEqual(self.wine.winctl("click", "--class", "#32770", "--title", "Enter registration data",
+                                          "--button", "Cancel")[0], 0)
+        self.wine.winctl("gone", "--class", "#32770", "--title", "Enter registration data", "--timeout", "5000")
+        self.stop()
+        values = self.wine.reg_query()
+        self.assertEqual(values["BrowseLive"], ("REG_DWORD", "0x0"))
+        self.assertEqual(values["BrowsePB"], ("REG_DWORD", "0x1"))
+
+    def test_zvtiger_prints_the_rows(self):
+        self.services.serve("search", b"<html>\n<!-- gametiger results -->\n<tr><th>Player</th></tr>\n"
+                                      b"<tr><td>Bob</td><td>1</td><td>Fun Server</td><td>2</td><td>de_dust2</td>"
+                                      b"<td>12</td></tr>\n</table>\n</html>\n")
+        self.start()
+        self.game.type("zvtiger Bob")
+        self.assertTrue(self.game.wait_line("Bob   Fun Server   de_dust2   12", 30), self.game.transcript()[-8:])
+        self.assertIn("[ZV] Player   Server   Map   Count", self.game.transcript())
+        self.assertIn("GET /search?game=all&player=Bob HTTP/1.0", self.services.requests())
+        self.stop()
+
+    # The self-update.
+    def signed_update(self, tamper=False):
+        """The program itself with a marker appended serves as the new version, signed with a test key."""
+        with open(os.path.join(harness.BIN, "Zandrovel.exe"), "rb") as source:
+            program = source.read() + b"\0new version marker"
+        secret = os.path.join(self.services.folder, "test.key")
+        public = subprocess.run([ZVSIGN, "keygen", secret], check=True, capture_output=True).stdout.decode().strip()
+        self.services.serve("zvupdate.exe", program)
+        subprocess.run([ZVSIGN, "sign", secret, os.path.join(self.services.folder, "zvupdate.exe")], check=True)
+        os.remove(secret)
+        if tamper:
+            self.services.serve("zvupdate.exe", program[:-1] + b"X")
+        self.wine.env["ZANDROVEL_UPDATE_PUBLIC_KEY"] = public
+        self.services.serve("zandrovel.txt", b"1.3.041\r\n-\r\nThe online services are here.\r\n")
+        return program
+
+    def answer_update(self):
+        code, text = self.wine.winctl("text", "--class", "#32770", "--title", "Update Zandrovel ?", "--timeout",
+                                      "30000")
+        self.assertEqual(code, 0, "no update question")
+        self.assertEqual(text.replace("\r\n", "\r"), UPDATE_QUESTION.replace("\r\n", "\r"))
+        # The next start must not be offered the update again.
+        self.services.serve("zandrovel.txt", b"1.3.040\r\n-\r\n")
+        code, _ = self.wine.winctl("click", "--class", "#32770", "--title", "Update Zandrovel ?", "--button", "Yes")
+        self.assertEqual(code, 0)
+
+    def test_signed_update_replaces_the_program_and_restarts_it(self):
+        program = self.signed_update()
+        self.start(game=False)
+        self.answer_update()
+        # The old process ends, zvupdate.exe copies itself over Zandrovel.exe and starts it; the new one
+        # removes zvupdate.exe and greets with its start-up question.
+        self.assertEqual(self.wait_exit(self.program, 60), 0)
+        self.assertEqual(self.message_box(), QUESTION)
+        self.assertTrue(self.game_wait(lambda: self.read("Zandrovel.exe") == program, 30))
+        self.assertTrue(self.game_wait(lambda: not os.path.exists(self.path("zvupdate.exe")), 30))
+        self.assertFalse(os.path.exists(self.path("zvupdate.exe.sig")))
+        self.answer("No")
+        self.assertTrue(self.main_window_exists(10000))
+        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.assertTrue(self.game_wait(lambda: not self.main_window_exists(), 20))
+        self.assertIn("GET /zvupdate.exe.sig HTTP/1.0", self.services.requests())
+
+    def test_tampered_update_is_refused_and_nothing_starts(self):
+        self.signed_update(tamper=True)
+        with open(os.path.join(harness.BIN, "Zandrovel.exe"), "rb") as source:
+            original = source.read()
+        self.start(game=False)
+        self.answer_update()
+        self.assertTrue(self.wait_log("ERROR while downloading update ! (\"The update's signature is not valid.\")"),
+                        self.log_lines()[-6:])
+        self.assertFalse(os.path.exists(self.path("zvupdate.exe")))
+        self.assertTrue(self.main_window_exists())
+        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.assertEqual(self.wait_exit(self.program), 0)
+        self.assertFalse(self.main_window_exists(3000))
+        self.assertEqual(self.read("Zandrovel.exe"), original)
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,109 @@
+// The HTTP client against a real HTTP server process on loopback.
+#include "online/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/sockets.h"
+#include "support/http_test_server.h"
+
+namespace online {
+namespace {
+
+using testing_support::HttpTestServer;
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  // The failure's text, or "" when the request succeeded.
+  std::string Failure(const std::string& url) {
+    try {
+      client.Get(url);
+    } catch (const HttpError& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  HttpTestServer server;
+  HttpClient client;
+};
+
+TEST_F(HttpClientTest, SendsAnHttp10GetWithTheFixedHeaders) {
+  const std::string head = client.Get(server.url("/echo"));
+  EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /echo HTTP/1.0");
+  EXPECT_NE(head.find("\r\nUser-Agent: Mozilla/3.0 (compatible; Zandrovel)\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nAccept: text/html, */*\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nContent-Type: text/html\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"), std::string::npos) << head;
+  EXPECT_EQ(head.find("Cookie"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, QueryIsPercentEncodedByTheClient) {
+  struct Case {
+    const char* query;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"tool=Zandrovel&name=a@b.c&pw=x&ids=111,222,333", "tool=Zandrovel&name=a@b.c&pw=x&ids=111,222,333"},
+      {"game=all&player=Big Bob the 2nd", "game=all&player=Big%20Bob%20the%202nd"},
+      {"player=\"<x>\"#%+\xe4", "player=%22%3Cx%3E%22%23%25%2B%E4"},
+  };
+  for (const Case& c : cases) {
+    const std::string head = client.Get(server.url(std::string("/echo?") + c.query));
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), std::string("GET /echo?") + c.sent + " HTTP/1.0") << c.query;
+  }
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsAndServesTheBody) {
+  server.Serve("zandrovel.txt", "1.3.041\r\n-\r\n");
+  EXPECT_EQ(client.Get(server.url("/moved/zandrovel.txt")), "1.3.041\r\n-\r\n");
+  EXPECT_EQ(client.Get(server.url("/moved/moved/echo?x=1")).substr(0, 20), "GET /echo?x=1 HTTP/1");
+}
+
+TEST_F(HttpClientTest, FailuresAreRaisedWithTheirText) {
+  EXPECT_EQ(Failure(server.url("/status/404")), "HTTP/1.0 404 Not Found");
+  EXPECT_EQ(Failure(server.url("/status/500")), "HTTP/1.0 500 Internal Server Error");
+  EXPECT_EQ(Failure(server.url("/missing.txt")), "HTTP/1.0 404 Not Found");
+  EXPECT_EQ(Failure(server.url("/cut")), "Connection closed gracefully.");
+  EXPECT_EQ(Failure(server.url("/loop")), "Maximum number of redirects exceeded.");
+  EXPECT_EQ(Failure("ftp://127.0.0.1/x"), "Unsupported protocol.");
+}
+
+TEST_F(HttpClientTest, RedirectLoopIsBounded) {
+  Failure(server.url("/loop"));
+  const std::string requests = server.Requests();
+  std::size_t count = 0;
+  for (auto at = requests.find("GET /loop"); at != std::string::npos; at = requests.find("GET /loop", at + 1)) ++count;
+  EXPECT_EQ(count, static_cast<std::size_t>(HttpMaxRedirects) + 1);
+}
+
+TEST_F(HttpClientTest, RefusedConnection) {
+  // A port that was free a moment ago.
+  std::string error;
+  std::uint16_t port;
+  {
+    auto listener = platform::net::TcpListener::Listen(0, true, error);
+    ASSERT_TRUE(listener) << error;
+    port = listener->Port();
+  }
+  EXPECT_EQ(Failure("http://127.0.0.1:" + std::to_string(port) + "/x"), "Connection refused.");
+}
+
+TEST_F(HttpClientTest, LargeBodyArrivesWhole) {
+  std::string big(3 * 1024 * 1024, 'b');
+  for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
+  server.Serve("big.bin", big);
+  EXPECT_EQ(client.Get(server.url("/big.bin")), big);
+}
+
+TEST_F(HttpClientTest, StalledServerTimesOutAfterTenSeconds) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Failure(server.url("/stall")), "Read timed out.");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(HttpReadTimeoutMs - 100));
+  EXPECT_LT(waited, std::chrono::milliseconds(HttpReadTimeoutMs + 4000));
+}
+
+}  // namespace
+}  // namespace online

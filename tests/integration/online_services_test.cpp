@@ -1,0 +1,283 @@
+// The online services end to end through the HTTP client: the test server on loopback stands in for the
+// Blacklist-Network service, GameTiger and the update host, reached through the address overrides.
+#include <cstdlib>
+#include <optional>
+
+#include "dump/check_report.h"
+#include "dump/dispatcher.h"
+#include "dump/manual_search.h"
+#include "online/blacklist_download.h"
+#include "online/online_search.h"
+#include "online/service_hosts.h"
+#include "online/update_check.h"
+#include "platform/sockets.h"
+#include "shell/main_form.h"
+#include "shell/menus.h"
+#include "support/http_test_server.h"
+#include "support/program_fixture.h"
+#include "support/update_key.h"
+
+namespace online {
+namespace {
+
+using testing_support::HttpTestServer;
+
+class OnlineServicesTest : public testing_support::ProgramTest {
+ protected:
+  OnlineServicesTest() {
+    for (const char* variable : {BlacklistAddressVariable, GameTigerAddressVariable, UpdateAddressVariable})
+      setenv(variable, server.address().c_str(), 1);
+    shell::S().LiveName = "me@example.org";
+    shell::S().LivePass = "se cret&1";
+  }
+  ~OnlineServicesTest() override {
+    for (const char* variable : {BlacklistAddressVariable, GameTigerAddressVariable, UpdateAddressVariable})
+      unsetenv(variable);
+  }
+  // The address of a port nobody listens on.
+  static std::string ClosedAddress() {
+    std::string error;
+    auto listener = platform::net::TcpListener::Listen(0, true, error);
+    return "127.0.0.1:" + std::to_string(listener->Port());
+  }
+  std::string LogText() const {
+    std::string text;
+    for (const auto& line : host.log) text += line + "\n";
+    return text;
+  }
+
+  HttpTestServer server;
+  shell::MainForm form{host};
+  dump::PlayerTable players = {{"Bob", "7", "111", false}, {"Ann", "9", "222", false}, {"Cy", "4", "333", false}};
+};
+
+TEST_F(OnlineServicesTest, OnlineSearchAsksForAllPlayersAndReadsTheAnswer) {
+  shell::G().OptDebug = true;
+  server.Serve("dbrequest.php", "\r\na1//a2//\"a3\"//a4//bb//b2//b3//b4//\r\nNote: nothing more\r\n");
+  std::vector<std::string> ReportLines = {"header"};
+  std::string VoteTarget = "old";
+  SearchOnlineBlacklist(players, ReportLines, VoteTarget);
+  EXPECT_EQ(ReportLines, (std::vector<std::string>{"header", "", "#9 Ann (222)", "  a1 a3 [a4]", "  bb b3 [b4]",
+                                                   "ERROR: Online Blacklist returns: Note: nothing more",
+                                                   "1 player in online Blacklist."}));
+  EXPECT_EQ(VoteTarget, "9");
+  EXPECT_EQ(server.Requests(),
+            "GET /dbrequest.php?tool=Zandrovel&name=me@example.org&pw=se%20cret&1&ids=111,222,333 HTTP/1.0\n");
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"Accessing online Blacklist ...", "Successful.", "#9 Ann (222)", "  a1 a3 [a4]",
+                                      "  bb b3 [b4]", "ERROR: Online Blacklist returns: Note: nothing more",
+                                      "1 player in online Blacklist.", "Search in online Blacklist successful."}));
+}
+
+TEST_F(OnlineServicesTest, OnlineSearchFailureIsReportedWithoutThePassword) {
+  std::vector<std::string> ReportLines;
+  std::string VoteTarget = "old";
+  SearchOnlineBlacklist(players, ReportLines, VoteTarget);  // nothing served: 404
+  EXPECT_EQ(ReportLines, (std::vector<std::string>{"", "ERROR: Online Blacklist does not respond !"}));
+  EXPECT_EQ(host.log,
+            std::vector<std::string>{"ERROR: Online Blacklist does not respond ! (\"HTTP/1.0 404 Not Found\")"});
+  EXPECT_EQ(VoteTarget, "");
+
+  setenv(BlacklistAddressVariable, ClosedAddress().c_str(), 1);
+  host.log.clear();
+  SearchOnlineBlacklist(players, ReportLines, VoteTarget);
+  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Online Blacklist does not respond ! (\"Connection refused.\")"});
+  EXPECT_EQ(LogText().find("se cret"), std::string::npos);
+}
+
+TEST_F(OnlineServicesTest, CheckReportRunsTheOnlineSearchWhenChosen) {
+  shell::S().BrowsePB = false;
+  shell::S().BrowseLive = true;
+  shell::S().AutoVote = true;
+  server.Serve("dbrequest.php", "x//y//z//w//\r\n");
+  dump::D().Players = players;
+  dump::D().StatusAttempts = 1;
+  dump::D().DumpTime = "13.12.2026 20:15:00";
+  dump::CheckReport();
+  const std::string out = dir.Read("out.cfg");
+  EXPECT_NE(out.find("echo\r\necho \"[ZV] #7 Bob (111)\"\r\necho \"[ZV]   x z [w]\"\r\n"
+                     "echo \"[ZV] 1 player in online Blacklist.\"\r\ndeveloper 0\r\nvote 7\r\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(dir.Read("Zandrovel.txt").find("#7 Bob (111)\r\n  x z [w]\r\n"), std::string::npos);
+}
+
+TEST_F(OnlineServicesTest, ManualSearchRunsTheOnlineSearchBeforeTheCustomList) {
+  shell::S().BrowsePB = false;
+  shell::S().BrowseLive = true;
+  dir.Write("custom.cfg", "222 my note\r\n");
+  server.Serve("dbrequest.php", "\nlisted//2//3//4//\n");
+  host.searchAnswer = "111, 222";
+  dump::mnuWONIDClick(form);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("\r\n\r\n(222)\r\n  listed 3 [4]\r\n1 player in online Blacklist.\r\n"
+                                       "\r\n(222) my note\r\n"),
+            std::string::npos)
+      << host.messages[0].text;
+  EXPECT_NE(server.Requests().find("&ids=111,222 HTTP/1.0"), std::string::npos);
+}
+
+TEST_F(OnlineServicesTest, DownloadRewritesLineEndsAndCounts) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string file;
+    const char* count;
+  };
+  const Case cases[] = {
+      {"LfOnly", "banid 0.0 1 // a\nbanid 0.0 2 // b\nbanid 0.0 3 // c\n",
+       "banid 0.0 1 // a\r\nbanid 0.0 2 // b\r\nbanid 0.0 3 // c\r\n", " 3 entries listed."},
+      {"NoFinalBreak", "banid 0.0 1 // a\r\nbanid 0.0 2 // b\rbanid 0.0 3 // c",
+       "banid 0.0 1 // a\r\nbanid 0.0 2 // b\r\nbanid 0.0 3 // c\r\n", " 3 entries listed."},
+      {"Empty", "", "", " 0 entries listed."},
+  };
+  for (const Case& c : cases) {
+    dir.Write("blacklist_banned.cfg", "banid 0.0 9 // old\r\n");
+    server.Serve("black.list", c.body);
+    host.log.clear();
+    mnuBLDownloadClick(host);
+    EXPECT_EQ(dir.Read("blacklist_banned.cfg"), c.file) << c.name;
+    ASSERT_EQ(host.log.size(), 4u) << c.name << "\n" << LogText();
+    EXPECT_EQ(host.log[0], "");
+    EXPECT_EQ(host.log[1], "Downloading current Blacklist ...");
+    EXPECT_EQ(host.log[2], "Download complete.");
+    EXPECT_TRUE(host.log[3].ends_with(c.count)) << host.log[3];
+    EXPECT_TRUE(host.menuStates[shell::mnuBLDownload].enabled);
+  }
+  EXPECT_NE(server.Requests().find("GET /black.list?modul=bl-banned HTTP/1.0\n"), std::string::npos);
+}
+
+TEST_F(OnlineServicesTest, FailedDownloadKeepsTheOldListWhole) {
+  dir.Write("blacklist_banned.cfg", "banid 0.0 9 // old\r\n");
+  mnuBLDownloadClick(host);  // nothing served
+  EXPECT_EQ(dir.Read("blacklist_banned.cfg"), "banid 0.0 9 // old\r\n");
+  EXPECT_EQ(host.log.back(), "ERROR while downloading Blacklist ! (\"HTTP/1.0 404 Not Found\")");
+  EXPECT_TRUE(host.menuStates[shell::mnuBLDownload].enabled);
+
+  setenv(BlacklistAddressVariable, ClosedAddress().c_str(), 1);
+  form.OnMenuCommand(shell::mnuBLDownload);
+  EXPECT_EQ(host.log.back(), "ERROR while downloading Blacklist ! (\"Connection refused.\")");
+  EXPECT_EQ(dir.Read("blacklist_banned.cfg"), "banid 0.0 9 // old\r\n");
+}
+
+TEST_F(OnlineServicesTest, GameTigerRowsGoToTheGame) {
+  server.Serve("search",
+               "<html>\n<!-- gametiger results -->\n<tr><th>head</th></tr>\n"
+               "<tr><td>Big Bob</td><td>x</td><td>Server</td><td>y</td><td>de_dust</td><td>3</td></tr>\n</table>\n");
+  dump::Dispatch(form, "]zvtiger Big Bob");
+  EXPECT_EQ(dir.Read("out.cfg"),
+            "developer 1\r\necho\r\necho \"[ZV] Player   Server   Map   Count\"\r\n"
+            "echo \"Big Bob   Server   de_dust   3\"\r\necho\r\ndeveloper 0\r\n\r\n");
+  EXPECT_EQ(server.Requests(), "GET /search?game=all&player=Big%20Bob HTTP/1.0\n");
+}
+
+TEST_F(OnlineServicesTest, GameTigerFailureAnswersNothing) {
+  setenv(GameTigerAddressVariable, ClosedAddress().c_str(), 1);
+  dump::Dispatch(form, "]zvtiger Bob");
+  EXPECT_FALSE(dir.Has("out.cfg"));
+  EXPECT_EQ(host.log.back(), "ERROR: GameTiger does not respond ! (\"Connection refused.\")");
+}
+
+class UpdateCheckTest : public OnlineServicesTest {
+ protected:
+  UpdateCheckTest() {
+    shell::G().ExePath = dir.str() + "\\Zandrovel.exe";
+    host.events_ = &form;
+    server.Serve("zandrovel.txt", "1.3.041\r\n-\r\nIRC relay fixed.\r\n");
+    server.Serve("zvupdate.exe", program);
+    server.Serve("zvupdate.exe.sig", key.Sign(program));
+  }
+  testing_support::UpdateKey key;
+  const std::string program = std::string("MZ\x90\0\x03 new program", 17) + std::string(200000, 'p');
+};
+
+TEST_F(UpdateCheckTest, YesDownloadsTheSignedProgramAndClosesTheWindow) {
+  form.tmrUpdateCheck.SetEnabled(true);
+  host.answers = {platform::MsgResult::Yes};
+  form.OnTimer(platform::TimerId::UpdateCheck);
+  EXPECT_FALSE(form.tmrUpdateCheck.enabled());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text,
+            "Version 1.3.041 of Zandrovel is available !\rIRC relay fixed.\r\r"
+            "The update is not compatible to older RIDidodo versions. Do you want to update ?");
+  EXPECT_EQ(host.messages[0].caption, "Update Zandrovel ?");
+  EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNo);
+  EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::None);
+  EXPECT_TRUE(host.mainVisible);
+  EXPECT_EQ(dir.Read("zvupdate.exe"), program);
+  EXPECT_EQ(dir.Read("zvupdate.exe.sig"), key.Sign(program));
+  EXPECT_EQ(std::vector<std::string>(host.log.begin(), host.log.begin() + 6),
+            (std::vector<std::string>{"", "Checking for update ...", "Done.", "",
+                                      "Downloading update (please be patient) ...", "Done."}));
+  EXPECT_TRUE(host.mainWindowDestroyed) << "the window closes for the hand-over";
+}
+
+TEST_F(UpdateCheckTest, BadDownloadsAreDeletedAndReported) {
+  struct Case {
+    const char* name;
+    std::string served;
+    std::optional<std::string> signature;
+    std::string message;
+  };
+  std::string changed = program;
+  changed[100000] = 'q';
+  const Case cases[] = {
+      {"ChangedByte", changed, key.Sign(program), "The update's signature is not valid."},
+      {"Truncated", program.substr(0, 150000), key.Sign(program), "The update's signature is not valid."},
+      {"Unsigned", program, std::nullopt, "No signature for the update: HTTP/1.0 404 Not Found"},
+      {"OtherKey", program, testing_support::UpdateKey().Sign(program), "The update's signature is not valid."},
+  };
+  for (const Case& c : cases) {
+    dir.Write("zvupdate.exe", "stale partial file");
+    server.Serve("zvupdate.exe", c.served);
+    if (c.signature)
+      server.Serve("zvupdate.exe.sig", *c.signature);
+    else
+      server.Remove("zvupdate.exe.sig");
+    host.answers = {platform::MsgResult::Yes};
+    host.log.clear();
+    CheckForUpdate(form);
+    EXPECT_EQ(host.log.back(), "ERROR while downloading update ! (\"" + c.message + "\")") << c.name;
+    EXPECT_FALSE(dir.Has("zvupdate.exe")) << c.name;
+    EXPECT_FALSE(dir.Has("zvupdate.exe.sig")) << c.name;
+    EXPECT_FALSE(host.mainWindowDestroyed) << c.name;
+  }
+}
+
+TEST_F(UpdateCheckTest, NoQuestionWithoutANewerVersion) {
+  struct Case {
+    const char* name;
+    std::string versionFile;
+  };
+  const Case cases[] = {
+      {"Same", "1.3.040\r\n-\r\n"}, {"Older", "1.3.039\r\n-\r\nnews\r\n"},
+      {"Prefix", "1.3.04\n-\n"},    {"ByCharacters", "1.10.000\n-\n"},
+      {"OneLine", "9.9.999"},       {"Binary", std::string("\0\x01\xff", 3)},
+  };
+  for (const Case& c : cases) {
+    server.Serve("zandrovel.txt", c.versionFile);
+    host.log.clear();
+    CheckForUpdate(form);
+    EXPECT_TRUE(host.messages.empty()) << c.name;
+    EXPECT_EQ(host.log, (std::vector<std::string>{"", "Checking for update ...", "Done."})) << c.name;
+  }
+  EXPECT_EQ(server.Requests().find("zvupdate.exe"), std::string::npos);
+}
+
+TEST_F(UpdateCheckTest, AnswerNoWritesNothing) {
+  host.answers = {platform::MsgResult::No};
+  CheckForUpdate(form);
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_FALSE(dir.Has("zvupdate.exe"));
+  EXPECT_EQ(server.Requests().find("zvupdate.exe"), std::string::npos);
+}
+
+TEST_F(UpdateCheckTest, UnreachableHostIsReported) {
+  setenv(UpdateAddressVariable, ClosedAddress().c_str(), 1);
+  CheckForUpdate(form);
+  EXPECT_EQ(host.log.back(), "ERROR: Could not access homepage ! (\"Connection refused.\")");
+  EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace
+}  // namespace online

@@ -1,0 +1,85 @@
+"""A small HTTP/1.0 server standing in for the outside services in tests.
+
+Serves the files of a folder by the last part of the path ("/dbrequest.php?..." serves the file
+"dbrequest.php") and a few special paths for the client's failure cases:
+
+  /echo          the request's head (request line and headers) as the body
+  /moved/REST    302 to "/REST" (the query kept)
+  /loop          302 to itself, for ever
+  /status/NNN    that status with a short body
+  /stall         accepts and answers nothing for 15 s
+  /cut           announces 100000 bytes, sends 10 and closes
+
+Every request line is appended to requests.log in the folder. Prints its port on the first line of standard
+output and ends when standard input closes.
+
+usage: http_server.py FOLDER [PORT]
+"""
+import http.server
+import os
+import socketserver
+import sys
+import threading
+import time
+
+FOLDER = sys.argv[1]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, status, body, headers=()):
+        self.send_response_only(status)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        with open(os.path.join(FOLDER, "requests.log"), "ab") as log:
+            log.write(self.requestline.encode("latin-1") + b"\n")
+        path, _, query = self.path.partition("?")
+        if path == "/echo":
+            head = self.requestline + "\r\n" + "".join("%s: %s\r\n" % item for item in self.headers.items())
+            self.answer(200, head.encode("latin-1"))
+        elif path.startswith("/moved/"):
+            self.answer(302, b"moved", [("Location", self.path[len("/moved"):])])
+        elif path == "/loop":
+            self.answer(302, b"again", [("Location", "/loop")])
+        elif path.startswith("/status/"):
+            self.answer(int(path[len("/status/"):]), b"failure page")
+        elif path == "/stall":
+            time.sleep(15)
+        elif path == "/cut":
+            self.send_response_only(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+        else:
+            name = os.path.join(FOLDER, os.path.basename(path))
+            if not os.path.basename(path) or not os.path.isfile(name):
+                self.answer(404, b"not found")
+                return
+            with open(name, "rb") as source:
+                self.answer(200, source.read())
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+def main():
+    server = Server(("127.0.0.1", int(sys.argv[2]) if len(sys.argv) > 2 else 0), Handler)
+    print(server.server_address[1], flush=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdin.read()  # the test ends the server by closing standard input
+    os._exit(0)
+
+
+if __name__ == "__main__":
+    main()

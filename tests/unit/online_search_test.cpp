@@ -1,0 +1,164 @@
+#include "online/online_search.h"
+
+#include "online/browse_menu.h"
+#include "support/program_fixture.h"
+
+namespace online {
+namespace {
+
+using dump::PlayerTable;
+
+TEST(ListingDetailsTest, RecordsOfFourFields) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> details;
+  };
+  const Case cases[] = {
+      {"a1//a2//a3//a4//b1//b2//b3//b4//", {"  a1 a3 [a4]", "  b1 b3 [b4]"}},
+      {"a1//a2//\"x\"//a4//", {"  a1 x [a4]"}},
+      {"ab//x//y//z//cd//p//q//r//", {"  ab y [z]", "  cd q [r]"}},
+      // A next first field of one character ends the line.
+      {"ab//x//y//z//c//p//q//r//", {"  ab y [z]"}},
+      // A field without "//" after it is empty, and so are the rest of its record.
+      {"a1//a2//a3//a4", {"  a1 a3 []"}},
+      {"a1//a2", {"  a1  []"}},
+      {"//", {"    []"}},
+      // Quotes in any field never reach the line.
+      {"\"a\"//\"b\"//\"c\"//\"d\"//", {"  a c [d]"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ListingDetails(c.line), c.details) << c.line;
+}
+
+class OnlineAnswerTest : public testing_support::ProgramTest {
+ protected:
+  PlayerTable players = {{"Bob", "7", "123456", false}, {"Ann", "9", "222", false}, {"", "", "333", false}};
+  std::vector<std::string> ReportLines;
+  std::string firstHit;
+};
+
+TEST_F(OnlineAnswerTest, ExamplesOfTheService) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> lines;
+    int hits;
+    std::string firstHit;
+  };
+  const Case cases[] = {
+      {"OneListing",
+       "a1//a2//a3//a4//b1//b2//b3//b4//\r\n",
+       {"#7 Bob (123456)", "  a1 a3 [a4]", "  b1 b3 [b4]"},
+       1,
+       "7"},
+      {"EmptyFirstLineSecondListed", "\nx1//x2//x3//x4//\n", {"#9 Ann (222)", "  x1 x3 [x4]"}, 1, "9"},
+      {"NoteOnly", "Note: access denied", {"ERROR: Online Blacklist returns: Note: access denied"}, 0, ""},
+      {"NoteWithListing",
+       "Note//n//o//p//",
+       {"ERROR: Online Blacklist returns: Note//n//o//p//", "#7 Bob (123456)", "  Note o [p]"},
+       1,
+       "7"},
+      {"TwoListedFirstInResponseOrder",
+       "\ra//b//c//d//\re//f//g//h//",
+       {"#9 Ann (222)", "  a c [d]", "(333)", "  e g [h]"},
+       2,
+       "9"},
+      // A player of the manual search has no name and no userid: no vote target from it.
+      {"NamelessOnly", "\r\n\r\nq//r//s//t//", {"(333)", "  q s [t]"}, 1, ""},
+      {"EmptyBody", "", {}, 0, ""},
+      {"MoreLinesThanPlayers",
+       "\n\n\n1//2//3//4//\nNote: extra",
+       {"ERROR: Online Blacklist returns: Note: extra"},
+       0,
+       ""},
+      {"CaseSensitiveNote", "note: lower case", {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ReportLines.clear();
+    firstHit.clear();
+    host.log.clear();
+    EXPECT_EQ(ReadOnlineAnswer(c.body, players, ReportLines, firstHit), c.hits) << c.name;
+    EXPECT_EQ(ReportLines, c.lines) << c.name;
+    EXPECT_EQ(host.log, c.lines) << c.name << ": every line is also logged";
+    EXPECT_EQ(firstHit, c.firstHit) << c.name;
+  }
+}
+
+TEST_F(OnlineAnswerTest, MegabytesOfListingsBeyondThePlayersAreIgnored) {
+  std::string body;
+  while (body.size() < 2 * 1024 * 1024) body += "abc//x//y//z//\n";
+  EXPECT_EQ(ReadOnlineAnswer(body, players, ReportLines, firstHit), 3);
+  EXPECT_EQ(ReportLines, (std::vector<std::string>{"#7 Bob (123456)", "  abc y [z]", "#9 Ann (222)", "  abc y [z]",
+                                                   "(333)", "  abc y [z]"}));
+  EXPECT_EQ(firstHit, "7");
+}
+
+TEST_F(OnlineAnswerTest, WindowMessagesAreHandledAfterEveryLine) {
+  ReadOnlineAnswer("a\nb\nc\n", players, ReportLines, firstHit);
+  EXPECT_EQ(host.processMessagesCount, 3);
+}
+
+TEST(OnlineSearchPathTest, IdsJoinedByCommasAndValuesUnchanged) {
+  const PlayerTable three = {{"A", "1", "111", false}, {"B", "2", "222", false}, {"C", "3", "333", false}};
+  EXPECT_EQ(OnlineSearchPath(three, "me@example.org", "p w&x"),
+            "/dbrequest.php?tool=Zandrovel&name=me@example.org&pw=p w&x&ids=111,222,333");
+  EXPECT_EQ(MakeIdList({{"A", "1", "111", false}}), "111");
+}
+
+class BrowseMenuTest : public testing_support::ProgramTest {};
+
+TEST_F(BrowseMenuTest, LiveWithCredentialsTurnsTheLocalListOff) {
+  shell::S().LiveName = "me";
+  shell::S().LivePass = "secret";
+  mnuBrowseLiveClick(host);
+  EXPECT_TRUE(shell::S().BrowseLive);
+  EXPECT_FALSE(shell::S().BrowsePB);
+  EXPECT_EQ(host.statusTexts[1], "Browse Blacklist-Network online search.");
+  EXPECT_TRUE(host.regDialogs.empty());
+  // The checked item chosen again turns its mode off.
+  mnuBrowseLiveClick(host);
+  EXPECT_FALSE(shell::S().BrowseLive);
+  EXPECT_EQ(host.statusTexts[1], "Browse .");
+}
+
+TEST_F(BrowseMenuTest, LiveWithoutPasswordAsksForCredentials) {
+  shell::S().LiveName = "me";
+  mnuBrowseLiveClick(host);  // cancelled
+  ASSERT_EQ(host.regDialogs.size(), 1u);
+  EXPECT_EQ(host.regDialogs[0].name, "me");
+  EXPECT_FALSE(shell::S().BrowseLive);
+  EXPECT_TRUE(shell::S().BrowsePB);
+  EXPECT_EQ(shell::S().LivePass, "");
+
+  host.regAnswer = platform::Credentials{"you@example.org", "pw"};
+  mnuBrowseLiveClick(host);
+  EXPECT_TRUE(shell::S().BrowseLive);
+  EXPECT_FALSE(shell::S().BrowsePB);
+  EXPECT_EQ(shell::S().LiveName, "you@example.org");
+  EXPECT_EQ(shell::S().LivePass, "pw");
+}
+
+TEST_F(BrowseMenuTest, CheckedLocalListChosenAgainTurnsBothOff) {
+  mnuBrowsePBClick();
+  EXPECT_FALSE(shell::S().BrowsePB);
+  EXPECT_FALSE(shell::S().BrowseLive);
+  EXPECT_EQ(host.statusTexts[1], "Browse .");
+  shell::S().BrowseLive = true;
+  mnuBrowsePBClick();
+  EXPECT_TRUE(shell::S().BrowsePB);
+  EXPECT_FALSE(shell::S().BrowseLive);
+  EXPECT_EQ(host.statusTexts[1], "Browse blacklist_banned.cfg.");
+}
+
+TEST_F(BrowseMenuTest, EnterRegistrationChangesNoModeAndRegisterOpensThePage) {
+  host.regAnswer = platform::Credentials{"a", "b"};
+  EXPECT_TRUE(mnuEnterRegClick(host));
+  EXPECT_TRUE(shell::S().BrowsePB);
+  EXPECT_FALSE(shell::S().BrowseLive);
+  mnuRegisterClick(host);
+  ASSERT_EQ(host.shellCalls.size(), 1u);
+  EXPECT_EQ(host.shellCalls[0].verb, "open");
+  EXPECT_EQ(host.shellCalls[0].file, "http://www.blacklist-network.net/index.php?aktion=toolreg");
+}
+
+}  // namespace
+}  // namespace online
