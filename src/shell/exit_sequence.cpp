@@ -1,4 +1,6 @@
 // Closing the main window: the exit sequence, in its fixed order, and the release of what the window owns.
+#include "anticheat/anticheat_state.h"
+#include "convert/screenshot_conversion.h"
 #include "game/autoexec.h"
 #include "platform/files.h"
 #include "shell/globals.h"
@@ -10,14 +12,16 @@ namespace shell {
 void MainForm::FormClose() {
   host.RemoveTrayIcon();
   for (Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin}) timer->SetEnabled(false);
+  // A running upload session uses objects the window frees when it is destroyed: end it now.
+  anticheat::StopUploadSession();
   SaveSettings(host, S());
   for (const char* name : {"out.cfg", "zv.cfg", "condump.tmp"}) platform::files::Delete(name);
   game::AdaptAutoexec(false);
   if (G().OptCmdMenu) game::RestoreCommandMenu();
-  // The Ident server, the IRC connection, the HTTP socket and the screenshot conversion join this sequence
-  // with their features.
+  // The Ident server, the IRC connection and the HTTP socket join this sequence with their features.
+  if (S().AutoConvert) convert::ConvertScreenshots(convert::ScreenshotDir);
 }
 
-void MainForm::FormDestroy() {}
+void MainForm::FormDestroy() { anticheat::ReleaseCaptureObjects(); }
 
 }  // namespace shell

@@ -1,6 +1,8 @@
 #include "shell/main_form.h"
 
 #include "anticheat/activation.h"
+#include "anticheat/capture.h"
+#include "convert/screenshot_conversion.h"
 #include "dump/manual_search.h"
 #include "dump/poller.h"
 #include "game/game_script.h"
@@ -40,6 +42,12 @@ void MainForm::OnTimer(platform::TimerId id) {
     case platform::TimerId::UpdateCheck:
       // The update check runs once, a second after start.
       tmrUpdateCheck.SetEnabled(false);
+      break;
+    case platform::TimerId::Screen:
+      anticheat::tmrScreenTimer(*this);
+      break;
+    case platform::TimerId::Connect:
+      anticheat::tmrConnectTimer(*this);
       break;
     default:
       break;
@@ -170,6 +178,10 @@ void MainForm::OnMenuCommand(int id) {
       break;
     case mnuZVAC:
       anticheat::mnuZVACClick(*this);
+      break;
+    case mnuConvert:
+    case mnuConvert1:
+      convert::mnuConvertClick(*this);
       break;
     case mnuWONID:
     case mnuWONID1:
