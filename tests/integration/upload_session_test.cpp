@@ -163,6 +163,19 @@ TEST_F(UploadSessionTest, DisconnectFromTheWindowThreadEndsARunningSession) {
   served.get();
 }
 
+TEST_F(UploadSessionTest, ExitStopsARunningSessionAndWaitsForIt) {
+  auto served = std::async(std::launch::async, [&] { return server.Run(ServerScript{.silent = true}); });
+  dump::D().AcTicket = "t";
+  AC().UploadThread = std::make_unique<TthdScreen>("t", "127.0.0.1", server.Port());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ReleaseCaptureObjects();
+  EXPECT_FALSE(AC().UploadThread);
+  EXPECT_FALSE(AC().UploadBusy);
+  EXPECT_TRUE(AC().ShotBitmap.Empty());
+  ASSERT_EQ(host.log.size(), 1u) << "the session's debug line was handed over while the exit waited";
+  served.get();
+}
+
 // The throttle: the rate the server sees from the first to the last piece.
 double MeasuredRate(std::uint16_t lineSpeed, std::size_t bytes) {
   std::string error;

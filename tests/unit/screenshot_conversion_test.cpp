@@ -161,3 +161,20 @@ TEST_F(ConversionTest, MenuAsksFirstAndDisablesItsItemMeanwhile) {
 
 }  // namespace
 }  // namespace convert
+
+namespace convert {
+namespace {
+
+TEST_F(ConversionTest, ExitConvertsOnlyWithAutoConvert) {
+  Put("de_dust0000.bmp", Bmp(16, 16));
+  form.FormClose();
+  EXPECT_TRUE(files::Exists("..\\de_dust0000.bmp"));
+  shell::S().AutoConvert = true;
+  form.FormClose();
+  EXPECT_FALSE(files::Exists("..\\de_dust0000.bmp"));
+  EXPECT_TRUE(files::Exists("..\\de_dust1.jpg"));
+  EXPECT_EQ(host.log.back(), "Done.");
+}
+
+}  // namespace
+}  // namespace convert
