@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
           << "picture=" << got.pictureSent << "\n"
           << "checksum=" << got.checksumMatches << "\n"
           << "error=" << got.error << "\n";
-  std::ofstream(argv[3], std::ios::binary).write(reinterpret_cast<const char*>(got.jpeg.data()),
-                                                 static_cast<std::streamsize>(got.jpeg.size()));
+  std::ofstream(argv[3], std::ios::binary)
+      .write(reinterpret_cast<const char*>(got.jpeg.data()), static_cast<std::streamsize>(got.jpeg.size()));
   return 0;
 }

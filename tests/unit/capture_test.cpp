@@ -227,5 +227,24 @@ TEST_F(CaptureTest, AnnouncementWithABadPortCapturesNothing) {
   EXPECT_EQ(dump::D().AcTicket.size(), 100000u);
 }
 
+TEST_F(CaptureTest, StartUpReadsTheDeviceNameAndTakesTheScreenOnlyWithLag1) {
+  host.ReleaseScreenDC();
+  host.displayDeviceName = std::string(40, 'D');
+  shell::G().LineSpeed = 400;
+  PrepareCaptureObjects();
+  EXPECT_EQ(AC().DisplayDeviceName, std::string(32, 'D'));
+  EXPECT_EQ(AC().IdTCPClient.LineSpeed(), 400);
+  EXPECT_FALSE(AC().ScreenDC);
+  host.displayDeviceName = std::string("DISPLAY\0garbage", 15);
+  shell::G().OptLag1 = true;
+  PrepareCaptureObjects();
+  EXPECT_EQ(AC().DisplayDeviceName, "DISPLAY");
+  EXPECT_TRUE(AC().ScreenDC);
+  EXPECT_TRUE(host.screenDC);
+  ReleaseCaptureObjects();
+  EXPECT_FALSE(host.screenDC);
+  AC().IdTCPClient.SetLineSpeed(950);
+}
+
 }  // namespace
 }  // namespace anticheat
