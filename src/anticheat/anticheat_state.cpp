@@ -56,13 +56,14 @@ void PrepareCaptureObjects() {
 void StopUploadSession() {
   AntiCheatState& ac = AC();
   if (!ac.UploadThread) return;
-  ac.IdTCPClient.Disconnect();
+  ac.IdTCPClient.Stop();
   // The session may be handing its log line to this thread; keep messages running until it is done.
   while (ac.UploadBusy) {
     shell::TheHost().ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ac.UploadThread.reset();
+  ac.IdTCPClient.Reopen();
 }
 
 void ReleaseCaptureObjects() {

@@ -36,12 +36,33 @@ void UploadClient::Disconnect() {
   stopped_.notify_all();
 }
 
+void UploadClient::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  Disconnect();
+}
+
+void UploadClient::Reopen() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopping_ = false;
+}
+
 void UploadClient::Connect(const std::string& host, std::uint16_t port) {
+  std::uint64_t start;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) throw UploadError("Disconnected.");
+    start = generation_;
+  }
   std::string error;
   std::shared_ptr<platform::net::TcpConnection> connection =
       platform::net::TcpConnection::Connect(host, port, connectTimeoutMs, error);
   if (!connection) throw UploadError(error);
   std::lock_guard<std::mutex> lock(mutex_);
+  // A disconnect while the connection was being made ends the session all the same.
+  if (stopping_ || generation_ != start) throw UploadError("Disconnected.");
   connection_ = std::move(connection);
   received_.clear();
   buffered_.clear();

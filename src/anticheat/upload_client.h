@@ -31,6 +31,10 @@ class UploadClient {
 
   bool Connected();
   void Disconnect();
+  // While stopped, every connect fails: the exit uses it so that a session that has not connected yet
+  // cannot start one while the window waits for it.
+  void Stop();
+  void Reopen();
   void Connect(const std::string& host, std::uint16_t port);
 
   void WriteLine(const std::string& text);  // followed by CR LF
@@ -58,7 +62,8 @@ class UploadClient {
   std::mutex mutex_;
   std::condition_variable stopped_;
   std::shared_ptr<platform::net::TcpConnection> connection_;
-  std::uint64_t generation_ = 0;  // counts disconnects, so a pause sees one that happens while it waits
+  std::uint64_t generation_ = 0;  // counts disconnects, so a pause or connect sees one made meanwhile
+  bool stopping_ = false;
   std::uint16_t lineSpeed_ = 950;
   std::string received_;
   bool buffering_ = false;

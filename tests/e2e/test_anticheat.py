@@ -16,11 +16,26 @@ class AnticheatTest(harness.WineTestCase):
         self.summary_file = os.path.join(self.dir, "server.summary")
         self.jpeg_file = os.path.join(self.dir, "server.jpg")
         self.server = subprocess.Popen([SERVER, self.port_file, self.summary_file, self.jpeg_file, str(accept_ms)])
-        deadline = time.monotonic() + 10
-        while not (os.path.exists(self.port_file) and open(self.port_file).read().endswith("\n")):
-            self.assertLess(time.monotonic(), deadline, "the test server did not start")
+        self.assertTrue(self.wait_for(lambda: self.read(self.port_file).endswith(b"\n"), 10),
+                        "the test server did not start")
+        return int(self.read(self.port_file))
+
+    @staticmethod
+    def read(path):
+        try:
+            with open(path, "rb") as source:
+                return source.read()
+        except FileNotFoundError:
+            return b""
+
+    @staticmethod
+    def wait_for(condition, timeout):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                return False
             time.sleep(0.05)
-        return int(open(self.port_file).read())
+        return True
 
     def summary(self, timeout):
         self.server.wait(timeout)
@@ -34,6 +49,9 @@ class AnticheatTest(harness.WineTestCase):
         if not zvac:
             self.assertEqual(self.message_box(), harness.QUESTION)
             self.answer("No")
+        # The game reads its autoexec file once at start: start it after the program has installed zv.cfg.
+        autoexec = os.path.join(self.mod, "autoexec.cfg")
+        self.assertTrue(self.wait_for(lambda: b"exec zv.cfg" in self.read(autoexec), 60))
         self.game = Hlsim(self.wine, self.mod)
         self.game.start()
         self.running.append(self.game.process)

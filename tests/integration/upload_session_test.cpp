@@ -176,6 +176,19 @@ TEST_F(UploadSessionTest, ExitStopsARunningSessionAndWaitsForIt) {
   served.get();
 }
 
+TEST_F(UploadSessionTest, ExitRightAfterTheStartStillEndsTheSessionAtOnce) {
+  auto served = std::async(std::launch::async, [&] { return server.Run(ServerScript{.silent = true}, 2000); });
+  AC().UploadThread = std::make_unique<TthdScreen>("t", "127.0.0.1", server.Port());
+  const auto start = std::chrono::steady_clock::now();
+  StopUploadSession();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(AC().UploadThread);
+  EXPECT_FALSE(AC().UploadBusy);
+  served.get();
+  AC().IdTCPClient.Connect("127.0.0.1", server.Port());  // connects again once the exit's wait is over
+  AC().IdTCPClient.Disconnect();
+}
+
 // The throttle: the rate the server sees from the first to the last piece.
 double MeasuredRate(std::uint16_t lineSpeed, std::size_t bytes) {
   std::string error;
