@@ -157,8 +157,9 @@ class Host {
 
   // The screen, the clipboard's bitmap and text drawn into pictures (AntiCheat capture and upload). The
   // capture and drawing calls may come from the upload thread as well as from the window thread.
-  virtual Size ScreenSize() = 0;                                 // the whole primary screen in pixels
-  virtual std::optional<Size> WindowSize(WindowHandle window) = 0;  // the window rectangle's size
+  // The size of the whole primary screen, and of a window's rectangle, in pixels.
+  virtual Size ScreenSize() = 0;
+  virtual std::optional<Size> WindowSize(WindowHandle window) = 0;
   // Takes the device context of the whole screen (releasing one held before); false when that fails.
   virtual bool AcquireScreenDC() = 0;
   virtual void ReleaseScreenDC() = 0;

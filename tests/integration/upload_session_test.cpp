@@ -138,9 +138,11 @@ TEST_F(UploadSessionTest, RefusedConnectionEndsTheSession) {
 
 TEST_F(UploadSessionTest, WithoutDebugNothingIsLogged) {
   shell::G().OptDebug = false;
+  shell::G().OptHigh = true;  // -high: the session's thread runs a step above normal
   { TthdScreen session("t", "host.invalid", 1); }
   EXPECT_FALSE(AC().UploadBusy);
   EXPECT_TRUE(host.log.empty());
+  EXPECT_EQ(host.threadPriorityRaised, 1);
 }
 
 TEST_F(UploadSessionTest, FloodWithoutTerminatorIsReadInBoundedPieces) {
