@@ -167,11 +167,9 @@ TEST_F(CaptureTest, ConnectTimerStartsOneSessionPerCapture) {
   EXPECT_FALSE(AC().UploadBusy);
 
   AC().ShotReady = true;
-  TthdScreen* ended = AC().UploadThread.get();
   tmrConnectTimer(form);
   ASSERT_TRUE(AC().UploadThread);
   EXPECT_FALSE(AC().ShotReady) << "the ended session was freed and a new one started";
-  (void)ended;
 }
 
 TEST_F(CaptureTest, ConnectTimerNeedsAnAnnouncedHost) {
