@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "anticheat/anticheat_state.h"
+#include "anticheat/capture.h"
 #include "dump/announcement.h"
 #include "dump/check_report.h"
 #include "dump/custom_entries.h"
@@ -47,18 +49,26 @@ void CheckRequest(const std::string& command) {
   game::SendAnswer(answer);
 }
 
-void AnticheatAnnouncement(const std::string& line) {
+void AnticheatAnnouncement(shell::MainForm& form, const std::string& line) {
   DumpState& d = D();
   if (!shell::S().ZVAC) {
     shell::LogLine("[" + d.DumpTime + "] ANTICHEAT INACTIVE !");
     game::SendAnswer({"developer 1", "echo", Tagged("ANTICHEAT INACTIVE !"), "echo", "developer 0"});
     return;
   }
+  anticheat::AntiCheatState& ac = anticheat::AC();
+  if (ac.IdTCPClient.Connected()) ac.IdTCPClient.Disconnect();
   const Announcement announcement = ParseAnnouncement(line);
   if (announcement.ticket) d.AcTicket = *announcement.ticket;
   if (announcement.host) d.AcHost = *announcement.host;
   if (!announcement.port) return;
   d.AcPort = *announcement.port;
+  if (!shell::G().OptLag1) {
+    if (ac.ScreenDC) form.host.ReleaseScreenDC();
+    ac.ScreenDC = form.host.AcquireScreenDC();
+  }
+  anticheat::tmrScreenTimer(form);
+  anticheat::tmrConnectTimer(form);
 }
 
 void ZvAdd(const std::string& line) {
@@ -98,7 +108,7 @@ void ShowTime(std::vector<std::string>& lines) {
 
 void Dispatch(shell::MainForm& form, const std::string& command) {
   if (shell::StartsWith(command, "rididodo")) {
-    AnticheatAnnouncement(command);
+    AnticheatAnnouncement(form, command);
   } else if (command == "zvin" || command == "zvinc" || command == "zvsay" || command == "zvsayc") {
     CheckRequest(command);
   } else if (shell::StartsWith(command, "]zvadd")) {

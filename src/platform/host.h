@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixels.h"
+
 namespace platform {
 
 using WindowHandle = std::uintptr_t;  // 0 means "no window"
@@ -185,6 +187,28 @@ class Host {
   virtual std::optional<std::string> ShowSayCmdDialog(const std::string& current) = 0;
   // Online services: the credentials dialog TfrmReg, opened with the current values; the password is masked.
   virtual std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) = 0;
+  // The screen, the clipboard's bitmap and text drawn into pictures (AntiCheat capture and upload). The
+  // capture and drawing calls may come from the upload thread as well as from the window thread.
+  // The size of the whole primary screen, and of a window's rectangle, in pixels.
+  virtual Size ScreenSize() = 0;
+  virtual std::optional<Size> WindowSize(WindowHandle window) = 0;
+  // Takes the device context of the whole screen (releasing one held before); false when that fails.
+  virtual bool AcquireScreenDC() = 0;
+  virtual void ReleaseScreenDC() = 0;
+  // A 1:1 copy of a block of the screen; nullopt when no screen context is held or the copy fails.
+  virtual std::optional<Pixels> CaptureScreenBlock(int x, int y, int width, int height) = 0;
+  // The whole screen scaled into width x height with lines dropped, not blended (COLORONCOLOR).
+  virtual std::optional<Pixels> CaptureScreenScaled(int width, int height) = 0;
+  // One key-down event alone, with the given scan code and no flags.
+  virtual void KeyDown(std::uint8_t virtualKey, std::uint8_t scanCode) = 0;
+  // The clipboard's bitmap, after which the clipboard is emptied; nullopt when it holds none.
+  virtual std::optional<Pixels> TakeClipboardBitmap() = 0;
+  // The device name of the first display mode of the current display device (up to 32 characters).
+  virtual std::string DisplayDeviceName() = 0;
+  // Draws the text with its top left at (x, y) in white, bold "Arial" 15 pixels high: on the background
+  // colour when one is given, otherwise transparently.
+  virtual void DrawText(Pixels& picture, int x, int y, const std::string& text, std::optional<Colour> background) = 0;
+  virtual void RaiseThreadPriority() = 0;  // the calling thread one step above normal
 };
 
 }  // namespace platform

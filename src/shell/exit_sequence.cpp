@@ -1,4 +1,6 @@
 // Closing the main window: the exit sequence, in its fixed order, and the release of what the window owns.
+#include "anticheat/anticheat_state.h"
+#include "convert/screenshot_conversion.h"
 #include "game/autoexec.h"
 #include "online/http_client.h"
 #include "online/irc_relay.h"
@@ -12,15 +14,17 @@ namespace shell {
 void MainForm::FormClose() {
   host.RemoveTrayIcon();
   for (Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin}) timer->SetEnabled(false);
+  // A running upload session uses objects the window frees when it is destroyed: end it now.
+  anticheat::StopUploadSession();
   SaveSettings(host, S());
   for (const char* name : {"out.cfg", "zv.cfg", "condump.tmp"}) platform::files::Delete(name);
   game::AdaptAutoexec(false);
   if (G().OptCmdMenu) game::RestoreCommandMenu();
   online::Relay().Close();  // the Ident server stops; a connected client quits and disconnects
   online::HTTP().Close();
-  // The screenshot conversion joins this sequence with its feature.
+  if (S().AutoConvert) convert::ConvertScreenshots(convert::ScreenshotDir);
 }
 
-void MainForm::FormDestroy() {}
+void MainForm::FormDestroy() { anticheat::ReleaseCaptureObjects(); }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "anticheat/anticheat_state.h"
 #include "dump/dump_state.h"
 #include "dump/list_search.h"
 #include "game/autoexec.h"
@@ -94,6 +95,7 @@ void MainForm::FormCreate() {
   LogLine(std::string("Initializing Zandrovel ") + ProgramVersion + " ...");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   LoadSettings(host, S(), g.OptNoIrc);
+  anticheat::PrepareCaptureObjects();
   if (g.OptDebug) LogLine("Line speed is " + std::to_string(g.LineSpeed) + " B/s");
   dump::D() = dump::DumpState{};
 

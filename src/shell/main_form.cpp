@@ -1,6 +1,8 @@
 #include "shell/main_form.h"
 
 #include "anticheat/activation.h"
+#include "anticheat/capture.h"
+#include "convert/screenshot_conversion.h"
 #include "dump/manual_search.h"
 #include "dump/poller.h"
 #include "game/game_script.h"
@@ -49,6 +51,12 @@ void MainForm::OnTimer(platform::TimerId id) {
       break;
     case platform::TimerId::Join:
       online::Relay().tmrJoinTimer();
+      break;
+    case platform::TimerId::Screen:
+      anticheat::tmrScreenTimer(*this);
+      break;
+    case platform::TimerId::Connect:
+      anticheat::tmrConnectTimer(*this);
       break;
     default:
       break;
@@ -188,6 +196,10 @@ void MainForm::OnMenuCommand(int id) {
       break;
     case Choosesaycomman1:
       online::Choosesaycomman1Click(host);
+      break;
+    case mnuConvert:
+    case mnuConvert1:
+      convert::mnuConvertClick(*this);
       break;
     case mnuWONID:
     case mnuWONID1:

@@ -98,4 +98,51 @@ void FakeHost::CloseMainWindow() {
   mainWindowDestroyed = true;
 }
 
+std::optional<platform::Size> FakeHost::WindowSize(platform::WindowHandle window) {
+  auto found = windowSizes.find(window);
+  if (found == windowSizes.end()) return std::nullopt;
+  return found->second;
+}
+
+platform::Pixels FakeHost::PositionPicture(platform::Size size) {
+  platform::Pixels picture(size.width, size.height);
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; ++x)
+      picture.Set(x, y, {std::uint8_t(x % 256), std::uint8_t(y % 256), std::uint8_t(x / 256 + 16 * (y / 256))});
+  return picture;
+}
+
+std::optional<platform::Pixels> FakeHost::CaptureScreenBlock(int x, int y, int width, int height) {
+  std::lock_guard<std::mutex> lock(pictureMutex);
+  blocks.push_back("block " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                   std::to_string(height));
+  if (!screenDC) return std::nullopt;
+  if (screen.Empty()) screen = PositionPicture(screenSize);
+  platform::Pixels block(width, height);
+  block.CopyFrom(screen, x, y, width, height, 0, 0);
+  return block;
+}
+
+std::optional<platform::Pixels> FakeHost::CaptureScreenScaled(int width, int height) {
+  std::lock_guard<std::mutex> lock(pictureMutex);
+  blocks.push_back("scaled " + std::to_string(width) + "x" + std::to_string(height));
+  if (!screenDC || width <= 0 || height <= 0) return std::nullopt;
+  if (screen.Empty()) screen = PositionPicture(screenSize);
+  // Nearest rows and columns, none blended.
+  platform::Pixels scaled(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      scaled.Set(x, y, screen.At(x * screen.width / width, y * screen.height / height));
+  return scaled;
+}
+
+void FakeHost::DrawText(platform::Pixels& picture, int x, int y, const std::string& text,
+                        std::optional<platform::Colour> background) {
+  std::lock_guard<std::mutex> lock(pictureMutex);
+  drawnTexts.push_back({x, y, text, background});
+  for (int row = y; row < y + 15 && row < picture.height; ++row)
+    for (int col = x; col < x + 7 * static_cast<int>(text.size()) && col < picture.width; ++col)
+      picture.Set(col, row, platform::White);
+}
+
 }  // namespace testing_support

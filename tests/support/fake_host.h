@@ -222,6 +222,45 @@ class FakeHost : public platform::Host {
     return regAnswer;
   }
 
+  // The screen and the clipboard. The capture and drawing calls may come from an upload thread.
+  platform::Size screenSize{1024, 768};
+  std::map<platform::WindowHandle, platform::Size> windowSizes;
+  platform::Pixels screen;  // what the screen shows; a picture of screenSize when empty
+  bool screenDCWorks = true;
+  bool screenDC = false;
+  std::optional<platform::Pixels> clipboard;
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> keyDowns;  // virtual key, scan code
+  std::string displayDeviceName = "\\\\.\\DISPLAY1";
+  struct DrawnText {
+    int x, y;
+    std::string text;
+    std::optional<platform::Colour> background;
+  };
+  std::vector<DrawnText> drawnTexts;
+  std::vector<std::string> blocks;  // the capture calls: "block x,y wxh" or "scaled wxh"
+  int threadPriorityRaised = 0;
+  std::mutex pictureMutex;
+
+  platform::Size ScreenSize() override { return screenSize; }
+  std::optional<platform::Size> WindowSize(platform::WindowHandle window) override;
+  bool AcquireScreenDC() override { return screenDC = screenDCWorks; }
+  void ReleaseScreenDC() override { screenDC = false; }
+  std::optional<platform::Pixels> CaptureScreenBlock(int x, int y, int width, int height) override;
+  std::optional<platform::Pixels> CaptureScreenScaled(int width, int height) override;
+  void KeyDown(std::uint8_t virtualKey, std::uint8_t scanCode) override { keyDowns.push_back({virtualKey, scanCode}); }
+  std::optional<platform::Pixels> TakeClipboardBitmap() override {
+    auto taken = clipboard;
+    clipboard.reset();
+    return taken;
+  }
+  std::string DisplayDeviceName() override { return displayDeviceName; }
+  // Paints the text's box (7 pixels per character, 15 rows) white, so tests can find where it went.
+  void DrawText(platform::Pixels& picture, int x, int y, const std::string& text,
+                std::optional<platform::Colour> background) override;
+  void RaiseThreadPriority() override { ++threadPriorityRaised; }
+  // A screen picture whose pixel (x, y) tells its own position: R = x % 256, G = y % 256, B = x / 256 + 16 y / 256.
+  static platform::Pixels PositionPicture(platform::Size size);
+
   // The window's event handlers: set by CreateMainWindow, or by a test that drives a form directly.
   platform::MainWindowEvents* events_ = nullptr;
 };

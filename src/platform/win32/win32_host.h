@@ -5,8 +5,10 @@
 #include <windows.h>
 // The host has a member of this name; keep the Win32 macro from renaming it.
 #undef MessageBox
+#undef DrawText
 
 #include <map>
+#include <mutex>
 
 #include "platform/host.h"
 
@@ -73,7 +75,23 @@ class Win32Host : public Host {
   bool ShowProxyDialog(ProxyDialogValues& values) override;
   std::optional<std::string> ShowSayCmdDialog(const std::string& current) override;
 
+  Size ScreenSize() override;
+  std::optional<Size> WindowSize(WindowHandle window) override;
+  bool AcquireScreenDC() override;
+  void ReleaseScreenDC() override;
+  std::optional<Pixels> CaptureScreenBlock(int x, int y, int width, int height) override;
+  std::optional<Pixels> CaptureScreenScaled(int width, int height) override;
+  void KeyDown(std::uint8_t virtualKey, std::uint8_t scanCode) override;
+  std::optional<Pixels> TakeClipboardBitmap() override;
+  std::string DisplayDeviceName() override;
+  void DrawText(Pixels& picture, int x, int y, const std::string& text, std::optional<Colour> background) override;
+  void RaiseThreadPriority() override;
+
  private:
+  std::optional<Pixels> CaptureScreen(int x, int y, int sourceWidth, int sourceHeight, int width, int height);
+  HDC screenDC_ = nullptr;
+  std::mutex screenMutex_;  // the screen context is used by the window thread and the upload thread
+
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void DispatchOne(MSG& msg);

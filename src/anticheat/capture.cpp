@@ -1,0 +1,99 @@
+#include "anticheat/capture.h"
+
+#include <algorithm>
+
+#include "anticheat/anticheat_state.h"
+#include "anticheat/upload_session.h"
+#include "dump/dump_state.h"
+#include "shell/runtime.h"
+#include "shell/settings.h"
+
+namespace anticheat {
+namespace {
+
+constexpr std::uint8_t kPrintScreenKey = 0x2C;
+
+// The mark goes on first and the copy over it: a mark that stays visible tells the server which path
+// produced a picture whose copy failed.
+platform::Pixels Marked(platform::Host& host, int w, int h, const char* mark) {
+  platform::Pixels shot(w, h, platform::Blue);
+  host.DrawText(shot, 5, 5, mark, platform::Blue);
+  return shot;
+}
+
+bool CaptureByPath(platform::Host& host, AntiCheatState& ac, int r) {
+  if (r < 95) {
+    const platform::Size screen = host.ScreenSize();
+    const int w = std::min(ShotWidth, screen.width), h = std::min(ShotHeight, screen.height);
+    ac.ShotBitmap = Marked(host, w, h, r < 75 ? "Code 002" : "Code 003");
+    const auto copy = r < 75 ? host.CaptureScreenBlock((screen.width - w) / 2, (screen.height - h) / 2, w, h)
+                             : host.CaptureScreenScaled(w, h);
+    if (copy) ac.ShotBitmap.CopyFrom(*copy, 0, 0, w, h, 0, 0);
+    return true;
+  }
+  host.KeyDown(kPrintScreenKey, 1);
+  shell::Delay(100);
+  const auto grab = host.TakeClipboardBitmap();
+  if (!grab || grab->Empty()) return false;
+  const int w = std::min(ShotWidth, grab->width), h = std::min(ShotHeight, grab->height);
+  ac.ShotBitmap = Marked(host, w, h, "Code 004");
+  ac.ShotBitmap.CopyFrom(*grab, (grab->width - w) / 2, (grab->height - h) / 2, w, h, 0, 0);
+  return true;
+}
+
+}  // namespace
+
+bool GameInFrontFullScreen(platform::Host& host, platform::WindowHandle game) {
+  if (host.ForegroundWindow() != game) return false;
+  const auto size = host.WindowSize(game);
+  return size && *size == host.ScreenSize();
+}
+
+void CaptureShot(platform::Host& host, int r) {
+  AntiCheatState& ac = AC();
+  std::lock_guard<std::recursive_mutex> lock(ac.CaptureLock);
+  ac.ShotReady = false;
+  ac.ShotBitmap = platform::Pixels{};
+  try {
+    if (CaptureByPath(host, ac, r)) ac.ShotReady = true;
+  } catch (...) {
+    // A failed capture leaves ShotReady false; the next tick tries again.
+  }
+}
+
+void tmrScreenTimer(shell::MainForm& form) {
+  platform::Host& host = form.host;
+  form.tmrScreen.SetInterval(8000);
+  const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
+  if (game == 0) return;
+  form.tmrScreen.SetEnabled(false);
+  if (AC().ScreenDC && shell::S().ZVAC && GameInFrontFullScreen(host, game)) CaptureShot(host, Random100());
+  form.tmrScreen.SetEnabled(true);
+}
+
+void tmrConnectTimer(shell::MainForm& form) {
+  platform::Host& host = form.host;
+  AntiCheatState& ac = AC();
+  form.tmrConnect.SetInterval(20000);
+  const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
+  if (game == 0) return;
+  form.tmrConnect.SetEnabled(false);
+  const dump::DumpState& d = dump::D();
+  if (ac.ShotReady && shell::S().ZVAC && !d.AcHost.empty() && GameInFrontFullScreen(host, game)) {
+    if (ac.UploadThread && !ac.UploadBusy) {
+      ac.IdTCPClient.Disconnect();
+      ac.UploadThread.reset();  // waits for the ended thread
+    }
+    if (!ac.UploadThread) {
+      ac.ShotReady = false;
+      try {
+        ac.UploadThread = std::make_unique<TthdScreen>(d.AcTicket, d.AcHost, d.AcPort);
+      } catch (...) {
+        // No thread this time; the next tick needs a new capture first.
+      }
+    }
+  }
+  form.tmrConnect.SetEnabled(true);
+}
+
+}  // namespace anticheat

@@ -1,0 +1,32 @@
+#include "anticheat/compose.h"
+
+#include "shell/version.h"
+
+namespace anticheat {
+
+BandPlan PlanBands(int height) { return {height / BandRows, height % BandRows}; }
+
+std::string FirstTextLine(const std::string& line1, platform::Size screen) {
+  return line1 + "   " + shell::ProgramVersion + "   " + std::to_string(screen.width) + "x" +
+         std::to_string(screen.height);
+}
+
+platform::Pixels ComposeSendBitmap(platform::Host& host, const platform::Pixels& shot, const std::string& line1,
+                                   const std::string& line2, platform::Size screen,
+                                   const std::function<void()>& pause) {
+  platform::Pixels send(shot.width, shot.height, platform::Blue);
+  host.DrawText(send, 5, 5, "Code 001", platform::Blue);
+  // Bands keep the copy short between pauses, so a slow machine's game keeps its frame rate.
+  int row = 0;
+  for (; row + BandRows <= shot.height; row += BandRows) {
+    send.CopyFrom(shot, 0, row, shot.width, BandRows, 0, row);
+    pause();
+  }
+  send.CopyFrom(shot, 0, row, shot.width, shot.height - row, 0, row);
+  send.Resize(SendWidth, SendHeight, platform::Black);
+  host.DrawText(send, 5, 481, FirstTextLine(line1, screen), std::nullopt);
+  host.DrawText(send, 5, 495, line2, std::nullopt);
+  return send;
+}
+
+}  // namespace anticheat

@@ -1,0 +1,106 @@
+#include "anticheat/upload_session.h"
+
+#include "anticheat/anticheat_state.h"
+#include "anticheat/checksum.h"
+#include "anticheat/compose.h"
+#include "anticheat/protocol.h"
+#include "anticheat/scrambler.h"
+#include "convert/jpeg_encoder.h"
+#include "shell/globals.h"
+#include "shell/runtime.h"
+#include "shell/version.h"
+
+namespace anticheat {
+
+std::string HandshakeText() {
+  return std::string(protocol::HandshakePhrase) + shell::ProgramVersion + protocol::HandshakeSuffix;
+}
+
+namespace {
+
+// Now and then the capture is replaced by four scaled views of the whole screen taken 2 seconds apart.
+void RedrawQuarters(platform::Host& host, AntiCheatState& ac) {
+  const platform::Size screen = host.ScreenSize();
+  const int w = std::min(640, screen.width), h = std::min(480, screen.height);
+  ac.ShotBitmap.Resize(w, h, platform::Blue);
+  host.DrawText(ac.ShotBitmap, 5, 5, "Code 005", platform::Blue);
+  const int qw = w / 2, qh = h / 2;
+  const int corners[4][2] = {{0, 0}, {qw, 0}, {0, qh}, {qw, qh}};
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) ac.IdTCPClient.Pause(2000);
+    if (auto view = host.CaptureScreenScaled(qw, qh))
+      ac.ShotBitmap.CopyFrom(*view, 0, 0, qw, qh, corners[i][0], corners[i][1]);
+  }
+}
+
+}  // namespace
+
+TthdScreen::TthdScreen(std::string ticket, std::string host, std::uint16_t port)
+    : ticket_(std::move(ticket)), host_(std::move(host)), port_(port) {
+  AC().UploadBusy = true;
+  try {
+    thread_ = std::thread([this] { Execute(); });
+  } catch (...) {
+    AC().UploadBusy = false;
+    throw;
+  }
+}
+
+TthdScreen::~TthdScreen() { WaitFor(); }
+
+void TthdScreen::WaitFor() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void TthdScreen::Execute() {
+  platform::Host& host = shell::TheHost();
+  const shell::Globals& g = shell::G();
+  AntiCheatState& ac = AC();
+  UploadClient& client = ac.IdTCPClient;
+  if (g.OptHigh) host.RaiseThreadPriority();
+  const std::string stamp = "[" + host.NowText() + "] ";
+  try {
+    if (client.Connected()) client.Disconnect();
+    client.Connect(host_, port_);
+    client.WriteLine(protocol::Greeting);
+    const std::uint32_t key = client.ReadInteger();
+    client.Write(ScrambleText(HandshakeText(), key) + protocol::Terminator);
+    client.WriteLine(ticket_);
+    client.Write(ScrambleText(Hex8(protocol::AttestationWord1), key) + protocol::Terminator);
+    client.Write(ScrambleText(Hex8(protocol::AttestationWord2), key) + protocol::Terminator);
+    if (client.ReadLine("\n") == protocol::PictureRequest) {
+      client.Write(ScrambleText(ac.DisplayDeviceName, key) + protocol::Terminator);
+      const std::string line1 = UnscrambleText(client.ReadLine(protocol::Terminator), key);
+      const std::string line2 = UnscrambleText(client.ReadLine(protocol::Terminator), key);
+      platform::Pixels send;
+      {
+        std::lock_guard<std::recursive_mutex> lock(ac.CaptureLock);
+        if (Random100() < 5) {
+          try {
+            RedrawQuarters(host, ac);
+          } catch (...) {
+            // The session goes on with whatever the capture holds.
+          }
+        }
+        const std::uint32_t pause = g.OptLag3 ? 50 : 10;
+        send = ComposeSendBitmap(host, ac.ShotBitmap, line1, line2, host.ScreenSize(), [&] { client.Pause(pause); });
+      }
+      const auto jpeg = convert::EncodeJpeg(send, UploadQuality);
+      if (!jpeg) throw UploadError("JPEG encoding failed.");
+      client.WriteLine(Hex8(StreamChecksum(*jpeg)));
+      const std::vector<std::uint8_t> scrambled = ScrambleStream(*jpeg, key);
+      client.OpenWriteBuffer();
+      client.WriteStream(scrambled);
+      client.CloseWriteBuffer();
+    }
+    if (client.Connected()) client.Disconnect();
+  } catch (const std::exception& error) {
+    if (g.OptDebug) {
+      const std::string line = stamp + "\"" + error.what() + "\".";
+      host.Synchronize([&] { shell::LogLine(line); });
+    }
+  }
+  ac.UploadBusy = false;
+}
+
+}  // namespace anticheat

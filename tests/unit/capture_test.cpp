@@ -1,0 +1,248 @@
+// The game-screen capture paths, the capture and connect timers, the composition of the upload picture,
+// and the announcement that starts it all.
+#include "anticheat/capture.h"
+
+#include <gtest/gtest.h>
+
+#include "anticheat/anticheat_state.h"
+#include "anticheat/compose.h"
+#include "anticheat/upload_session.h"
+#include "dump/dispatcher.h"
+#include "support/program_fixture.h"
+
+namespace anticheat {
+namespace {
+
+using platform::Pixels;
+using platform::TimerId;
+
+constexpr platform::WindowHandle kGame = 77;
+
+class CaptureTest : public testing_support::ProgramTest {
+ protected:
+  CaptureTest() {
+    StopUploadSession();
+    AC().ShotBitmap = Pixels{};
+    AC().ShotReady = false;
+    AC().ScreenDC = host.AcquireScreenDC();
+    shell::S().ZVAC = true;
+    host.topWindows["Half-Life"] = kGame;
+    host.foreground = kGame;
+    host.windowSizes[kGame] = host.screenSize;
+  }
+  ~CaptureTest() override { StopUploadSession(); }
+
+  Pixels ScreenBlock(int x, int y, int w, int h) {
+    Pixels block(w, h);
+    block.CopyFrom(host.screen, x, y, w, h, 0, 0);
+    return block;
+  }
+
+  shell::MainForm form{host};
+};
+
+TEST_F(CaptureTest, MiddleBlockOfALargeScreen) {
+  CaptureShot(host, 0);
+  EXPECT_TRUE(AC().ShotReady);
+  EXPECT_EQ(host.blocks, std::vector<std::string>{"block 192,144 640x480"});
+  ASSERT_EQ(host.drawnTexts.size(), 1u);
+  EXPECT_EQ(host.drawnTexts[0].text, "Code 002");
+  EXPECT_EQ(std::make_pair(host.drawnTexts[0].x, host.drawnTexts[0].y), std::make_pair(5, 5));
+  EXPECT_EQ(host.drawnTexts[0].background, platform::Blue);
+  EXPECT_EQ(AC().ShotBitmap.rgb, ScreenBlock(192, 144, 640, 480).rgb) << "the copy covers the mark";
+}
+
+TEST_F(CaptureTest, ScaledPathDropsLines) {
+  CaptureShot(host, 80);
+  EXPECT_TRUE(AC().ShotReady);
+  EXPECT_EQ(host.blocks, std::vector<std::string>{"scaled 640x480"});
+  EXPECT_EQ(host.drawnTexts.at(0).text, "Code 003");
+  EXPECT_EQ(AC().ShotBitmap.width, 640);
+  EXPECT_EQ(AC().ShotBitmap.At(639, 479), host.screen.At(639 * 1024 / 640, 479 * 768 / 480));
+}
+
+TEST_F(CaptureTest, SmallScreenGivesTheSameSizeBothWays) {
+  host.screenSize = {640, 480};
+  for (int r : {0, 74, 75, 94}) {
+    CaptureShot(host, r);
+    EXPECT_EQ(AC().ShotBitmap.width, 640) << r;
+    EXPECT_EQ(AC().ShotBitmap.height, 480) << r;
+  }
+  EXPECT_EQ(host.blocks,
+            (std::vector<std::string>{"block 0,0 640x480", "block 0,0 640x480", "scaled 640x480", "scaled 640x480"}));
+}
+
+TEST_F(CaptureTest, FailedCopyStillGivesTheMarkedPicture) {
+  host.ReleaseScreenDC();  // the copy call fails; its result is not examined
+  CaptureShot(host, 10);
+  EXPECT_TRUE(AC().ShotReady);
+  EXPECT_EQ(AC().ShotBitmap.At(5, 5), platform::White);
+  EXPECT_EQ(AC().ShotBitmap.At(600, 400), platform::Blue);
+}
+
+TEST_F(CaptureTest, ClipboardPathWithoutABitmapLeavesNothingReady) {
+  AC().ShotReady = true;
+  CaptureShot(host, 97);
+  EXPECT_EQ(host.keyDowns, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0x2C, 1}}));
+  EXPECT_GT(host.processMessagesCount, 0) << "messages run during the 100 ms wait";
+  EXPECT_FALSE(AC().ShotReady);
+  EXPECT_TRUE(AC().ShotBitmap.Empty());
+}
+
+TEST_F(CaptureTest, ClipboardPathTakesTheMiddleOfTheGrab) {
+  host.clipboard = testing_support::FakeHost::PositionPicture({800, 600});
+  const Pixels grab = *host.clipboard;
+  CaptureShot(host, 99);
+  EXPECT_TRUE(AC().ShotReady);
+  EXPECT_FALSE(host.clipboard) << "the clipboard is emptied";
+  EXPECT_EQ(host.drawnTexts.at(0).text, "Code 004");
+  Pixels middle(640, 480);
+  middle.CopyFrom(grab, 80, 60, 640, 480, 0, 0);
+  EXPECT_EQ(AC().ShotBitmap.rgb, middle.rgb);
+}
+
+TEST_F(CaptureTest, ScreenTimerCapturesOnlyAFullScreenGameInFront) {
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    bool captures;
+  } cases[] = {
+      {"full screen in front", [] {}, true},
+      {"minimised",
+       [&] {
+         host.windowSizes[kGame] = {160, 24};
+       },
+       false},
+      {"windowed",
+       [&] {
+         host.windowSizes[kGame] = {800, 600};
+       },
+       false},
+      {"behind another window", [&] { host.foreground = 5; }, false},
+      {"no screen context", [&] { AC().ScreenDC = false; }, false},
+      {"mode off", [&] { shell::S().ZVAC = false; }, false},
+  };
+  for (const Case& c : cases) {
+    host.windowSizes[kGame] = host.screenSize;
+    host.foreground = kGame;
+    AC().ScreenDC = true;
+    shell::S().ZVAC = true;
+    AC().ShotReady = false;
+    host.blocks.clear();
+    c.setup();
+    tmrScreenTimer(form);
+    EXPECT_EQ(!host.blocks.empty() || !host.keyDowns.empty(), c.captures) << c.name;
+    EXPECT_TRUE(host.timers[TimerId::Screen].enabled) << c.name;
+    EXPECT_EQ(host.timers[TimerId::Screen].interval, 8000u) << c.name;
+    host.keyDowns.clear();
+  }
+}
+
+TEST_F(CaptureTest, ScreenTimerWithoutGameKeepsItsState) {
+  host.topWindows.clear();
+  tmrScreenTimer(form);
+  EXPECT_FALSE(form.tmrScreen.enabled());
+  EXPECT_EQ(form.tmrScreen.interval(), 8000u);
+  EXPECT_TRUE(host.blocks.empty());
+}
+
+TEST_F(CaptureTest, ConnectTimerStartsOneSessionPerCapture) {
+  dump::D().AcHost = "127.0.0.1";
+  dump::D().AcPort = 1;  // nothing listens there: the session ends at once
+  tmrConnectTimer(form);
+  EXPECT_FALSE(AC().UploadThread) << "no capture yet";
+  EXPECT_EQ(host.timers[TimerId::Connect].interval, 20000u);
+  EXPECT_TRUE(host.timers[TimerId::Connect].enabled);
+
+  AC().ShotReady = true;
+  host.windowSizes[kGame] = {800, 600};
+  tmrConnectTimer(form);
+  EXPECT_FALSE(AC().UploadThread) << "windowed game";
+
+  host.windowSizes[kGame] = host.screenSize;
+  tmrConnectTimer(form);
+  ASSERT_TRUE(AC().UploadThread);
+  EXPECT_FALSE(AC().ShotReady);
+  AC().UploadThread->WaitFor();
+  EXPECT_FALSE(AC().UploadBusy);
+
+  AC().ShotReady = true;
+  tmrConnectTimer(form);
+  ASSERT_TRUE(AC().UploadThread);
+  EXPECT_FALSE(AC().ShotReady) << "the ended session was freed and a new one started";
+}
+
+TEST_F(CaptureTest, ConnectTimerNeedsAnAnnouncedHost) {
+  AC().ShotReady = true;
+  tmrConnectTimer(form);
+  EXPECT_FALSE(AC().UploadThread);
+  EXPECT_TRUE(AC().ShotReady);
+}
+
+TEST_F(CaptureTest, ComposedPictureHasTheCaptureAboveTwoTextLines) {
+  const Pixels shot = testing_support::FakeHost::PositionPicture({640, 480});
+  int pauses = 0;
+  const Pixels send = ComposeSendBitmap(host, shot, "one", "two", {1024, 768}, [&] { ++pauses; });
+  EXPECT_EQ(pauses, 19);
+  EXPECT_EQ(send.width, 640);
+  EXPECT_EQ(send.height, 510);
+  EXPECT_EQ(send.At(300, 479), shot.At(300, 479)) << "the last 5 rows are copied too";
+  EXPECT_EQ(send.At(300, 200), shot.At(300, 200));
+  EXPECT_EQ(send.At(639, 509), platform::Black);
+  ASSERT_EQ(host.drawnTexts.size(), 3u);
+  EXPECT_EQ(host.drawnTexts[0].text, "Code 001");
+  EXPECT_EQ(host.drawnTexts[1].text, "one   1.3.040   1024x768");
+  EXPECT_EQ(host.drawnTexts[2].text, "two");
+
+  pauses = 0;
+  const Pixels small =
+      ComposeSendBitmap(host, Pixels(640, 400, platform::White), "", "", {640, 400}, [&] { ++pauses; });
+  EXPECT_EQ(pauses, 16);
+  EXPECT_EQ(small.At(0, 399), platform::White);
+  EXPECT_EQ(small.At(0, 400), platform::Black);
+}
+
+TEST_F(CaptureTest, AnnouncementTakesTheScreenAndRunsBothTimers) {
+  host.ReleaseScreenDC();
+  AC().ScreenDC = false;
+  dump::Dispatch(form, "rididodoT1:127.0.0.1:1");
+  EXPECT_EQ(dump::D().AcTicket, "T1");
+  EXPECT_EQ(dump::D().AcHost, "127.0.0.1");
+  EXPECT_EQ(dump::D().AcPort, 1);
+  EXPECT_TRUE(AC().ScreenDC);
+  EXPECT_TRUE(host.timers[TimerId::Screen].enabled);
+  EXPECT_EQ(host.timers[TimerId::Screen].interval, 8000u);
+  EXPECT_EQ(host.timers[TimerId::Connect].interval, 20000u);
+}
+
+TEST_F(CaptureTest, AnnouncementWithABadPortCapturesNothing) {
+  for (const char* line : {"rididodoT:host:port", "rididodoT:host:70000", "rididodoT:host:-1"}) {
+    dump::Dispatch(form, line);
+    EXPECT_TRUE(host.blocks.empty()) << line;
+    EXPECT_FALSE(host.timers[TimerId::Screen].enabled) << line;
+  }
+  dump::Dispatch(form, "rididodo" + std::string(100000, 'T') + ":no.such.host.invalid:5");
+  EXPECT_EQ(dump::D().AcTicket.size(), 100000u);
+}
+
+TEST_F(CaptureTest, StartUpReadsTheDeviceNameAndTakesTheScreenOnlyWithLag1) {
+  host.ReleaseScreenDC();
+  host.displayDeviceName = std::string(40, 'D');
+  shell::G().LineSpeed = 400;
+  PrepareCaptureObjects();
+  EXPECT_EQ(AC().DisplayDeviceName, std::string(32, 'D'));
+  EXPECT_EQ(AC().IdTCPClient.LineSpeed(), 400);
+  EXPECT_FALSE(AC().ScreenDC);
+  host.displayDeviceName = std::string("DISPLAY\0garbage", 15);
+  shell::G().OptLag1 = true;
+  PrepareCaptureObjects();
+  EXPECT_EQ(AC().DisplayDeviceName, "DISPLAY");
+  EXPECT_TRUE(AC().ScreenDC);
+  EXPECT_TRUE(host.screenDC);
+  ReleaseCaptureObjects();
+  EXPECT_FALSE(host.screenDC);
+  AC().IdTCPClient.SetLineSpeed(950);
+}
+
+}  // namespace
+}  // namespace anticheat
