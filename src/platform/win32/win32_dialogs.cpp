@@ -1,21 +1,11 @@
 // The modal dialogs of the main window: the about box and the manual WONID search. Their layout lives in
 // the resource script, in dialog units, so they scale with the system's font and DPI.
+#include "platform/win32/dialog_helpers.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/win32_host.h"
 
 namespace platform::win32 {
 namespace {
-
-void CenterOn(HWND dialog, HWND owner) {
-  RECT outer;
-  if (owner == nullptr || !GetWindowRect(owner, &outer)) SystemParametersInfoA(SPI_GETWORKAREA, 0, &outer, 0);
-  RECT box;
-  GetWindowRect(dialog, &box);
-  const int width = box.right - box.left;
-  const int height = box.bottom - box.top;
-  SetWindowPos(dialog, nullptr, outer.left + (outer.right - outer.left - width) / 2,
-               outer.top + (outer.bottom - outer.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
 
 struct AboutData {
   std::string text;
@@ -34,7 +24,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       ReleaseDC(nullptr, screen);
       SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(data->font), FALSE);
       SetWindowTextA(text, data->text.c_str());
-      CenterOn(dialog, GetWindow(dialog, GW_OWNER));
+      CenterOnOwner(dialog);
       return TRUE;
     }
     case WM_CTLCOLORSTATIC: {
@@ -58,7 +48,7 @@ INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_INITDIALOG:
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
       EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
-      CenterOn(dialog, GetWindow(dialog, GW_OWNER));
+      CenterOnOwner(dialog);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -69,10 +59,8 @@ INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case IDOK: {
           // Enter in the edit also arrives here; only an enabled Search button searches.
           if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
-          HWND edit = GetDlgItem(dialog, kControlSearchEdit);
-          std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-          text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
-          *reinterpret_cast<std::string*>(GetWindowLongPtrA(dialog, DWLP_USER)) = text;
+          *reinterpret_cast<std::string*>(GetWindowLongPtrA(dialog, DWLP_USER)) =
+              DialogText(dialog, kControlSearchEdit);
           EndDialog(dialog, IDOK);
           return TRUE;
         }
@@ -89,13 +77,6 @@ INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-std::string EditText(HWND dialog, int control) {
-  HWND edit = GetDlgItem(dialog, control);
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 // TfrmReg: OK is enabled only once an edit has changed and both hold text.
 INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -106,7 +87,7 @@ INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       SetDlgItemTextA(dialog, kControlRegName, values->name.c_str());
       SetDlgItemTextA(dialog, kControlRegPass, values->pass.c_str());
       EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
-      CenterOn(dialog, GetWindow(dialog, GW_OWNER));
+      CenterOnOwner(dialog);
       return TRUE;
     }
     case WM_COMMAND:
@@ -120,8 +101,8 @@ INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         case IDOK: {
           if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
           auto* values = reinterpret_cast<Credentials*>(GetWindowLongPtrA(dialog, DWLP_USER));
-          values->name = EditText(dialog, kControlRegName);
-          values->pass = EditText(dialog, kControlRegPass);
+          values->name = DialogText(dialog, kControlRegName);
+          values->pass = DialogText(dialog, kControlRegPass);
           EndDialog(dialog, IDOK);
           return TRUE;
         }

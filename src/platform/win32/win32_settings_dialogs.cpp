@@ -3,28 +3,12 @@
 // off edit is disabled, which draws it with the button-face colour; a switched on edit has the window colour.
 #include <string>
 
+#include "platform/win32/dialog_helpers.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/win32_host.h"
 
 namespace platform::win32 {
 namespace {
-
-void Center(HWND dialog) {
-  HWND owner = GetWindow(dialog, GW_OWNER);
-  RECT outer;
-  if (owner == nullptr || !GetWindowRect(owner, &outer)) SystemParametersInfoA(SPI_GETWORKAREA, 0, &outer, 0);
-  RECT box;
-  GetWindowRect(dialog, &box);
-  SetWindowPos(dialog, nullptr, outer.left + (outer.right - outer.left - (box.right - box.left)) / 2,
-               outer.top + (outer.bottom - outer.top - (box.bottom - box.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
-std::string TextOf(HWND dialog, int id) {
-  HWND control = GetDlgItem(dialog, id);
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 void SetText(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dialog, id, text.c_str()); }
 bool Ticked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -68,13 +52,13 @@ void ShowIrcValues(HWND dialog, const IrcDialogValues& v) {
 
 IrcDialogValues ReadIrcValues(HWND dialog) {
   IrcDialogValues v;
-  v.host = TextOf(dialog, kControlIrcHost);
-  v.port = TextOf(dialog, kControlIrcPort);
-  v.channel = TextOf(dialog, kControlIrcChannel);
-  v.nick = TextOf(dialog, kControlIrcNick);
-  v.altNick = TextOf(dialog, kControlIrcAltNick);
-  v.userName = TextOf(dialog, kControlIrcUserName);
-  v.realName = TextOf(dialog, kControlIrcRealName);
+  v.host = DialogText(dialog, kControlIrcHost);
+  v.port = DialogText(dialog, kControlIrcPort);
+  v.channel = DialogText(dialog, kControlIrcChannel);
+  v.nick = DialogText(dialog, kControlIrcNick);
+  v.altNick = DialogText(dialog, kControlIrcAltNick);
+  v.userName = DialogText(dialog, kControlIrcUserName);
+  v.realName = DialogText(dialog, kControlIrcRealName);
   v.ident = Ticked(dialog, kControlIrcIdent);
   v.ircEnabled = Ticked(dialog, kControlIrcEnable);
   return v;
@@ -90,7 +74,7 @@ INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       ShowIrcValues(dialog, *state->values);
       EnableOk(dialog, false);
       state->filling = false;
-      Center(dialog);
+      CenterOnOwner(dialog);
       return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
@@ -129,7 +113,7 @@ const char* const kSocksTypes[] = {"No socks", "Socks 4", "Socks 4a", "Socks 5"}
 
 // The entry the box's text names; -1 for a typed text that names none.
 int SelectedType(HWND dialog) {
-  const std::string text = TextOf(dialog, kControlSocksType);
+  const std::string text = DialogText(dialog, kControlSocksType);
   for (int i = 0; i < 4; ++i)
     if (text == kSocksTypes[i]) return i;
   return -1;
@@ -178,7 +162,7 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       SetText(dialog, kControlSocksPass, v.pass);
       EnableOk(dialog, false);
       state->filling = false;
-      Center(dialog);
+      CenterOnOwner(dialog);
       return TRUE;
     }
     case WM_COMMAND: {
@@ -196,11 +180,11 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
         ProxyDialogValues& v = *state->values;
         v.type = SelectedType(dialog);
-        v.host = TextOf(dialog, kControlSocksHost);
-        v.port = TextOf(dialog, kControlSocksPort);
+        v.host = DialogText(dialog, kControlSocksHost);
+        v.port = DialogText(dialog, kControlSocksPort);
         v.auth = Ticked(dialog, kControlSocksAuth);
-        v.user = TextOf(dialog, kControlSocksUser);
-        v.pass = TextOf(dialog, kControlSocksPass);
+        v.user = DialogText(dialog, kControlSocksUser);
+        v.pass = DialogText(dialog, kControlSocksPass);
         EndDialog(dialog, IDOK);
       } else if (id == IDCANCEL) {
         EndDialog(dialog, IDCANCEL);
@@ -226,7 +210,7 @@ INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       SetText(dialog, kControlSayCmd, *state->values);
       EnableOk(dialog, false);
       state->filling = false;
-      Center(dialog);
+      CenterOnOwner(dialog);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -237,7 +221,7 @@ INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
           return TRUE;
         case IDOK:
           if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
-          *state->values = TextOf(dialog, kControlSayCmd);
+          *state->values = DialogText(dialog, kControlSayCmd);
           EndDialog(dialog, IDOK);
           return TRUE;
         case IDCANCEL:

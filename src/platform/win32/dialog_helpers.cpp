@@ -1,0 +1,22 @@
+#include "platform/win32/dialog_helpers.h"
+
+namespace platform::win32 {
+
+void CenterOnOwner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  RECT outer;
+  if (owner == nullptr || !GetWindowRect(owner, &outer)) SystemParametersInfoA(SPI_GETWORKAREA, 0, &outer, 0);
+  RECT box;
+  GetWindowRect(dialog, &box);
+  SetWindowPos(dialog, nullptr, outer.left + (outer.right - outer.left - (box.right - box.left)) / 2,
+               outer.top + (outer.bottom - outer.top - (box.bottom - box.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+std::string DialogText(HWND dialog, int control) {
+  HWND window = GetDlgItem(dialog, control);
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace platform::win32
