@@ -43,8 +43,11 @@ class MainWindowTest(harness.WineTestCase):
         for line in HELP:
             self.assertIn(line, log)
         self.assertNotIn("zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),", log)
-        self.assertEqual(log[-1], "ATTENTION: Please keep in mind that this program is based on the Blacklist and NOT "
-                                  "every player you find is automatically cheating at the moment !")
+        # The update check a second after start may already have added its line below these.
+        attention = ("ATTENTION: Please keep in mind that this program is based on the Blacklist and NOT every "
+                     "player you find is automatically cheating at the moment !")
+        self.assertIn(attention, log)
+        self.assertEqual(log.index(attention), log.index("You're now ready to join a server.") + 1)
 
     def test_double_clicks_on_the_icon_show_and_hide_the_window(self):
         self.start()
