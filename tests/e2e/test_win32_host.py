@@ -1,16 +1,23 @@
-"""The in-process Windows tests of the main window (tests/win32), run under Wine."""
+"""The in-process Windows tests (tests/win32), run under Wine: the main window with its menus and dialogs,
+and the screen, clipboard and text calls of the capture."""
 import os
 
 import harness
 
 
-class Win32HostTest(harness.WineTestCase):
-    def test_main_window_in_process(self):
-        result = self.wine.run(os.path.join(harness.BIN, "zv_win32_tests.exe"), cwd=self.dir, timeout=120)
+class Win32InProcessTest(harness.WineTestCase):
+    def run_in_process(self, exe):
+        result = self.wine.run(os.path.join(harness.BIN, exe), cwd=self.dir, timeout=120)
         output = result.stdout.decode("latin-1")
         print(output)
         self.assertEqual(result.returncode, 0, output)
         self.assertIn("PASSED: 0 failure(s)", output)
+
+    def test_main_window_in_process(self):
+        self.run_in_process("zv_win32_tests.exe")
+
+    def test_screen_clipboard_and_text_in_process(self):
+        self.run_in_process("zv_win32_screen_tests.exe")
 
 
 if __name__ == "__main__":

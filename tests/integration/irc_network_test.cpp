@@ -7,6 +7,7 @@
 #include "online/irc_relay.h"
 #include "platform/sockets.h"
 #include "shell/main_form.h"
+#include "irc_peer.h"
 #include "support/program_fixture.h"
 
 namespace online {
@@ -74,15 +75,7 @@ std::uint16_t ClosedPort() {
 class IrcBadServerTest : public testing_support::ProgramTest {
  protected:
   void SetUp() override {
-    shell::Settings& s = shell::S();
-    s.IRCenable = true;
-    s.IRCHost = "127.0.0.1";
-    s.IRCPort = server.port();
-    s.IRCNick = "ZvPlayer";
-    s.IRCAltNick = "ZvOther";
-    s.IRCUserName = "zvuser";
-    s.IRCRealName = "Player";
-    s.IRCIdent = false;
+    testing_support::UseTestRelaySettings(server.port());
     relay.Attach(form);
   }
   template <typename Condition>

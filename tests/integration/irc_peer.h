@@ -8,8 +8,22 @@
 #include <vector>
 
 #include "platform/sockets.h"
+#include "shell/settings.h"
 
 namespace testing_support {
+
+// A complete relay configuration for a server of the tests on loopback, Ident off.
+inline void UseTestRelaySettings(std::uint16_t port) {
+  shell::Settings& s = shell::S();
+  s.IRCenable = true;
+  s.IRCHost = "127.0.0.1";
+  s.IRCPort = port;
+  s.IRCNick = "ZvPlayer";
+  s.IRCAltNick = "ZvOther";
+  s.IRCUserName = "zvuser";
+  s.IRCRealName = "Player";
+  s.IRCIdent = false;
+}
 
 class IrcPeer {
  public:

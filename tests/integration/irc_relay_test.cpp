@@ -24,15 +24,7 @@ class IrcRelayTest : public testing_support::ProgramTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.ok()) << "ngircd did not start";
-    shell::Settings& s = shell::S();
-    s.IRCenable = true;
-    s.IRCHost = "127.0.0.1";
-    s.IRCPort = server.port();
-    s.IRCNick = "ZvPlayer";
-    s.IRCAltNick = "ZvOther";
-    s.IRCUserName = "zvuser";
-    s.IRCRealName = "Player";
-    s.IRCIdent = false;
+    testing_support::UseTestRelaySettings(server.port());
     relay.Attach(form);
   }
   void TearDown() override { relay.Close(); }
