@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "dump/list_search.h"
 #include "shell/runtime.h"
 #include "support/fake_host.h"
+#include "time_reporter.h"
 
 namespace {
 
@@ -111,23 +111,11 @@ void BM_GrepFixedStrings(benchmark::State& state) {
 BENCHMARK(BM_SearchBlacklistFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrepFixedStrings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-  double Time(const std::string& name) const { return seconds_.at(name); }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  TimeReporter reporter;
   TheFixture();
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double search = reporter.Time("BM_SearchBlacklistFile");

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "dump/dump_reader.h"
 #include "platform/files.h"
+#include "time_reporter.h"
 
 namespace {
 
@@ -80,26 +80,13 @@ void BM_PlainCopy(benchmark::State& state) {
 BENCHMARK(BM_TakeOverAndRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of each benchmark to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  double Ratio() const { return seconds_.at("BM_TakeOverAndRead") / seconds_.at("BM_PlainCopy"); }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ratio = reporter.Ratio();
+  const double ratio = reporter.Time("BM_TakeOverAndRead") / reporter.Time("BM_PlainCopy");
   std::printf("\ntake-over and read of a 1 MB dump: %.2fx the time of a plain copy (goal: within 3x) %s\n", ratio,
               ratio <= 3.0 ? "OK" : "OVER");
   benchmark::Shutdown();
