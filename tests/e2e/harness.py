@@ -114,11 +114,23 @@ class Wine:
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def winctl(self, *args):
+        result = self.winctl_result(*args)
+        return result.returncode, result.stdout.decode("latin-1")
+
+    def winctl_result(self, *args):
         # winctl gives up on its own after its --timeout; allow for that and for Wine's start-up.
         waits = [int(args[i + 1]) for i in range(len(args) - 1) if args[i] == "--timeout"]
         limit = (waits[0] if waits else 10000) / 1000 + 60
-        result = self.run(os.path.join(BIN, "winctl.exe"), *args, timeout=limit)
-        return result.returncode, result.stdout.decode("latin-1")
+        return self.run(os.path.join(BIN, "winctl.exe"), *args, timeout=limit)
+
+    def windows(self):
+        """Every top-level window, a line each, for the message of a failed test."""
+        return self.call(["wine", os.path.join(BIN, "winctl.exe"), "list"]).stdout.decode("latin-1")
+
+    def end_all_programs(self):
+        """Ends every Windows process of the session (and the desktop, which the next call brings back)."""
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
 
     def reg_query(self):
         """The values of the program's key as {name: (type, data)}; None when the key does not exist."""
@@ -171,6 +183,11 @@ class WineTestCase(unittest.TestCase):
                     process.wait(10)
                 except subprocess.TimeoutExpired:
                     process.kill()
+        # A program the test did not start itself (one restarted by an update, say) or one that did not end
+        # must not answer for the next test.
+        left = [line.split("\t")[1:3] for line in self.wine.windows().splitlines() if line.count("\t") >= 3]
+        if any(kind == "TfrmZV" or (kind == "#32770" and title == "Zandrovel") for kind, title in left):
+            self.wine.end_all_programs()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     # Building blocks.
@@ -198,8 +215,9 @@ class WineTestCase(unittest.TestCase):
         return text
 
     def answer(self, button):
-        code, _ = self.wine.winctl("click", "--class", "#32770", "--title", "Zandrovel", "--button", button)
-        self.assertEqual(code, 0, "could not press " + button)
+        result = self.wine.winctl_result("click", "--class", "#32770", "--title", "Zandrovel", "--button", button)
+        self.assertEqual(result.returncode, 0, "could not press %s; %s\nwindows:\n%s" % (
+            button, result.stderr.decode("latin-1"), self.wine.windows()))
         self.wine.winctl("gone", "--class", "#32770", "--title", "Zandrovel", "--timeout", "5000")
 
     def main_window_exists(self, timeout=0):

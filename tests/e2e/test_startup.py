@@ -28,7 +28,10 @@ class StartupTest(harness.WineTestCase):
         return mod, exe, process
 
     def close_running(self, exe, cwd):
-        closer = self.wine.run(exe, "-close", cwd=cwd)
+        try:
+            closer = self.wine.run(exe, "-close", cwd=cwd)
+        except subprocess.TimeoutExpired:
+            self.fail("the running program did not handle the close request; windows:\n" + self.wine.windows())
         self.assertEqual(closer.returncode, 0)
 
     def test_first_start_creates_the_key_and_close_saves_all_27_defaults(self):

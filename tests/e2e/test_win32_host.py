@@ -1,5 +1,5 @@
 """The in-process Windows tests (tests/win32), run under Wine: the main window with its menus and dialogs,
-and the screen, clipboard and text calls of the capture."""
+the screen, clipboard and text calls of the capture, and a close request during the set-up."""
 import os
 
 import harness
@@ -18,6 +18,9 @@ class Win32InProcessTest(harness.WineTestCase):
 
     def test_screen_clipboard_and_text_in_process(self):
         self.run_in_process("zv_win32_screen_tests.exe")
+
+    def test_close_request_during_set_up_in_process(self):
+        self.run_in_process("zv_win32_close_tests.exe")
 
 
 if __name__ == "__main__":

@@ -300,7 +300,10 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   SendMessageA(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   LayoutChildren();
 
+  creating_ = true;
   events.FormCreate();
+  creating_ = false;
+  if (closePending_) PostMessageA(main_, WM_CLOSE, 0, 0);
   return true;
 }
 
@@ -438,6 +441,10 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (events_ != nullptr) events_->OnTimer(static_cast<TimerId>(wParam));
       return 0;
     case WM_CLOSE:
+      if (creating_) {
+        closePending_ = true;
+        return 0;
+      }
       if (events_ != nullptr) events_->FormClose();
       DestroyWindow(main_);
       return 0;

@@ -110,6 +110,10 @@ class Win32Host : public Host {
   HFONT logFont_ = nullptr;
   HBRUSH logBrush_ = nullptr;
   MainWindowEvents* events_ = nullptr;
+  // A close request that arrives while the window is still being set up (a message sent by another
+  // process is handled whenever the set-up waits for one) is carried out once the set-up is complete.
+  bool creating_ = false;
+  bool closePending_ = false;
   std::size_t logLines_ = 0;
   std::string appTitle_;
   DWORD windowThread_ = GetCurrentThreadId();
