@@ -19,4 +19,12 @@ std::string DialogText(HWND dialog, int control) {
   return text;
 }
 
+bool EndOnCancel(HWND dialog, UINT message, WPARAM wParam) {
+  if (message != WM_CLOSE && !(message == WM_COMMAND && LOWORD(wParam) == IDCANCEL)) return false;
+  EndDialog(dialog, IDCANCEL);
+  return true;
+}
+
+bool OkEnabled(HWND dialog) { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; }
+
 }  // namespace platform::win32

@@ -11,5 +11,9 @@ namespace platform::win32 {
 void CenterOnOwner(HWND dialog);
 // The text of a control of the dialog.
 std::string DialogText(HWND dialog, int control);
+// Ends the dialog with IDCANCEL for the Cancel button, Escape and the close box; true when it did.
+bool EndOnCancel(HWND dialog, UINT message, WPARAM wParam);
+// Enter reaches a dialog as OK even while its OK button is disabled: only an enabled button accepts.
+bool OkEnabled(HWND dialog);
 
 }  // namespace platform::win32

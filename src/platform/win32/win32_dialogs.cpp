@@ -13,6 +13,7 @@ struct AboutData {
 };
 
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG: {
       auto* data = reinterpret_cast<AboutData*>(lParam);
@@ -33,10 +34,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) EndDialog(dialog, LOWORD(wParam));
-      return TRUE;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
+      if (LOWORD(wParam) == IDOK) EndDialog(dialog, IDOK);
       return TRUE;
     default:
       return FALSE;
@@ -44,6 +42,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
@@ -58,20 +57,14 @@ INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
           return TRUE;
         case IDOK: {
           // Enter in the edit also arrives here; only an enabled Search button searches.
-          if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+          if (!OkEnabled(dialog)) return TRUE;
           *reinterpret_cast<std::string*>(GetWindowLongPtrA(dialog, DWLP_USER)) =
               DialogText(dialog, kControlSearchEdit);
           EndDialog(dialog, IDOK);
           return TRUE;
         }
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
       }
       return FALSE;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
     default:
       return FALSE;
   }
@@ -79,6 +72,7 @@ INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 // TfrmReg: OK is enabled only once an edit has changed and both hold text.
 INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG: {
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
@@ -99,21 +93,15 @@ INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
                                                        GetWindowTextLengthA(GetDlgItem(dialog, kControlRegPass)) > 0);
           return TRUE;
         case IDOK: {
-          if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+          if (!OkEnabled(dialog)) return TRUE;
           auto* values = reinterpret_cast<Credentials*>(GetWindowLongPtrA(dialog, DWLP_USER));
           values->name = DialogText(dialog, kControlRegName);
           values->pass = DialogText(dialog, kControlRegPass);
           EndDialog(dialog, IDOK);
           return TRUE;
         }
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
       }
       return FALSE;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
     default:
       return FALSE;
   }

@@ -67,6 +67,7 @@ IrcDialogValues ReadIrcValues(HWND dialog) {
 INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<DialogState<IrcDialogValues>*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
+  if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       state = reinterpret_cast<DialogState<IrcDialogValues>*>(lParam);
@@ -84,7 +85,7 @@ INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
                  (id >= kControlIrcHost && id <= kControlIrcRealName && HIWORD(wParam) == EN_CHANGE)) {
         if (!state->filling) EnableOk(dialog, true);  // edtHostChange
       } else if (id == IDOK) {
-        if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+        if (!OkEnabled(dialog)) return TRUE;
         *state->values = ReadIrcValues(dialog);
         if ((*state->onOk)(*state->values)) {
           EndDialog(dialog, IDOK);
@@ -95,14 +96,9 @@ INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
           cbxIRCClick(dialog);
           state->filling = false;
         }
-      } else if (id == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
       }
       return TRUE;
     }
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
     default:
       return FALSE;
   }
@@ -140,6 +136,7 @@ void cbxSocksAuthClick(HWND dialog) {
 INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<DialogState<ProxyDialogValues>*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
+  if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG: {
       state = reinterpret_cast<DialogState<ProxyDialogValues>*>(lParam);
@@ -177,7 +174,7 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       } else if (id >= kControlSocksHost && id <= kControlSocksPass && id != kControlSocksAuth && code == EN_CHANGE) {
         if (!state->filling) EnableOk(dialog, true);  // edtSocksHostChange
       } else if (id == IDOK) {
-        if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+        if (!OkEnabled(dialog)) return TRUE;
         ProxyDialogValues& v = *state->values;
         v.type = SelectedType(dialog);
         v.host = DialogText(dialog, kControlSocksHost);
@@ -186,14 +183,9 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         v.user = DialogText(dialog, kControlSocksUser);
         v.pass = DialogText(dialog, kControlSocksPass);
         EndDialog(dialog, IDOK);
-      } else if (id == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
       }
       return TRUE;
     }
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
     default:
       return FALSE;
   }
@@ -203,6 +195,7 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<DialogState<std::string>*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
+  if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       state = reinterpret_cast<DialogState<std::string>*>(lParam);
@@ -220,18 +213,12 @@ INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             EnableOk(dialog, GetWindowTextLengthA(GetDlgItem(dialog, kControlSayCmd)) > 0);
           return TRUE;
         case IDOK:
-          if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
+          if (!OkEnabled(dialog)) return TRUE;
           *state->values = DialogText(dialog, kControlSayCmd);
           EndDialog(dialog, IDOK);
           return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
       }
       return FALSE;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
     default:
       return FALSE;
   }
