@@ -1,7 +1,9 @@
 #include "support/temp_dir.h"
 
 #include <unistd.h>
+#include <utime.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -32,6 +34,21 @@ std::string TempDir::Read(const std::string& name) const {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+bool TempDir::SetLocalWriteTime(const std::string& name, int year, int month, int day, int hour, int minute,
+                                int second) const {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  const std::time_t stamp = std::mktime(&local);
+  const utimbuf times{stamp, stamp};
+  return utime((path_ / name).c_str(), &times) == 0;
 }
 
 }  // namespace testing_support

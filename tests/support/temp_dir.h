@@ -19,6 +19,9 @@ class TempDir {
   void Write(const std::string& name, const std::string& content) const;
   std::string Read(const std::string& name) const;
   bool Has(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+  // Sets the file's last write time to this local time (month 1 to 12); false when it could not.
+  bool SetLocalWriteTime(const std::string& name, int year, int month, int day, int hour, int minute,
+                         int second) const;
 
  private:
   std::filesystem::path path_;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <utime.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,17 +63,7 @@ TEST(LineReaderTest, MissingFileAndDirectoryDoNotOpen) {
 TEST(LastWriteTextTest, LocalTimeInTheNativeForm) {
   testing_support::TempDir dir;
   dir.Write("list.cfg", "x");
-  std::tm local{};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 11;
-  local.tm_mday = 3;
-  local.tm_hour = 7;
-  local.tm_min = 5;
-  local.tm_sec = 9;
-  local.tm_isdst = -1;
-  const std::time_t stamp = std::mktime(&local);
-  const utimbuf times{stamp, stamp};
-  ASSERT_EQ(utime("list.cfg", &times), 0);
+  ASSERT_TRUE(dir.SetLocalWriteTime("list.cfg", 2026, 12, 3, 7, 5, 9));
   EXPECT_EQ(LastWriteText("list.cfg"), "03.12.2026 07:05:09");
   EXPECT_EQ(LastWriteText("missing.cfg"), std::nullopt);
 }

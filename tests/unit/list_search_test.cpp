@@ -1,8 +1,5 @@
 #include "dump/list_search.h"
 
-#include <utime.h>
-
-#include <ctime>
 #include <filesystem>
 
 #include "support/program_fixture.h"
@@ -231,17 +228,7 @@ TEST_P(CountCases, LogsEntriesAndFileDate) {
   const CountCase& c = GetParam();
   const char* name = c.blacklist ? BlacklistFileName : CustomFileName;
   dir.Write(name, c.list);
-  std::tm local{};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 0;
-  local.tm_mday = 31;
-  local.tm_hour = 23;
-  local.tm_min = 59;
-  local.tm_sec = 58;
-  local.tm_isdst = -1;
-  const std::time_t stamp = std::mktime(&local);
-  const utimbuf times{stamp, stamp};
-  ASSERT_EQ(utime(name, &times), 0);
+  ASSERT_TRUE(dir.SetLocalWriteTime(name, 2026, 1, 31, 23, 59, 58));
   c.blacklist ? CountBlacklistEntries() : CountCustomEntries();
   EXPECT_EQ(host.log,
             std::vector<std::string>{std::string(name) + " found. File date: 31.01.2026 23:59:58. " + c.count});
