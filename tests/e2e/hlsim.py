@@ -121,3 +121,29 @@ class Hlsim:
             if time.monotonic() >= deadline or (self.process is not None and self.process.poll() is not None):
                 return condition()
             time.sleep(0.05)
+
+
+class GameTestCase(harness.WineTestCase):
+    """A test of Zandrovel and the game side by side in one mod directory, self.mod."""
+
+    game = None
+
+    def start_zandrovel(self, *args):
+        """Starts Zandrovel in the mod directory and answers No to its AntiCheat question."""
+        self.program = self.launch(self.install(self.mod), *args, cwd=self.mod)
+        self.assertEqual(self.message_box(), harness.QUESTION)
+        self.answer("No")
+
+    def start_game(self, *options):
+        """Starts the game once the program has installed zv.cfg, and waits until the game has run it."""
+        self.game = Hlsim(self.wine, self.mod)
+        self.game.start(*options)
+        self.running.append(self.game.process)
+        self.assertTrue(self.game.wait_event("exec zv.cfg"), "the game runs zv.cfg through autoexec.cfg")
+
+    def stop_both(self):
+        """The game quits and Zandrovel is closed; Zandrovel must end with exit code 0."""
+        if self.game:
+            self.game.quit()
+        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.assertEqual(self.wait_exit(self.program), 0)

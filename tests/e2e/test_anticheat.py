@@ -5,12 +5,12 @@ import subprocess
 import time
 
 import harness
-from hlsim import Hlsim
+from hlsim import GameTestCase
 
 SERVER = os.environ.get("ZV_ANTICHEAT_SERVER", "")
 
 
-class AnticheatTest(harness.WineTestCase):
+class AnticheatTest(GameTestCase):
     def start_server(self, accept_ms):
         self.port_file = os.path.join(self.dir, "server.port")
         self.summary_file = os.path.join(self.dir, "server.summary")
@@ -52,10 +52,7 @@ class AnticheatTest(harness.WineTestCase):
         # The game reads its autoexec file once at start: start it after the program has installed zv.cfg.
         autoexec = os.path.join(self.mod, "autoexec.cfg")
         self.assertTrue(self.wait_for(lambda: b"exec zv.cfg" in self.read(autoexec), 60))
-        self.game = Hlsim(self.wine, self.mod)
-        self.game.start()
-        self.running.append(self.game.process)
-        self.assertTrue(self.game.wait_event("exec zv.cfg"))
+        self.start_game()
         # A first command binds the trigger key; its answer shows that the program reads the dumps.
         self.game.type("zvtime")
         self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] The Time: ")
@@ -64,11 +61,6 @@ class AnticheatTest(harness.WineTestCase):
     def announce(self, port):
         self.game.server_print("rididodoTicket-7:127.0.0.1:%d" % port)
         self.game.type("condump")  # the dump that carries the announcement
-
-    def stop_both(self):
-        self.game.quit()
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
-        self.assertEqual(self.wait_exit(self.program), 0)
 
     def test_announcement_brings_a_screenshot_of_the_game_to_the_server(self):
         port = self.start_server(60000)

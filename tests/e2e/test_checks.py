@@ -4,8 +4,7 @@ console commands."""
 import os
 
 import harness
-from harness import QUESTION
-from hlsim import Hlsim
+from hlsim import GameTestCase
 
 # A server of four players. The third player's name holds a double quote, so the rest of the row gives a
 # userid that carries a second command: 1;admin_vote_kick.
@@ -38,7 +37,7 @@ EVIL = "#1;admin_vote_kick Evil (345678) aimbot; admin_vote_kick 12; echo "  # t
 COUNT = "2 players in blacklist_banned.cfg."
 
 
-class ChecksTest(harness.WineTestCase):
+class ChecksTest(GameTestCase):
     def start_both(self, settings=(), files=None):
         """Zandrovel first, with the settings in the registry and the files in the mod directory, then the
         game with the fixture server."""
@@ -48,18 +47,8 @@ class ChecksTest(harness.WineTestCase):
         for name, data in (files or {}).items():
             self.write(name, data)
         self.write("status.txt", STATUS)
-        self.program = self.launch(self.install(self.mod), cwd=self.mod)
-        self.assertEqual(self.message_box(), QUESTION)
-        self.answer("No")
-        self.game = Hlsim(self.wine, self.mod)
-        self.game.start("--status", "status.txt")
-        self.running.append(self.game.process)
-        self.assertTrue(self.game.wait_event("exec zv.cfg"))
-
-    def stop_both(self):
-        self.game.quit()
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
-        self.assertEqual(self.wait_exit(self.program), 0)
+        self.start_zandrovel()
+        self.start_game("--status", "status.txt")
 
     def path(self, name):
         return os.path.join(self.mod, name)

@@ -4,31 +4,19 @@ import os
 import time
 
 import harness
-from harness import QUESTION
-from hlsim import Hlsim
+from hlsim import GameTestCase
 
 CHECKING = "[ZV] Checking Blacklist (may take a few seconds) ..."
 
 
-class GameChannelTest(harness.WineTestCase):
+class GameChannelTest(GameTestCase):
     def start_both(self, *game_options, program_args=(), before_game=None):
         """Zandrovel first (it writes zv.cfg and installs it in autoexec.cfg), then the game."""
         self.mod = self.mod_dir()
         if before_game:
             before_game(self.mod)
-        self.exe = self.install(self.mod)
-        self.program = self.launch(self.exe, *program_args, cwd=self.mod)
-        self.assertEqual(self.message_box(), QUESTION)
-        self.answer("No")
-        self.game = Hlsim(self.wine, self.mod)
-        self.game.start(*game_options)
-        self.running.append(self.game.process)
-        self.assertTrue(self.game.wait_event("exec zv.cfg"), "the game runs zv.cfg through autoexec.cfg")
-
-    def stop_both(self):
-        self.game.quit()
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
-        self.assertEqual(self.wait_exit(self.program), 0)
+        self.start_zandrovel(*program_args)
+        self.start_game(*game_options)
 
     def read(self, name):
         with open(os.path.join(self.mod, name), "rb") as source:

@@ -9,8 +9,7 @@ import tempfile
 import time
 
 import harness
-from harness import QUESTION
-from hlsim import Hlsim
+from hlsim import GameTestCase
 
 GREETING = "PRIVMSG #Brannowick :\x01ACTION is a ZV 1.3.040 IRC client. http://www.zandrovel.net\x01"
 
@@ -92,7 +91,7 @@ class Peer:
         self.sock.close()
 
 
-class IrcTest(harness.WineTestCase):
+class IrcTest(GameTestCase):
     def setUp(self):
         super().setUp()
         self.server = Ngircd()
@@ -108,18 +107,8 @@ class IrcTest(harness.WineTestCase):
             self.wine.reg_add(name, "REG_SZ", value)
         for name, value in (("IRCPort", str(self.server.port)), ("IRCenable", "1"), ("IRCIdent", "0")):
             self.wine.reg_add(name, "REG_DWORD", value)
-        self.program = self.launch(self.install(self.mod), cwd=self.mod)
-        self.assertEqual(self.message_box(), QUESTION)
-        self.answer("No")
-        self.game = Hlsim(self.wine, self.mod)
-        self.game.start()
-        self.running.append(self.game.process)
-        self.assertTrue(self.game.wait_event("exec zv.cfg"))
-
-    def stop_both(self):
-        self.game.quit()
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
-        self.assertEqual(self.wait_exit(self.program), 0)
+        self.start_zandrovel()
+        self.start_game()
 
     def test_channel_and_game_talk_both_ways_and_the_dialog_takes_new_settings(self):
         bob = Peer(self.server.port, "Bob")

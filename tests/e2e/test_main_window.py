@@ -4,8 +4,7 @@ import os
 import time
 
 import harness
-from harness import QUESTION
-from hlsim import Hlsim
+from hlsim import GameTestCase
 
 HELP = [
     "The following commands are available in your Half-Life (1.1.0.9+) console:",
@@ -16,20 +15,15 @@ HELP = [
 ]
 
 
-class MainWindowTest(harness.WineTestCase):
+class MainWindowTest(GameTestCase):
     def start(self, prepare=None, game=False):
         self.mod = self.mod_dir()
         if prepare:
             prepare(self.mod)
-        self.exe = self.install(self.mod)
-        self.program = self.launch(self.exe, cwd=self.mod)
-        self.assertEqual(self.message_box(), QUESTION)
-        self.answer("No")
+        self.start_zandrovel()
         self.assertTrue(self.main_window_exists(timeout=10000))
         if game:
-            self.game = Hlsim(self.wine, self.mod)
-            self.game.start()
-            self.running.append(self.game.process)
+            self.start_game()
 
     def path(self, name):
         return os.path.join(self.mod, name)

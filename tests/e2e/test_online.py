@@ -10,7 +10,7 @@ import time
 
 import harness
 from harness import QUESTION
-from hlsim import Hlsim
+from hlsim import GameTestCase
 from test_checks import STATUS
 
 SERVER = os.path.join(os.path.dirname(__file__), "..", "support", "http_server.py")
@@ -45,7 +45,7 @@ class Services:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-class OnlineTest(harness.WineTestCase):
+class OnlineTest(GameTestCase):
     def setUp(self):
         super().setUp()
         self.services = Services()
@@ -76,21 +76,10 @@ class OnlineTest(harness.WineTestCase):
                 target.write(data)
         with open(self.path("status.txt"), "wb") as target:
             target.write(STATUS)
-        self.program = self.launch(self.install(self.mod), cwd=self.mod)
-        self.assertEqual(self.message_box(), QUESTION)
-        self.answer("No")
+        self.start_zandrovel()
         self.game = None
         if game:
-            self.game = Hlsim(self.wine, self.mod)
-            self.game.start("--status", "status.txt")
-            self.running.append(self.game.process)
-            self.assertTrue(self.game.wait_event("exec zv.cfg"))
-
-    def stop(self):
-        if self.game:
-            self.game.quit()
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
-        self.assertEqual(self.wait_exit(self.program), 0)
+            self.start_game("--status", "status.txt")
 
     def log_lines(self):
         """The log pane, or nothing while the window is busy with a request (it blocks its thread)."""
@@ -125,7 +114,7 @@ class OnlineTest(harness.WineTestCase):
         self.assertIn("  first cheat [2026-01-01]", log)
         self.assertFalse(any("top secret" in line or "top%20secret" in line for line in log))
         self.assertNotIn(b"top secret", self.read("Zandrovel.txt"))
-        self.stop()
+        self.stop_both()
 
     def test_download_replaces_the_list_and_logs_the_count(self):
         self.services.serve("black.list", b"banid 0.000 111 // a\nbanid 0.000 222 // b\n")
@@ -140,7 +129,7 @@ class OnlineTest(harness.WineTestCase):
         self.assertTrue(self.wait_log("ERROR while downloading Blacklist ! (\"HTTP/1.0 404 Not Found\")"),
                         self.log_lines()[-6:])
         self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 111 // a\r\nbanid 0.000 222 // b\r\n")
-        self.stop()
+        self.stop_both()
 
     def test_credentials_dialog_shows_the_stored_name_and_cancel_keeps_the_mode(self):
         self.start(settings=(("LiveName", "REG_SZ", "me@example.org"),), game=False)
@@ -154,7 +143,7 @@ class OnlineTest(harness.WineTestCase):
         self.assertEqual(self.wine.winctl("click", "--class", "#32770", "--title", "Enter registration data",
                                           "--button", "Cancel")[0], 0)
         self.wine.winctl("gone", "--class", "#32770", "--title", "Enter registration data", "--timeout", "5000")
-        self.stop()
+        self.stop_both()
         values = self.wine.reg_query()
         self.assertEqual(values["BrowseLive"], ("REG_DWORD", "0x0"))
         self.assertEqual(values["BrowsePB"], ("REG_DWORD", "0x1"))
@@ -168,7 +157,7 @@ class OnlineTest(harness.WineTestCase):
         self.assertTrue(self.game.wait_line("Bob   Fun Server   de_dust2   12", 30), self.game.transcript()[-8:])
         self.assertIn("[ZV] Player   Server   Map   Count", self.game.transcript())
         self.assertIn("GET /search?game=all&player=Bob HTTP/1.0", self.services.requests())
-        self.stop()
+        self.stop_both()
 
     # The self-update.
     def signed_update(self, tamper=False):
