@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/sockets.h"
+#include "shell/text.h"
 
 namespace online {
 namespace {
@@ -57,11 +58,6 @@ std::string Resolve(const Url& base, const std::string& location) {
   if (!location.empty() && location[0] == '/') return origin + location;
   const auto lastSlash = base.path.substr(0, base.path.find('?')).rfind('/');
   return origin + base.path.substr(0, lastSlash + 1) + location;
-}
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 std::string TrimBlanks(const std::string& text) {
@@ -173,7 +169,7 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
         }
         const auto colon = line.find(':');
         if (colon == std::string::npos) continue;
-        const std::string name = LowerCase(TrimBlanks(line.substr(0, colon)));
+        const std::string name = shell::LowerCase(TrimBlanks(line.substr(0, colon)));
         const std::string value = TrimBlanks(line.substr(colon + 1));
         if (name == "content-length") {
           contentLength = 0;

@@ -5,6 +5,7 @@
 #include "shell/globals.h"
 #include "shell/main_form.h"
 #include "shell/runtime.h"
+#include "shell/text.h"
 #include "shell/version.h"
 
 namespace online {
@@ -19,8 +20,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
-
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::string First15(const std::string& text) { return text.substr(0, 15); }
 
@@ -41,15 +40,15 @@ std::optional<std::string> RelayText(const std::string& line) {
   rest.erase(0, blank + 1);
 
   std::string text;
-  if (StartsWith(rest, "PRIVMSG ")) {
+  if (shell::StartsWith(rest, "PRIVMSG ")) {
     text = rest.size() > 9 ? rest.substr(9) : "";
     const auto colon = text.find(" :");
     if (colon != std::string::npos) text = nick + ": " + text.substr(colon + 2);
-  } else if (StartsWith(rest, "NICK :")) {
+  } else if (shell::StartsWith(rest, "NICK :")) {
     text = nick + " is now known as " + rest.substr(6);
-  } else if (StartsWith(rest, "JOIN :")) {
+  } else if (shell::StartsWith(rest, "JOIN :")) {
     text = nick + " joins the channel.";
-  } else if (StartsWith(rest, "QUIT :")) {
+  } else if (shell::StartsWith(rest, "QUIT :")) {
     text = nick + " quits the channel.";
   }
   if (text.empty()) return std::nullopt;
