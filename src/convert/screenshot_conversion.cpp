@@ -6,7 +6,6 @@
 #include "shell/menus.h"
 #include "shell/runtime.h"
 #include "shell/text.h"
-#include "shell/version.h"
 
 namespace convert {
 namespace files = platform::files;
@@ -48,8 +47,7 @@ void ConvertScreenshots(const std::string& dir) {
       continue;
     }
     if (!files::Delete(dir + name))
-      host.MessageBox("ERROR while deleting " + name + " !", shell::AppTitle, platform::MsgButtons::Ok,
-                      platform::MsgIcon::None);
+      shell::ShowMessage(host, "ERROR while deleting " + name + " !");
   }
   shell::LogLine("Done.");
 }

@@ -45,7 +45,7 @@ void RunSearch(platform::Host& host, const std::string& typed) {
     online::SearchOnlineBlacklist(players, ReportLines, VoteTarget);
   }
   SearchCustomFile(players, ReportLines);
-  host.MessageBox(ReportText(ReportLines), shell::AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+  shell::ShowMessage(host, ReportText(ReportLines));
 }
 
 }  // namespace

@@ -81,8 +81,7 @@ void AdaptCommandMenu() {
   files::ClearAttributes(CommandMenuName);
   files::ClearAttributes(backup);
   if (files::Exists(CommandMenuName) && !files::CopyOver(CommandMenuName, backup)) {
-    shell::TheHost().MessageBox("ERROR while creating commandmenu.txt.nozv !", shell::AppTitle,
-                                platform::MsgButtons::Ok, platform::MsgIcon::None);
+    shell::ShowMessage(shell::TheHost(), "ERROR while creating commandmenu.txt.nozv !");
     AdaptAutoexec(false);
     shell::TheHost().StopProgram(0);
   }
@@ -109,8 +108,7 @@ void RestoreCommandMenu() {
   if (!files::Exists(backup)) return;
   DebugLog("Restoring backup of commandmenu.txt.");
   if (!files::CopyOver(backup, CommandMenuName))
-    shell::TheHost().MessageBox("ERROR while restoring commandmenu.txt !", shell::AppTitle, platform::MsgButtons::Ok,
-                                platform::MsgIcon::None);
+    shell::ShowMessage(shell::TheHost(), "ERROR while restoring commandmenu.txt !");
 }
 
 }  // namespace game

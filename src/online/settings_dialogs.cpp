@@ -4,16 +4,9 @@
 #include <cstdint>
 
 #include "online/irc_relay.h"
-#include "shell/version.h"
+#include "shell/runtime.h"
 
 namespace online {
-namespace {
-
-void ShowMessage(platform::Host& host, const char* text) {
-  host.MessageBox(text, shell::AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
-}
-
-}  // namespace
 
 int WholeNumberOr(const std::string& text, int fallback) {
   std::size_t at = text.find_first_not_of(' ');
@@ -57,12 +50,12 @@ bool IrcDialogOk(platform::IrcDialogValues& v, shell::Settings& s, platform::Hos
   s.IRCIdent = v.ident;
   s.IRCenable = v.ircEnabled;
   if (!s.IRCenable || RelayComplete(s)) {
-    ShowMessage(host, RestartMessage);
+    shell::ShowMessage(host, RestartMessage);
     return true;
   }
   v.ircEnabled = false;
   s.IRCenable = false;
-  ShowMessage(host, IncompleteIrcMessage);
+  shell::ShowMessage(host, IncompleteIrcMessage);
   return false;
 }
 
@@ -85,7 +78,7 @@ void ProxyDialogOk(const platform::ProxyDialogValues& v, shell::Settings& s, pla
   s.SocksAuth = v.auth;
   s.SocksUser = v.user;
   s.SocksPass = v.pass;
-  ShowMessage(host, RestartMessage);
+  shell::ShowMessage(host, RestartMessage);
 }
 
 bool SayCmdOkEnabled(const std::string& text) { return !text.empty(); }

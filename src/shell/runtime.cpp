@@ -20,8 +20,12 @@ platform::Host& TheHost() {
 
 void LogLine(const std::string& text) { TheHost().AppendLogLine(text); }
 
+void ShowMessage(platform::Host& host, const std::string& text) {
+  host.MessageBox(text, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+}
+
 void FatalStop(const std::string& message) {
-  TheHost().MessageBox(message, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);
+  ShowMessage(TheHost(), message);
   TheHost().StopProgram(0);
   std::abort();  // a host's stop never returns
 }

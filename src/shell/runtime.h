@@ -15,6 +15,9 @@ platform::Host& TheHost();
 // Appends the text as a new last line of the main window's log pane. Window thread only.
 void LogLine(const std::string& text);
 
+// A message box with the program's title and only an OK button.
+void ShowMessage(platform::Host& host, const std::string& text);
+
 // Shows the message and ends the program at once, without the exit sequence of the main window.
 [[noreturn]] void FatalStop(const std::string& message);
 

@@ -19,10 +19,6 @@ namespace {
 using platform::MsgButtons;
 using platform::MsgIcon;
 
-void ShowError(platform::Host& host, const std::string& text) {
-  host.MessageBox(text, AppTitle, MsgButtons::Ok, MsgIcon::None);
-}
-
 // Repeats the action with a pause between tries until it succeeds or the retry limit has passed.
 template <typename Action>
 bool RetryWithDelay(platform::Host& host, std::uint32_t pauseMs, Action action) {
@@ -40,7 +36,7 @@ int FinishUpdate(platform::Host& host) {
   const std::string program = g.ModDir + ProgramFileName;
   // The old version may still be ending and hold its file.
   if (!RetryWithDelay(host, 500, [&] { return platform::files::CopyOver(g.ExePath, program); })) {
-    ShowError(host, "ERROR: Could not replace \"" + program + "\" with the update. Please close Zandrovel and start " +
+    ShowMessage(host, "ERROR: Could not replace \"" + program + "\" with the update. Please close Zandrovel and start " +
                         UpdateFileName + " again !");
     return 0;
   }
@@ -53,7 +49,7 @@ void RemoveLeftoverUpdate(platform::Host& host) {
   if (platform::files::Exists(update)) {
     // The update process may not have ended yet.
     if (!RetryWithDelay(host, 100, [&] { return platform::files::Delete(update); })) {
-      ShowError(host, "ERROR: Could not delete \"" + update + "\" !");
+      ShowMessage(host, "ERROR: Could not delete \"" + update + "\" !");
       return;
     }
   }
@@ -113,10 +109,10 @@ int RunProgram(platform::Host& host) {
 
   ReadOptions(args, g);
   if (!platform::files::SetCurrentDir(g.ModDir))
-    ShowError(host, "ERROR: Could not change to mod directory \"" + g.ModDir + "\" !");
+    ShowMessage(host, "ERROR: Could not change to mod directory \"" + g.ModDir + "\" !");
 
   if (!platform::files::Exists("config.cfg")) {
-    ShowError(host, "ERROR: \"" + g.ModDir +
+    ShowMessage(host, "ERROR: \"" + g.ModDir +
                         "\" is no valid HL mod directory. Either install Zandrovel into an HL mod dir or start it "
                         "with parameter -dir DIRNAME !");
   } else {
