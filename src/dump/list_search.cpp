@@ -60,10 +60,6 @@ std::string CountLine(int hits, const std::string& file) {
   return (hits == 1 ? std::string("1 player") : std::to_string(hits) + " players") + " in " + file + ".";
 }
 
-void DebugLog(const std::string& line) {
-  if (shell::G().OptDebug) shell::LogLine(line);
-}
-
 // One pass over the list. Returns the userid of the first player listed, or nullopt when the list could
 // not be read.
 std::optional<std::string> Search(const std::string& file, Parser parse, PlayerTable& players,
@@ -74,14 +70,14 @@ std::optional<std::string> Search(const std::string& file, Parser parse, PlayerT
   std::string firstHit;
   int hits = 0;
 
-  DebugLog("Opening " + file + " ...");
+  shell::DebugLine("Opening " + file + " ...");
   platform::files::LineReader reader(file);
   const std::string failed = "ERROR: Could not load " + file + " from your mod directory !";
   if (!reader.IsOpen()) {
     shell::LogLine(failed);
     return std::nullopt;
   }
-  DebugLog("File opened successfully.");
+  shell::DebugLine("File opened successfully.");
   MessagePump pump;
   std::string_view line;
   while (reader.Next(line)) {
@@ -104,7 +100,7 @@ std::optional<std::string> Search(const std::string& file, Parser parse, PlayerT
     shell::LogLine(failed);
     return std::nullopt;
   }
-  DebugLog("Search in " + file + " successful.");
+  shell::DebugLine("Search in " + file + " successful.");
   ReportLines.push_back(CountLine(hits, file));
   shell::LogLine(ReportLines.back());
   return firstHit;

@@ -11,10 +11,6 @@ namespace files = platform::files;
 
 namespace {
 
-void DebugLog(const std::string& line) {
-  if (shell::G().OptDebug) shell::LogLine(line);
-}
-
 // Reads the backup's lines; nullopt when it exists but cannot be read.
 std::optional<std::vector<std::string>> BackupLines(const std::string& backup) {
   if (!files::Exists(backup)) return std::vector<std::string>{};
@@ -28,11 +24,11 @@ std::optional<std::vector<std::string>> BackupLines(const std::string& backup) {
 void AdaptAutoexec(bool install) {
   const std::string name = shell::G().AutoexecName;
   const std::string backup = name + BackupSuffix;
-  DebugLog("Adapting " + name + " ...");
+  shell::DebugLine("Adapting " + name + " ...");
   files::ClearAttributes(name);
   files::ClearAttributes(backup);
   if (files::Exists(name) && !files::CopyOver(name, backup)) shell::FatalStop("ERROR while creating " + backup + " !");
-  DebugLog("Writing new " + name + ".");
+  shell::DebugLine("Writing new " + name + ".");
 
   auto lines = BackupLines(backup);
   if (!lines) shell::FatalStop("ERROR while creating " + name + " !");
@@ -77,7 +73,7 @@ std::vector<std::string> CommandMenuBlock(bool sprayLogos, bool mediaControl, bo
 
 void AdaptCommandMenu() {
   const std::string backup = std::string(CommandMenuName) + BackupSuffix;
-  DebugLog("Adapting commandmenu.txt ...");
+  shell::DebugLine("Adapting commandmenu.txt ...");
   files::ClearAttributes(CommandMenuName);
   files::ClearAttributes(backup);
   if (files::Exists(CommandMenuName) && !files::CopyOver(CommandMenuName, backup)) {
@@ -85,7 +81,7 @@ void AdaptCommandMenu() {
     AdaptAutoexec(false);
     shell::TheHost().StopProgram(0);
   }
-  DebugLog("Writing new commandmenu.txt.");
+  shell::DebugLine("Writing new commandmenu.txt.");
   auto lines = BackupLines(backup);
   const auto& g = shell::G();
   bool written = false;
@@ -106,7 +102,7 @@ void RestoreCommandMenu() {
   files::ClearAttributes(CommandMenuName);
   files::ClearAttributes(backup);
   if (!files::Exists(backup)) return;
-  DebugLog("Restoring backup of commandmenu.txt.");
+  shell::DebugLine("Restoring backup of commandmenu.txt.");
   if (!files::CopyOver(backup, CommandMenuName))
     shell::ShowMessage(shell::TheHost(), "ERROR while restoring commandmenu.txt !");
 }

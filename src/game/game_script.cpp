@@ -48,7 +48,7 @@ void WriteGameScript(int key) {
       shell::JoinTextLines(GameScriptLines(s.FKey, s.IRCenable, g.OptWinamp, !g.SprayList.empty()));
   if (!platform::files::WriteAll(GameScriptName, content))
     shell::FatalStop("ERROR: Could not create zv.cfg in your mod directory !");
-  if (g.OptDebug) shell::LogLine("zv.cfg created successfully.");
+  shell::DebugLine("zv.cfg created successfully.");
   AdaptAutoexec(true);
 }
 

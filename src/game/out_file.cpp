@@ -17,12 +17,12 @@ std::uint8_t TriggerKeyCode(int fkey) {
 
 void WriteOutFile(const std::string& text) {
   platform::files::ClearAttributes(OutFileName);
-  if (shell::G().OptDebug) shell::LogLine("Creating out.cfg ...");
+  shell::DebugLine("Creating out.cfg ...");
   if (!platform::files::WriteAll(OutFileName, text + "\r\n")) {
     shell::LogLine("ERROR while writing out.cfg !");
     return;
   }
-  if (shell::G().OptDebug) shell::LogLine("Outfile created successfully.");
+  shell::DebugLine("Outfile created successfully.");
 }
 
 void PressTriggerKey() {

@@ -124,7 +124,7 @@ void IrcRelay::tmrJoinTimer() {
 
 void IrcRelay::IdIRCReceive(const std::string& line) {
   if (closing_) return;
-  if (shell::G().OptDebug) shell::LogLine(line);
+  shell::DebugLine(line);
   const auto text = RelayText(line);
   if (!text) return;
   dump::D().IrcQueue.push_back(game::Tagged("[IRC] " + *text));

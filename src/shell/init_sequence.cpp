@@ -44,7 +44,7 @@ void ProbeMediaPlayer(platform::Host& host) {
     player = host.FindTopWindow("Media Player 2");
   }
   if (player == 0) {
-    if (g.OptDebug) LogLine("No WinAMP window detected.");
+    DebugLine("No WinAMP window detected.");
     return;
   }
   std::string title = host.WindowTitle(player).substr(0, 255);
@@ -52,7 +52,7 @@ void ProbeMediaPlayer(platform::Host& host) {
   RemoveAll(title, " - Windows Media Player");
   RemoveAll(title, "\"");
   g.OptWinamp = true;
-  if (g.OptDebug) LogLine("WinAMP window found. Currently playing \"" + title + "\".");
+  DebugLine("WinAMP window found. Currently playing \"" + title + "\".");
 }
 
 void ReportListFiles() {
@@ -96,17 +96,17 @@ void MainForm::FormCreate() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   LoadSettings(host, S(), g.OptNoIrc);
   anticheat::PrepareCaptureObjects();
-  if (g.OptDebug) LogLine("Line speed is " + std::to_string(g.LineSpeed) + " B/s");
+  DebugLine("Line speed is " + std::to_string(g.LineSpeed) + " B/s");
   dump::D() = dump::DumpState{};
 
   g.SprayList = files::Find("pldecal.*.wad");
   for (const auto& name : g.SprayList)
-    if (g.OptDebug) LogLine("Found " + name);
+    DebugLine("Found " + name);
   g.SprayIndex = 0;
 
   // Dumps of an earlier session would be read as new commands.
   for (const auto& name : files::Find("condump*.txt")) {
-    if (g.OptDebug) LogLine("Deleting " + name);
+    DebugLine("Deleting " + name);
     files::Delete(name);
   }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "shell/globals.h"
 #include "shell/version.h"
 
 namespace shell {
@@ -19,6 +20,10 @@ platform::Host& TheHost() {
 }
 
 void LogLine(const std::string& text) { TheHost().AppendLogLine(text); }
+
+void DebugLine(const std::string& text) {
+  if (G().OptDebug) LogLine(text);
+}
 
 void ShowMessage(platform::Host& host, const std::string& text) {
   host.MessageBox(text, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::None);

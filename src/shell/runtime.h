@@ -15,6 +15,9 @@ platform::Host& TheHost();
 // Appends the text as a new last line of the main window's log pane. Window thread only.
 void LogLine(const std::string& text);
 
+// Appends the line to the log pane only when the program runs with -debug.
+void DebugLine(const std::string& text);
+
 // A message box with the program's title and only an OK button.
 void ShowMessage(platform::Host& host, const std::string& text);
 
