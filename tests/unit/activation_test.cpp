@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/runtime.h"
 #include "shell/settings.h"
-#include "support/fake_host.h"
+#include "support/program_fixture.h"
 
 namespace anticheat {
 namespace {
@@ -12,13 +11,8 @@ namespace {
 using platform::MsgResult;
 using platform::TimerId;
 
-class ActivationTest : public ::testing::Test {
+class ActivationTest : public testing_support::ProgramTest {
  protected:
-  void SetUp() override {
-    shell::S() = shell::Settings{};
-    shell::SetHost(&host);
-  }
-  testing_support::FakeHost host;
   shell::MainForm form{host};
 };
 

@@ -9,8 +9,7 @@
 #include "shell/globals.h"
 #include "shell/main_form.h"
 #include "shell/settings.h"
-#include "support/fake_host.h"
-#include "support/temp_dir.h"
+#include "support/program_fixture.h"
 #include "support/update_key.h"
 
 namespace shell {
@@ -20,21 +19,14 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
 using testing_support::FakeHost;
-using testing_support::TempDir;
 
 const char kQuestion[] = "AntiCheat feature is inactive. Activate ?";
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public testing_support::ProgramTest {
  protected:
-  void SetUp() override {
-    S() = Settings{};
-    host.exePath = Win("Zandrovel.exe");
-  }
+  void SetUp() override { host.exePath = Win("Zandrovel.exe"); }
   // The temporary directory written the Windows way.
   std::string Win(const std::string& name) const { return dir.str() + "\\" + name; }
-
-  TempDir dir;
-  FakeHost host;
 };
 
 TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
