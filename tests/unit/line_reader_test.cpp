@@ -10,12 +10,11 @@
 namespace platform::files {
 namespace {
 
-std::vector<std::string> ReadLines(const std::string& name, bool* failed = nullptr) {
+std::vector<std::string> ReadLines(const std::string& name) {
   LineReader reader(name);
   std::vector<std::string> lines;
   std::string_view line;
   while (reader.Next(line)) lines.emplace_back(line);
-  if (failed != nullptr) *failed = reader.Failed();
   return lines;
 }
 
