@@ -103,6 +103,12 @@ bool WriteMode(const std::string& path, const std::string& content, const char* 
   return ok;
 }
 
+// Windows refuses to open a read-only file for writing; keep that rule natively even for root.
+bool ReadOnly(const std::string& native) {
+  struct stat info;
+  return stat(native.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadAll(const std::string& path) {
@@ -121,23 +127,20 @@ std::optional<std::string> ReadAll(const std::string& path) {
 }
 
 bool WriteAll(const std::string& path, const std::string& content) {
-  struct stat info;
-  // Windows refuses to open a read-only file for writing; keep that rule natively even for root.
-  if (stat(Native(path).c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0) return false;
+  if (ReadOnly(Native(path))) return false;
   return WriteMode(path, content, "wb");
 }
 
 bool AppendAll(const std::string& path, const std::string& content) {
-  struct stat info;
-  if (stat(Native(path).c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0) return false;
+  if (ReadOnly(Native(path))) return false;
   return WriteMode(path, content, "ab");
 }
 
 bool ReplaceAll(const std::string& path, const std::string& content) {
-  const std::string fresh = Native(path) + ".zvnew";
-  struct stat info;
-  if (stat(Native(path).c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0) return false;
-  if (!WriteMode(fresh, content, "wb") || std::rename(fresh.c_str(), Native(path).c_str()) != 0) {
+  const std::string native = Native(path);
+  const std::string fresh = native + ".zvnew";
+  if (ReadOnly(native)) return false;
+  if (!WriteMode(fresh, content, "wb") || std::rename(fresh.c_str(), native.c_str()) != 0) {
     unlink(fresh.c_str());
     return false;
   }
