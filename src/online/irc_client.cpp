@@ -42,7 +42,7 @@ std::string Trailing(const std::string& params) {
 
 IrcClient::IrcClient(platform::Host& host) : host_(host) {}
 
-IrcClient::~IrcClient() { Disconnect(false); }
+IrcClient::~IrcClient() { Disconnect(); }
 
 std::string IrcClient::CurrentNick() const {
   std::lock_guard<std::mutex> lock(nickMutex_);
@@ -50,7 +50,7 @@ std::string IrcClient::CurrentNick() const {
 }
 
 bool IrcClient::Connect(std::string& error) {
-  Disconnect(false);
+  Disconnect();
   auto connection = ConnectThrough(socks, host, port, connectTimeoutMs, error);
   if (connection == nullptr) return false;
   connection_ = std::move(connection);
@@ -99,13 +99,11 @@ void IrcClient::WaitForReader() {
   reader_.join();
 }
 
-void IrcClient::Disconnect(bool notify) {
-  const bool wasOpen = connection_ != nullptr && (connected_ || !readerDone_);
+void IrcClient::Disconnect() {
   stopping_ = true;
   DropConnection();
   WaitForReader();
   connection_.reset();
-  if (notify && wasOpen && events.onDisconnect) events.onDisconnect();
 }
 
 void IrcClient::ReadLoop() {

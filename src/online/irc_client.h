@@ -70,9 +70,9 @@ class IrcClient {
   bool Quit(const std::string& message, std::string& error) { return SendRaw("QUIT :" + message, error); }
 
   // Closes the connection and waits for the reader, handling window messages meanwhile so that a line the
-  // reader is handing over cannot block it. Fires the disconnect event when notify is set and a
-  // connection was open.
-  void Disconnect(bool notify);
+  // reader is handing over cannot block it. Fires no disconnect event: that is only for a connection the
+  // client ended itself.
+  void Disconnect();
 
  private:
   void ReadLoop();

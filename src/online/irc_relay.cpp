@@ -71,7 +71,7 @@ IrcRelay::IrcRelay() = default;
 IrcRelay::~IrcRelay() {
   closing_ = true;
   if (ident_) ident_->Stop();
-  if (client_) client_->Disconnect(false);
+  if (client_) client_->Disconnect();
 }
 
 void IrcRelay::Attach(shell::MainForm& form) {
@@ -160,7 +160,7 @@ void IrcRelay::Close() {
   std::string error;
   client_->Quit("", error);
   // Also after a failed quit line: the reader must not outlive the window it hands its lines to.
-  client_->Disconnect(false);
+  client_->Disconnect();
 }
 
 IrcRelay& Relay() {
