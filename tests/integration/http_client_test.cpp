@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "platform/sockets.h"
 #include "support/http_test_server.h"
+#include "test_servers.h"
 
 namespace online {
 namespace {
@@ -79,14 +79,8 @@ TEST_F(HttpClientTest, RedirectLoopIsBounded) {
 }
 
 TEST_F(HttpClientTest, RefusedConnection) {
-  // A port that was free a moment ago.
-  std::string error;
-  std::uint16_t port;
-  {
-    auto listener = platform::net::TcpListener::Listen(0, true, error);
-    ASSERT_TRUE(listener) << error;
-    port = listener->Port();
-  }
+  const std::uint16_t port = testing_support::FreePort();
+  ASSERT_NE(port, 0u);
   EXPECT_EQ(Failure("http://127.0.0.1:" + std::to_string(port) + "/x"), "Connection refused.");
 }
 

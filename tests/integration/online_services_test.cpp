@@ -10,12 +10,12 @@
 #include "online/online_search.h"
 #include "online/service_hosts.h"
 #include "online/update_check.h"
-#include "platform/sockets.h"
 #include "shell/main_form.h"
 #include "shell/menus.h"
 #include "support/http_test_server.h"
 #include "support/program_fixture.h"
 #include "support/update_key.h"
+#include "test_servers.h"
 
 namespace online {
 namespace {
@@ -35,11 +35,7 @@ class OnlineServicesTest : public testing_support::ProgramTest {
       unsetenv(variable);
   }
   // The address of a port nobody listens on.
-  static std::string ClosedAddress() {
-    std::string error;
-    auto listener = platform::net::TcpListener::Listen(0, true, error);
-    return "127.0.0.1:" + std::to_string(listener->Port());
-  }
+  static std::string ClosedAddress() { return "127.0.0.1:" + std::to_string(testing_support::FreePort()); }
   std::string LogText() const {
     std::string text;
     for (const auto& line : host.log) text += line + "\n";
