@@ -9,6 +9,7 @@
 #include "shell/main_form.h"
 #include "irc_peer.h"
 #include "support/program_fixture.h"
+#include "test_servers.h"
 
 namespace online {
 namespace {
@@ -65,12 +66,6 @@ class ScriptedServer {
   std::unique_ptr<net::TcpConnection> client_;
   std::thread thread_;
 };
-
-// A loopback port nobody listens on.
-std::uint16_t ClosedPort() {
-  std::string error;
-  return net::TcpListener::Listen(0, true, error)->Port();
-}
 
 class IrcBadServerTest : public testing_support::ProgramTest {
  protected:
@@ -134,7 +129,7 @@ TEST_F(IrcBadServerTest, ServerClosingMidRegistrationLeavesTheTimerAsItWas) {
 }
 
 TEST_F(IrcBadServerTest, UnreachableServerIsLoggedAndTriedAgainOnTheNextTick) {
-  shell::S().IRCPort = ClosedPort();
+  shell::S().IRCPort = testing_support::FreePort();  // nobody listens there
   Tick();
   Tick();
   const std::string connecting = "Connecting to IRC (127.0.0.1:" + std::to_string(shell::S().IRCPort) + ") ...";
