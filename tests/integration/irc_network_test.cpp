@@ -67,32 +67,12 @@ class ScriptedServer {
   std::thread thread_;
 };
 
-class IrcBadServerTest : public testing_support::ProgramTest {
+class IrcBadServerTest : public testing_support::RelayTest {
  protected:
-  void SetUp() override {
-    testing_support::UseTestRelaySettings(server.port());
-    relay.Attach(form);
-  }
-  template <typename Condition>
-  bool WaitUntil(Condition condition, int ms = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      {
-        std::lock_guard<std::mutex> lock(host.synchronizeMutex);
-        if (condition()) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  void Tick() {
-    std::lock_guard<std::mutex> lock(host.synchronizeMutex);
-    relay.tmrJoinTimer();
-  }
+  IrcBadServerTest() : RelayTest(5000) {}
+  void SetUp() override { AttachRelay(server.port()); }
 
   ScriptedServer server;
-  shell::MainForm form{host};
-  IrcRelay relay;
 };
 
 TEST_F(IrcBadServerTest, PingIsAnsweredWithPong) {
@@ -100,7 +80,6 @@ TEST_F(IrcBadServerTest, PingIsAnsweredWithPong) {
   Tick();
   EXPECT_TRUE(WaitUntil([&] { return server.Received().find("PONG :irc.scripted\r\n") != std::string::npos; }));
   EXPECT_NE(server.Received().find("NICK ZvPlayer\r\nUSER zvuser 0 * :Player\r\n"), std::string::npos);
-  relay.Close();
 }
 
 TEST_F(IrcBadServerTest, LongLinesGarbageAndLinesWithoutCrLfAreSurvived) {
@@ -115,7 +94,6 @@ TEST_F(IrcBadServerTest, LongLinesGarbageAndLinesWithoutCrLfAreSurvived) {
   EXPECT_NE(std::find(queue.begin(), queue.end(), "echo \"[ZV] [IRC] Bob: bare line feed\""), queue.end());
   // The closing server's half line is not a line.
   EXPECT_EQ(std::find(queue.begin(), queue.end(), "echo \"[ZV] [IRC] Bob joins the channel.\""), queue.end());
-  relay.Close();
 }
 
 TEST_F(IrcBadServerTest, ServerClosingMidRegistrationLeavesTheTimerAsItWas) {
@@ -125,7 +103,6 @@ TEST_F(IrcBadServerTest, ServerClosingMidRegistrationLeavesTheTimerAsItWas) {
   // The connected event set the ten seconds; a lost link is no disconnect of the client's own.
   EXPECT_TRUE(form.tmrJoin.enabled());
   EXPECT_EQ(form.tmrJoin.interval(), 10000u);
-  relay.Close();
 }
 
 TEST_F(IrcBadServerTest, UnreachableServerIsLoggedAndTriedAgainOnTheNextTick) {
@@ -148,7 +125,6 @@ TEST_F(IrcBadServerTest, IdentServerIsActivatedWhileConnectingAndAFailureIsLogge
   ASSERT_GE(host.log.size(), 3u);
   EXPECT_EQ(host.log[1].rfind("ERROR while activating Ident server ! (\"", 0), 0u) << host.log[1];
   EXPECT_EQ(host.log[2].rfind("Connecting to IRC (", 0), 0u);
-  relay.Close();
 }
 
 // The Ident server on a test port.

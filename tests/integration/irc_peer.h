@@ -1,14 +1,20 @@
-// A second IRC user of the tests: a plain connection that registers, joins, says things and waits for
-// lines from the server, answering its PINGs.
+// The IRC side of the network tests: the relay's settings for a server of the tests, a fixture that runs
+// the relay in a main window of the fake host, and a second IRC user: a plain connection that registers,
+// joins, says things and waits for lines from the server, answering its PINGs.
 #pragma once
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "online/irc_relay.h"
 #include "platform/sockets.h"
+#include "shell/main_form.h"
 #include "shell/settings.h"
+#include "support/program_fixture.h"
 
 namespace testing_support {
 
@@ -24,6 +30,46 @@ inline void UseTestRelaySettings(std::uint16_t port) {
   s.IRCRealName = "Player";
   s.IRCIdent = false;
 }
+
+// The relay attached to a main window of the fake host; closed after each test. The test thread plays the
+// window thread: it holds the hand-over lock while it acts, as the window thread does not handle IRC lines
+// while it runs a timer.
+class RelayTest : public ProgramTest {
+ protected:
+  // waitMs: how long WaitUntil waits.
+  explicit RelayTest(int waitMs) : waitMs_(waitMs) {}
+  void TearDown() override { relay.Close(); }
+
+  // The settings for a server of the tests on this port; the relay joins the window.
+  void AttachRelay(std::uint16_t port) {
+    UseTestRelaySettings(port);
+    relay.Attach(form);
+  }
+  template <typename Work>
+  auto Window(Work work) {
+    std::lock_guard<std::mutex> lock(host.synchronizeMutex);
+    return work();
+  }
+  template <typename Condition>
+  bool WaitUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs_);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (Window(condition)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // One tick of the join timer.
+  void Tick() {
+    Window([&] { relay.tmrJoinTimer(); });
+  }
+
+  shell::MainForm form{host};
+  online::IrcRelay relay;
+
+ private:
+  int waitMs_;
+};
 
 class IrcPeer {
  public:

@@ -20,31 +20,14 @@ const std::string kGreeting =
     "PRIVMSG #Brannowick :\x01"
     "ACTION is a ZV 1.3.040 IRC client. http://www.zandrovel.net\x01";
 
-class IrcRelayTest : public testing_support::ProgramTest {
+class IrcRelayTest : public testing_support::RelayTest {
  protected:
+  IrcRelayTest() : RelayTest(10000) {}
   void SetUp() override {
     ASSERT_TRUE(server.ok()) << "ngircd did not start";
-    testing_support::UseTestRelaySettings(server.port());
-    relay.Attach(form);
+    AttachRelay(server.port());
   }
-  void TearDown() override { relay.Close(); }
 
-  // The test thread plays the window thread: it holds the hand-over lock while it acts, as the window
-  // thread does not handle IRC lines while it runs a timer.
-  template <typename Work>
-  auto Window(Work work) {
-    std::lock_guard<std::mutex> lock(host.synchronizeMutex);
-    return work();
-  }
-  template <typename Condition>
-  bool WaitUntil(Condition condition, int ms = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (Window(condition)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
   bool Logged(const std::string& line) { return std::find(host.log.begin(), host.log.end(), line) != host.log.end(); }
   bool Queued(const std::string& line) {
     const auto& queue = dump::D().IrcQueue;
@@ -52,17 +35,15 @@ class IrcRelayTest : public testing_support::ProgramTest {
   }
   // Ticks until the relay has joined the channel.
   void ConnectAndJoin() {
-    Window([&] { relay.tmrJoinTimer(); });
+    Tick();
     // The timer's ten seconds give the registration time; the test waits for it instead.
     ASSERT_TRUE(WaitUntil([&] { return relay.client()->Registered(); }));
-    Window([&] { relay.tmrJoinTimer(); });
+    Tick();
     ASSERT_TRUE(WaitUntil([&] { return !form.tmrJoin.enabled(); })) << "no own join";
   }
 
   testing_support::Ngircd server;
   SocksInfo IdSocksInfo_;
-  shell::MainForm form{host};
-  IrcRelay relay;
 };
 
 TEST_F(IrcRelayTest, ConnectsJoinsGreetsAndRelaysBothWays) {
@@ -71,7 +52,7 @@ TEST_F(IrcRelayTest, ConnectsJoinsGreetsAndRelaysBothWays) {
   ASSERT_TRUE(bob.Join("#Brannowick"));
   form.tmrJoin.SetEnabled(true);
 
-  Window([&] { relay.tmrJoinTimer(); });
+  Tick();
   EXPECT_TRUE(
       Window([&] { return Logged("Connecting to IRC (127.0.0.1:" + std::to_string(server.port()) + ") ..."); }));
   // Connected: the join attempt follows ten seconds later.
@@ -79,7 +60,7 @@ TEST_F(IrcRelayTest, ConnectsJoinsGreetsAndRelaysBothWays) {
   EXPECT_EQ(form.tmrJoin.interval(), 10000u);
   EXPECT_EQ(dump::D().IrcQueue, (std::vector<std::string>{"developer 1", "echo"}));
 
-  Window([&] { relay.tmrJoinTimer(); });
+  Tick();
   EXPECT_TRUE(Window([&] { return Logged("Joining IRC channel #Brannowick ..."); }));
   EXPECT_EQ(form.tmrJoin.interval(), 60000u);
   ASSERT_TRUE(WaitUntil([&] { return !form.tmrJoin.enabled(); })) << "the own join switches the timer off";
@@ -113,7 +94,7 @@ TEST_F(IrcRelayTest, AnswersTheServersPing) {
   ASSERT_TRUE(quick.ok());
   shell::S().IRCPort = quick.port();
   shell::G().OptDebug = true;  // the received lines are logged
-  Window([&] { relay.tmrJoinTimer(); });
+  Tick();
   ASSERT_TRUE(WaitUntil([&] { return relay.client()->Connected(); }));
   ASSERT_TRUE(WaitUntil([&] {
     return std::any_of(host.log.begin(), host.log.end(),
@@ -142,7 +123,7 @@ TEST_F(IrcRelayTest, BothNicksTakenDisconnectsAndTheTimerReconnects) {
   IrcPeer second(server.port(), "ZvOther");
   ASSERT_TRUE(first->ok() && second.ok());
   form.tmrJoin.SetEnabled(false);
-  Window([&] { relay.tmrJoinTimer(); });
+  Tick();
   // The client gives up by itself: its disconnect event switches the timer on for the next attempt.
   ASSERT_TRUE(WaitUntil([&] { return !relay.client()->Connected() && form.tmrJoin.enabled(); }));
   EXPECT_EQ(form.tmrJoin.interval(), 10000u);
@@ -231,7 +212,9 @@ TEST_P(IrcProxyTest, JoinsThroughTheProxy) {
   ASSERT_TRUE(bob.Join("#Brannowick"));
   ConnectAndJoin();
   EXPECT_NE(bob.WaitLine(kGreeting), "");
-  if (socks4a) EXPECT_EQ(socks4a->requestedHost(), "127.0.0.1");
+  if (socks4a) {
+    EXPECT_EQ(socks4a->requestedHost(), "127.0.0.1");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, IrcProxyTest,
@@ -244,11 +227,11 @@ TEST_F(IrcRelayTest, ProxyRefusingTheLoginIsLoggedAndRetried) {
   testing_support::Microsocks microsocks("zvproxy", "s3cret");
   ASSERT_TRUE(microsocks.ok());
   relay.IdSocksInfo = {SocksVersion::Socks5, "127.0.0.1", microsocks.port(), true, "zvproxy", "wrong"};
-  Window([&] { relay.tmrJoinTimer(); });
+  Tick();
   EXPECT_FALSE(relay.client()->Connected());
   EXPECT_TRUE(Logged("ERROR while connecting to IRC ! (\"Socks proxy refused the login.\")"));
   form.tmrJoin.SetEnabled(true);
-  Window([&] { relay.tmrJoinTimer(); });  // the timer stays in charge
+  Tick();  // the timer stays in charge
   EXPECT_EQ(std::count(host.log.begin(), host.log.end(),
                        "ERROR while connecting to IRC ! (\"Socks proxy refused the login.\")"),
             2);
