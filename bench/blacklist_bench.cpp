@@ -3,7 +3,6 @@
 // 1.5x of grep) and how much the peak memory grew during the searches (goal: flat, not the file's size).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "dump/list_search.h"
 #include "shell/runtime.h"
 #include "support/fake_host.h"
+#include "support/temp_dir.h"
 #include "time_reporter.h"
 
 namespace {
@@ -42,9 +42,6 @@ long PeakKib() {
 class Fixture {
  public:
   Fixture() {
-    dir_ = fs::temp_directory_path() / ("zvblacklist." + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
     // Written line by line, so that making the file does not raise the peak memory.
     std::ofstream list(dump::BlacklistFileName, std::ios::binary);
     for (int i = 0; i < kLines; ++i)
@@ -61,18 +58,13 @@ class Fixture {
     shell::SetHost(&host_);
     peakBefore_ = PeakKib();
   }
-  ~Fixture() {
-    std::error_code error;
-    fs::current_path(dir_.parent_path(), error);
-    fs::remove_all(dir_, error);
-  }
   dump::PlayerTable& players() { return players_; }
   ClockHost& host() { return host_; }
   std::size_t size() const { return size_; }
   long peakBefore() const { return peakBefore_; }
 
  private:
-  fs::path dir_;
+  testing_support::TempDir dir_;  // the current directory while the benchmarks run
   dump::PlayerTable players_;
   ClockHost host_;
   std::size_t size_ = 0;

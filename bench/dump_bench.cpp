@@ -2,14 +2,13 @@
 // same file. Prints both throughputs and their ratio; the reading should stay within 3x of the copy.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "dump/dump_reader.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
 #include "time_reporter.h"
 
 namespace {
@@ -32,24 +31,17 @@ std::string MakeDump() {
   return dump;
 }
 
+// The dump in a temporary directory, which is the current directory while the benchmarks run.
 class Fixture {
  public:
   Fixture() {
-    dir_ = fs::temp_directory_path() / ("zvbench." + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
     platform::files::WriteAll("condump000.txt", MakeDump());
     size_ = fs::file_size("condump000.txt");
-  }
-  ~Fixture() {
-    std::error_code error;
-    fs::current_path(dir_.parent_path(), error);
-    fs::remove_all(dir_, error);
   }
   std::size_t size() const { return size_; }
 
  private:
-  fs::path dir_;
+  testing_support::TempDir dir_;
   std::size_t size_ = 0;
 };
 
