@@ -27,4 +27,8 @@ bool EndOnCancel(HWND dialog, UINT message, WPARAM wParam) {
 
 bool OkEnabled(HWND dialog) { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; }
 
+void EnableOk(HWND dialog, bool on) { EnableWindow(GetDlgItem(dialog, IDOK), on ? TRUE : FALSE); }
+
+bool HasText(HWND dialog, int control) { return GetWindowTextLengthA(GetDlgItem(dialog, control)) > 0; }
+
 }  // namespace platform::win32

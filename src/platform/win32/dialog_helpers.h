@@ -15,5 +15,8 @@ std::string DialogText(HWND dialog, int control);
 bool EndOnCancel(HWND dialog, UINT message, WPARAM wParam);
 // Enter reaches a dialog as OK even while its OK button is disabled: only an enabled button accepts.
 bool OkEnabled(HWND dialog);
+void EnableOk(HWND dialog, bool on);
+// Whether the control of the dialog holds any text.
+bool HasText(HWND dialog, int control);
 
 }  // namespace platform::win32

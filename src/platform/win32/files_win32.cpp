@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/win32/date_time_text.h"
 
 namespace platform::files {
 
@@ -117,12 +118,9 @@ std::optional<std::string> LastWriteText(const std::string& path) {
   SYSTEMTIME stamp;
   if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &stamp))
     return std::nullopt;
-  char date[128] = {};
-  char time[128] = {};
-  if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &stamp, nullptr, date, sizeof date) == 0 ||
-      GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &stamp, nullptr, time, sizeof time) == 0)
-    return std::nullopt;
-  return std::string(date) + " " + time;
+  std::string text;
+  if (!platform::win32::LocalDateTimeText(stamp, text)) return std::nullopt;
+  return text;
 }
 
 InputFile::InputFile(const std::string& path)

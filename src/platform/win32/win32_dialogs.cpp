@@ -46,14 +46,14 @@ INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_INITDIALOG:
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      EnableOk(dialog, false);
       CenterOnOwner(dialog);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case kControlSearchEdit:
           if (HIWORD(wParam) == EN_CHANGE)
-            EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(GetDlgItem(dialog, kControlSearchEdit)) > 0);
+            EnableOk(dialog, HasText(dialog, kControlSearchEdit));
           return TRUE;
         case IDOK: {
           // Enter in the edit also arrives here; only an enabled Search button searches.
@@ -80,7 +80,7 @@ INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       // The texts go in before the dialog listens to changes, so OK stays disabled at first.
       SetDlgItemTextA(dialog, kControlRegName, values->name.c_str());
       SetDlgItemTextA(dialog, kControlRegPass, values->pass.c_str());
-      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      EnableOk(dialog, false);
       CenterOnOwner(dialog);
       return TRUE;
     }
@@ -89,8 +89,7 @@ INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         case kControlRegName:
         case kControlRegPass:
           if (HIWORD(wParam) == EN_CHANGE)
-            EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(GetDlgItem(dialog, kControlRegName)) > 0 &&
-                                                       GetWindowTextLengthA(GetDlgItem(dialog, kControlRegPass)) > 0);
+            EnableOk(dialog, HasText(dialog, kControlRegName) && HasText(dialog, kControlRegPass));
           return TRUE;
         case IDOK: {
           if (!OkEnabled(dialog)) return TRUE;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/win32/date_time_text.h"
 #include "platform/win32/resource_ids.h"
 
 namespace platform::win32 {
@@ -108,7 +109,7 @@ void Win32Host::RaisePriority() {
     SetPriorityClass(process, HIGH_PRIORITY_CLASS);
     CloseHandle(process);
   }
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+  RaiseThreadPriority();
 }
 
 void Win32Host::TrimWorkingSet() {
@@ -123,11 +124,9 @@ void Win32Host::StopProgram(int exitCode) { ExitProcess(static_cast<UINT>(exitCo
 std::string Win32Host::NowText() {
   SYSTEMTIME now;
   GetLocalTime(&now);
-  char date[128] = {};
-  char time[128] = {};
-  GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, date, sizeof date);
-  GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &now, nullptr, time, sizeof time);
-  return std::string(date) + " " + time;
+  std::string text;
+  LocalDateTimeText(now, text);
+  return text;
 }
 
 double Win32Host::NowSerial() {

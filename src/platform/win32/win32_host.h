@@ -104,7 +104,6 @@ class Win32Host : public Host {
   HMENU menuBar_ = nullptr;
   HMENU trayMenu_ = nullptr;
   std::map<HMENU, int> submenuIds_;  // which menu item a popup belongs to, for WM_INITMENUPOPUP
-  bool trayIconAdded_ = false;
   void LayoutChildren();
   int Scaled(int pixels) const;
   HFONT logFont_ = nullptr;

@@ -14,14 +14,12 @@ void SetText(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dia
 bool Ticked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 void Tick(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 void Switch(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
-void EnableOk(HWND dialog, bool on) { Switch(dialog, IDOK, on); }
 
-// The dialog's state: its values and whether it is still being filled (changes then are not the user's).
+// The dialog's state: its values and, for the IRC dialog, the check that accepts them.
 template <typename Values>
 struct DialogState {
   Values* values;
   const std::function<bool(IrcDialogValues&)>* onOk = nullptr;
-  bool filling = true;
 };
 
 // IRC settings.
@@ -74,7 +72,6 @@ INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
       ShowIrcValues(dialog, *state->values);
       EnableOk(dialog, false);
-      state->filling = false;
       CenterOnOwner(dialog);
       return TRUE;
     case WM_COMMAND: {
@@ -83,7 +80,7 @@ INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         cbxIRCClick(dialog);
       } else if ((id == kControlIrcIdent && HIWORD(wParam) == BN_CLICKED) ||
                  (id >= kControlIrcHost && id <= kControlIrcRealName && HIWORD(wParam) == EN_CHANGE)) {
-        if (!state->filling) EnableOk(dialog, true);  // edtHostChange
+        EnableOk(dialog, true);  // edtHostChange
       } else if (id == IDOK) {
         if (!OkEnabled(dialog)) return TRUE;
         *state->values = ReadIrcValues(dialog);
@@ -91,10 +88,8 @@ INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
           EndDialog(dialog, IDOK);
         } else {
           // Refused: the fields follow the unticked box; the dialog stays open.
-          state->filling = true;
           Tick(dialog, kControlIrcEnable, state->values->ircEnabled);
           cbxIRCClick(dialog);
-          state->filling = false;
         }
       }
       return TRUE;
@@ -158,7 +153,6 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       SendDlgItemMessageA(dialog, kControlSocksPass, EM_SETPASSWORDCHAR, '*', 0);
       SetText(dialog, kControlSocksPass, v.pass);
       EnableOk(dialog, false);
-      state->filling = false;
       CenterOnOwner(dialog);
       return TRUE;
     }
@@ -172,7 +166,7 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       } else if (id == kControlSocksAuth && code == BN_CLICKED) {
         cbxSocksAuthClick(dialog);
       } else if (id >= kControlSocksHost && id <= kControlSocksPass && id != kControlSocksAuth && code == EN_CHANGE) {
-        if (!state->filling) EnableOk(dialog, true);  // edtSocksHostChange
+        EnableOk(dialog, true);  // edtSocksHostChange
       } else if (id == IDOK) {
         if (!OkEnabled(dialog)) return TRUE;
         ProxyDialogValues& v = *state->values;
@@ -202,15 +196,13 @@ INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
       SetText(dialog, kControlSayCmd, *state->values);
       EnableOk(dialog, false);
-      state->filling = false;
       CenterOnOwner(dialog);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case kControlSayCmd:
           // edtSayCmdChange: an empty command can never be chosen.
-          if (HIWORD(wParam) == EN_CHANGE && !state->filling)
-            EnableOk(dialog, GetWindowTextLengthA(GetDlgItem(dialog, kControlSayCmd)) > 0);
+          if (HIWORD(wParam) == EN_CHANGE) EnableOk(dialog, HasText(dialog, kControlSayCmd));
           return TRUE;
         case IDOK:
           if (!OkEnabled(dialog)) return TRUE;

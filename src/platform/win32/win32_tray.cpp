@@ -24,14 +24,12 @@ NOTIFYICONDATAA IconRecord(HWND window, HICON icon) {
 
 bool Win32Host::AddTrayIcon() {
   NOTIFYICONDATAA record = IconRecord(main_, LoadIconA(instance_, MAKEINTRESOURCEA(kIconMain)));
-  trayIconAdded_ = Shell_NotifyIconA(NIM_ADD, &record) != 0;
-  return trayIconAdded_;
+  return Shell_NotifyIconA(NIM_ADD, &record) != 0;
 }
 
 void Win32Host::RemoveTrayIcon() {
   NOTIFYICONDATAA record = IconRecord(main_, LoadIconA(instance_, MAKEINTRESOURCEA(kIconMain)));
   Shell_NotifyIconA(NIM_DELETE, &record);
-  trayIconAdded_ = false;
 }
 
 }  // namespace platform::win32
