@@ -65,8 +65,6 @@ void UploadClient::Connect(const std::string& host, std::uint16_t port) {
   if (stopping_ || generation_ != start) throw UploadError("Disconnected.");
   connection_ = std::move(connection);
   received_.clear();
-  buffered_.clear();
-  buffering_ = false;
 }
 
 void UploadClient::Pause(std::uint32_t ms) {
@@ -93,13 +91,7 @@ void UploadClient::Send(const std::string& bytes) {
 
 void UploadClient::WriteLine(const std::string& text) { Write(text + "\r\n"); }
 
-void UploadClient::Write(const std::string& bytes) {
-  if (buffering_) {
-    buffered_ += bytes;
-    return;
-  }
-  Send(bytes);
-}
+void UploadClient::Write(const std::string& bytes) { Send(bytes); }
 
 void UploadClient::WriteStream(const std::vector<std::uint8_t>& bytes) {
   const auto n = static_cast<std::uint32_t>(bytes.size());
@@ -107,15 +99,6 @@ void UploadClient::WriteStream(const std::vector<std::uint8_t>& bytes) {
                       static_cast<char>(n)};
   data.append(bytes.begin(), bytes.end());
   Write(data);
-}
-
-void UploadClient::OpenWriteBuffer() { buffering_ = true; }
-
-void UploadClient::CloseWriteBuffer() {
-  buffering_ = false;
-  std::string data;
-  data.swap(buffered_);
-  Send(data);
 }
 
 void UploadClient::ReceiveSome() {

@@ -1,5 +1,5 @@
 // The anticheat connection IdTCPClient: a TCP client with a connect and a read time-out, lines of at most
-// 1024 bytes, a write buffer, and a throttle that holds both directions to LineSpeed bytes per second.
+// 1024 bytes, and a throttle that holds both directions to LineSpeed bytes per second.
 // Failures throw UploadError with the network layer's text. Disconnect may be called from any thread; the
 // session's next operation (or throttle pause) then ends at once.
 #pragma once
@@ -41,9 +41,6 @@ class UploadClient {
   void Write(const std::string& bytes);
   // The length as 4 bytes, most significant first, then the bytes.
   void WriteStream(const std::vector<std::uint8_t>& bytes);
-  // Between these two, writes are collected and then sent in one go.
-  void OpenWriteBuffer();
-  void CloseWriteBuffer();
 
   std::uint32_t ReadInteger();  // 4 bytes, most significant first
   // The bytes before the terminator, which is consumed; with "\n" a CR right before it is dropped too. A line
@@ -66,8 +63,6 @@ class UploadClient {
   bool stopping_ = false;
   std::uint16_t lineSpeed_ = 950;
   std::string received_;
-  bool buffering_ = false;
-  std::string buffered_;
 };
 
 }  // namespace anticheat

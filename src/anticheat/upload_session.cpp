@@ -89,9 +89,7 @@ void TthdScreen::Execute() {
       if (!jpeg) throw UploadError("JPEG encoding failed.");
       client.WriteLine(Hex8(StreamChecksum(*jpeg)));
       const std::vector<std::uint8_t> scrambled = ScrambleStream(*jpeg, key);
-      client.OpenWriteBuffer();
       client.WriteStream(scrambled);
-      client.CloseWriteBuffer();
     }
     if (client.Connected()) client.Disconnect();
   } catch (const std::exception& error) {
