@@ -27,6 +27,12 @@ inline void Check(bool ok, const char* what, const char* file, int line) {
   ++Failures();
 }
 
+// Prints the closing line the end-to-end test looks for and returns the exit code of the test program.
+inline int Summary() {
+  std::printf("%s: %d failure(s)\n", Failures() ? "FAILED" : "PASSED", Failures());
+  return Failures() ? 1 : 0;
+}
+
 }  // namespace win32_tests
 
 #define CHECK(cond) ::win32_tests::Check((cond), #cond, __FILE__, __LINE__)

@@ -57,6 +57,5 @@ int main() {
   CHECK_EQ(events.order, std::string("create created close destroy "));
   CHECK(FindWindowA("TfrmZV", nullptr) == nullptr);
 
-  std::printf("%s: %d failure(s)\n", win32_tests::Failures() ? "FAILED" : "PASSED", win32_tests::Failures());
-  return win32_tests::Failures() ? 1 : 0;
+  return win32_tests::Summary();
 }

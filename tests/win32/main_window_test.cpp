@@ -171,6 +171,5 @@ int main() {
   CHECK_EQ(autoVote, 1u);
   RegCloseKey(key);
 
-  std::printf("%s: %d failure(s)\n", win32_tests::Failures() ? "FAILED" : "PASSED", win32_tests::Failures());
-  return win32_tests::Failures() ? 1 : 0;
+  return win32_tests::Summary();
 }

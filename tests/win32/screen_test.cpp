@@ -92,6 +92,5 @@ int main() {
   CHECK(grabbed && grabbed->width == 64 && grabbed->height == 32);
   CHECK(!IsClipboardFormatAvailable(CF_BITMAP));
 
-  std::printf("%s: %d failure(s)\n", win32_tests::Failures() ? "FAILED" : "PASSED", win32_tests::Failures());
-  return win32_tests::Failures() ? 1 : 0;
+  return win32_tests::Summary();
 }
