@@ -17,12 +17,13 @@ platform::Pixels ComposeSendBitmap(platform::Host& host, const platform::Pixels&
   platform::Pixels send(shot.width, shot.height, platform::Blue);
   host.DrawText(send, 5, 5, "Code 001", platform::Blue);
   // Bands keep the copy short between pauses, so a slow machine's game keeps its frame rate.
+  const BandPlan plan = PlanBands(shot.height);
   int row = 0;
-  for (; row + BandRows <= shot.height; row += BandRows) {
+  for (int band = 0; band < plan.bands; ++band, row += BandRows) {
     send.CopyFrom(shot, 0, row, shot.width, BandRows, 0, row);
     pause();
   }
-  send.CopyFrom(shot, 0, row, shot.width, shot.height - row, 0, row);
+  send.CopyFrom(shot, 0, row, shot.width, plan.restRows, 0, row);
   send.Resize(SendWidth, SendHeight, platform::Black);
   host.DrawText(send, 5, 481, FirstTextLine(line1, screen), std::nullopt);
   host.DrawText(send, 5, 495, line2, std::nullopt);
