@@ -8,6 +8,7 @@
 #include "shell/menus.h"
 #include "shell/runtime.h"
 #include "shell/settings.h"
+#include "shell/text.h"
 #include "shell/version.h"
 
 namespace dump {
@@ -15,12 +16,6 @@ namespace {
 
 // A second search from the icon's menu while the dialog or the result is open would overlap the first.
 bool searchOpen = false;
-
-std::string ReportText(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
 
 void RunSearch(platform::Host& host, const std::string& typed) {
   const std::string time = host.NowText();
@@ -45,7 +40,7 @@ void RunSearch(platform::Host& host, const std::string& typed) {
     online::SearchOnlineBlacklist(players, ReportLines, VoteTarget);
   }
   SearchCustomFile(players, ReportLines);
-  shell::ShowMessage(host, ReportText(ReportLines));
+  shell::ShowMessage(host, shell::JoinTextLines(ReportLines));
 }
 
 }  // namespace

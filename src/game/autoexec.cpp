@@ -32,12 +32,12 @@ void AdaptAutoexec(bool install) {
 
   auto lines = BackupLines(backup);
   if (!lines) shell::FatalStop("ERROR while creating " + name + " !");
-  std::string content;
+  std::vector<std::string> kept;
   for (const auto& line : *lines)
-    if (!shell::Contains(line, ExecLine)) content += line + "\r\n";
-  if (install) content += std::string(ExecLine) + "\r\n";
+    if (!shell::Contains(line, ExecLine)) kept.push_back(line);
+  if (install) kept.push_back(ExecLine);
   // The new file is put in place only when complete: a failed write leaves the old file as it was.
-  if (!files::ReplaceAll(name, content)) shell::FatalStop("ERROR while creating " + name + " !");
+  if (!files::ReplaceAll(name, shell::JoinTextLines(kept))) shell::FatalStop("ERROR while creating " + name + " !");
 }
 
 std::vector<std::string> CommandMenuBlock(bool sprayLogos, bool mediaControl, bool wmpControl) {

@@ -4,6 +4,7 @@
 #include "shell/globals.h"
 #include "shell/runtime.h"
 #include "shell/settings.h"
+#include "shell/text.h"
 
 namespace game {
 
@@ -36,9 +37,7 @@ void PressTriggerKey() {
 }
 
 void SendAnswer(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  WriteOutFile(text);
+  WriteOutFile(shell::JoinTextLines(lines));
   PressTriggerKey();
 }
 

@@ -1,6 +1,7 @@
 // The main window's creation steps: everything the running program needs, in a fixed order.
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "anticheat/anticheat_state.h"
 #include "dump/dump_state.h"
@@ -16,6 +17,7 @@
 #include "shell/menus.h"
 #include "shell/runtime.h"
 #include "shell/settings.h"
+#include "shell/text.h"
 #include "shell/version.h"
 
 namespace shell {
@@ -65,8 +67,8 @@ void ReportListFiles() {
     dump::CountCustomEntries();
   } else {
     LogLine("custom.cfg not found. Creating ...");
-    std::string header;
-    for (const char* line : kCustomHeader) header += std::string(line) + "\r\n";
+    const std::string header =
+        JoinTextLines(std::vector<std::string>(std::begin(kCustomHeader), std::end(kCustomHeader)));
     if (!files::WriteAll("custom.cfg", header)) LogLine("ERROR while creating custom.cfg !");
   }
 }
