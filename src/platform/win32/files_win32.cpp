@@ -58,11 +58,12 @@ bool WriteHandle(HANDLE file, const std::string& content) {
   return true;
 }
 
-bool WriteWith(const std::string& path, const std::string& content, DWORD disposition, bool append) {
+// OPEN_ALWAYS appends to the file; CREATE_ALWAYS starts it afresh.
+bool WriteWith(const std::string& path, const std::string& content, DWORD disposition) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  if (append) SetFilePointer(file, 0, nullptr, FILE_END);
+  if (disposition == OPEN_ALWAYS) SetFilePointer(file, 0, nullptr, FILE_END);
   bool ok = WriteHandle(file, content);
   ok = CloseHandle(file) && ok;
   return ok;
@@ -87,20 +88,17 @@ std::optional<std::string> ReadAll(const std::string& path) {
 }
 
 bool WriteAll(const std::string& path, const std::string& content) {
-  return WriteWith(path, content, CREATE_ALWAYS, false);
+  return WriteWith(path, content, CREATE_ALWAYS);
 }
 
 bool AppendAll(const std::string& path, const std::string& content) {
-  return WriteWith(path, content, OPEN_ALWAYS, true);
+  return WriteWith(path, content, OPEN_ALWAYS);
 }
 
 bool ReplaceAll(const std::string& path, const std::string& content) {
   const std::string fresh = path + ".zvnew";
-  if (!WriteWith(fresh, content, CREATE_ALWAYS, false)) {
-    DeleteFileA(fresh.c_str());
-    return false;
-  }
-  if (!MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!WriteWith(fresh, content, CREATE_ALWAYS) ||
+      !MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileA(fresh.c_str());
     return false;
   }
