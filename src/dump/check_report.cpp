@@ -16,10 +16,8 @@ namespace dump {
 namespace {
 
 std::vector<std::string> HeaderLines(const DumpState& d) {
-  const std::size_t players = d.Players.size();
-  const std::string total = players == 1 ? "1 player" : std::to_string(players) + " players";
   return {std::string("Zandrovel ") + shell::ProgramVersion + " check on " + d.DumpTime,
-          std::string(shell::HomePage) + " - Result (" + total + " total) :"};
+          std::string(shell::HomePage) + " - Result (" + PlayerCount(d.Players.size()) + " total) :"};
 }
 
 // Said reports go out line by line, one out.cfg each, with a pause so that the server does not drop them.

@@ -49,17 +49,6 @@ PlayerIndex IndexPlayers(const PlayerTable& players) {
   return index;
 }
 
-std::string ResultLine(const PlayerEntry& player, std::string_view comment) {
-  std::string line = player.name.empty() ? "(" + player.uniqueid + ")"
-                                         : "#" + player.userid + " " + player.name + " (" + player.uniqueid + ")";
-  if (!comment.empty()) line.append(" ").append(comment);
-  return line;
-}
-
-std::string CountLine(int hits, const std::string& file) {
-  return (hits == 1 ? std::string("1 player") : std::to_string(hits) + " players") + " in " + file + ".";
-}
-
 // One pass over the list. Returns the userid of the first player listed, or nullopt when the list could
 // not be read.
 std::optional<std::string> Search(const std::string& file, Parser parse, PlayerTable& players,
@@ -126,6 +115,21 @@ void CountEntries(const std::string& file, bool (*isEntry)(std::string_view)) {
 }
 
 }  // namespace
+
+std::string ResultLine(const PlayerEntry& player, std::string_view comment) {
+  std::string line = player.name.empty() ? "(" + player.uniqueid + ")"
+                                         : "#" + player.userid + " " + player.name + " (" + player.uniqueid + ")";
+  if (!comment.empty()) line.append(" ").append(comment);
+  return line;
+}
+
+std::string PlayerCount(std::size_t players) {
+  return players == 1 ? std::string("1 player") : std::to_string(players) + " players";
+}
+
+std::string CountLine(int hits, const std::string& list) {
+  return PlayerCount(static_cast<std::size_t>(hits)) + " in " + list + ".";
+}
 
 void SearchBlacklistFile(PlayerTable& players, std::vector<std::string>& ReportLines, std::string& VoteTarget) {
   if (auto firstHit = Search(BlacklistFileName, ParseBanidLine, players, ReportLines)) VoteTarget = *firstHit;

@@ -3,7 +3,9 @@
 // and add their findings to a report; the counts log how many entries each list holds.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dump/player_table.h"
@@ -27,5 +29,13 @@ void SearchCustomFile(PlayerTable& players, std::vector<std::string>& ReportLine
 // the error, undo the changes to the game's files and end the program.
 void CountBlacklistEntries();
 void CountCustomEntries();
+
+// The report line of a listed player: "#userid name (wonid)", or "(wonid)" for a player without a name,
+// followed by a blank and the comment of the list entry when it has one.
+std::string ResultLine(const PlayerEntry& player, std::string_view comment);
+// "1 player" or "N players".
+std::string PlayerCount(std::size_t players);
+// The count line closing a search: "N players in <list>." with the player count as above.
+std::string CountLine(int hits, const std::string& list);
 
 }  // namespace dump

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dump/list_search.h"
 #include "online/http_client.h"
 #include "online/service_hosts.h"
 #include "shell/globals.h"
@@ -28,11 +29,6 @@ bool TakeField(std::string& rest, std::string& field) {
   field = rest.substr(0, end);
   rest.erase(0, end + 2);
   return true;
-}
-
-std::string HitLine(const dump::PlayerEntry& player) {
-  if (player.name.empty()) return "(" + player.uniqueid + ")";
-  return "#" + player.userid + " " + player.name + " (" + player.uniqueid + ")";
 }
 
 void Report(std::vector<std::string>& ReportLines, const std::string& line) {
@@ -77,7 +73,7 @@ int ReadOnlineAnswer(const std::string& body, const dump::PlayerTable& players, 
     if (shell::Contains(line, "//") && k < players.size()) {
       const dump::PlayerEntry& player = players[k];
       if (firstHit.empty()) firstHit = player.userid;
-      Report(ReportLines, HitLine(player));
+      Report(ReportLines, dump::ResultLine(player, ""));
       ++hits;
       for (const auto& detail : ListingDetails(line)) Report(ReportLines, detail);
     }
@@ -98,8 +94,7 @@ void SearchOnlineBlacklist(const dump::PlayerTable& players, std::vector<std::st
         HTTP().Get(ServiceUrl(BlacklistService(), OnlineSearchPath(players, s.LiveName, s.LivePass)));
     if (debug) shell::LogLine("Successful.");
     const int hits = ReadOnlineAnswer(body, players, ReportLines, firstHit);
-    const std::string count =
-        hits == 1 ? "1 player in online Blacklist." : std::to_string(hits) + " players in online Blacklist.";
+    const std::string count = dump::CountLine(hits, "online Blacklist");
     shell::LogLine(count);
     if (debug) shell::LogLine("Search in online Blacklist successful.");
     ReportLines.push_back(count);
