@@ -19,15 +19,21 @@ std::optional<std::vector<std::string>> BackupLines(const std::string& backup) {
   return shell::SplitTextLines(*content);
 }
 
+// Clears the attributes of the file and of its backup, and copies the file over the backup when it exists;
+// false when that copy failed.
+bool BackUp(const std::string& file, const std::string& backup) {
+  files::ClearAttributes(file);
+  files::ClearAttributes(backup);
+  return !files::Exists(file) || files::CopyOver(file, backup);
+}
+
 }  // namespace
 
 void AdaptAutoexec(bool install) {
   const std::string name = shell::G().AutoexecName;
   const std::string backup = name + BackupSuffix;
   shell::DebugLine("Adapting " + name + " ...");
-  files::ClearAttributes(name);
-  files::ClearAttributes(backup);
-  if (files::Exists(name) && !files::CopyOver(name, backup)) shell::FatalStop("ERROR while creating " + backup + " !");
+  if (!BackUp(name, backup)) shell::FatalStop("ERROR while creating " + backup + " !");
   shell::DebugLine("Writing new " + name + ".");
 
   auto lines = BackupLines(backup);
@@ -74,9 +80,7 @@ std::vector<std::string> CommandMenuBlock(bool sprayLogos, bool mediaControl, bo
 void AdaptCommandMenu() {
   const std::string backup = std::string(CommandMenuName) + BackupSuffix;
   shell::DebugLine("Adapting commandmenu.txt ...");
-  files::ClearAttributes(CommandMenuName);
-  files::ClearAttributes(backup);
-  if (files::Exists(CommandMenuName) && !files::CopyOver(CommandMenuName, backup)) {
+  if (!BackUp(CommandMenuName, backup)) {
     shell::ShowMessage(shell::TheHost(), "ERROR while creating commandmenu.txt.nozv !");
     AdaptAutoexec(false);
     shell::TheHost().StopProgram(0);
