@@ -25,7 +25,7 @@ PlayerEntry ParseStatusRow(std::string_view row) {
   row = shell::TrimView(row);
   entry.userid = TakeBefore(row, ' ');
   row = shell::TrimView(row);
-  entry.uniqueid = row.substr(0, row.find(' ') == std::string_view::npos ? 0 : row.find(' '));
+  entry.uniqueid = TakeBefore(row, ' ');
   return entry;
 }
 
