@@ -9,7 +9,6 @@
 namespace dump {
 namespace {
 
-bool Begins(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 bool Holds(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
 
 // Hands out the lines of the dump one at a time, without copying.
@@ -62,7 +61,7 @@ DumpReading ReadDump(std::string_view dump, const std::string& killStamp,
     // tests that cannot match, which is nearly every test for nearly every line of a long dump.
     const char first = line.empty() ? '\0' : line.front();
     const bool colon = line.find(':') != std::string_view::npos;
-    if (first == 'r' && Begins(line, "rididodo")) {
+    if (first == 'r' && line.starts_with("rididodo")) {
       reading.CurrentCommand = line;
     } else if (colon && Holds(line, "hostname:  ")) {
       reading.ServerName = std::string(line.substr(std::min<std::size_t>(11, line.size())));
@@ -85,25 +84,26 @@ DumpReading ReadDump(std::string_view dump, const std::string& killStamp,
         if (onRow) onRow(reading.players.back());
       }
       continue;
-    } else if (first == 'z' && Begins(line, "zv")) {
-      if (Begins(line, "zvinc")) {
+    } else if (first == 'z' && line.starts_with("zv")) {
+      if (line.starts_with("zvinc")) {
         reading.CurrentCommand = "zvinc";
-      } else if (Begins(line, "zvin")) {
+      } else if (line.starts_with("zvin")) {
         reading.CurrentCommand = "zvin";
-      } else if (Begins(line, "zvsayc")) {
+      } else if (line.starts_with("zvsayc")) {
         reading.CurrentCommand = "zvsayc";
-      } else if (Begins(line, "zvsay")) {
+      } else if (line.starts_with("zvsay")) {
         reading.CurrentCommand = "zvsay";
       } else if (auto word = std::find_if(std::begin(kWords), std::end(kWords),
-                                          [&](std::string_view w) { return Begins(line, w); });
+                                          [&](std::string_view w) { return line.starts_with(w); });
                  word != std::end(kWords)) {
         reading.CurrentCommand = *word;
-      } else if (Begins(line, "zvcondump")) {
+      } else if (line.starts_with("zvcondump")) {
         reading.CurrentCommand = "zvcondump";
       }
-    } else if (first == ']' && (Begins(line, "]zvadd") || Begins(line, "]zvirc") || Begins(line, "]zvtiger"))) {
+    } else if (first == ']' &&
+               (line.starts_with("]zvadd") || line.starts_with("]zvirc") || line.starts_with("]zvtiger"))) {
       reading.CurrentCommand = line;
-    } else if (first == 'c' && Begins(line, "countfrags")) {
+    } else if (first == 'c' && line.starts_with("countfrags")) {
       reading.CurrentCommand.clear();
       reading.countFrags = true;
       for (std::string_view kill : kills) reading.KillLines.push_back(killStamp + " " + std::string(kill));
