@@ -1,6 +1,7 @@
 #include "dump/dispatcher.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "anticheat/anticheat_state.h"
 #include "anticheat/capture.h"
@@ -23,9 +24,15 @@ namespace {
 
 using game::Tagged;
 
-void LogCommand(const std::string& word) {
+// An empty line, then the text stamped with the dump's time.
+void LogCommand(const std::string& text) {
   shell::LogLine("");
-  shell::LogLine("[" + D().DumpTime + "] " + word);
+  shell::LogLine("[" + D().DumpTime + "] " + text);
+}
+
+// The text after a "]zvadd" or "]zvirc" line's command and the blank that follows it.
+std::string ArgumentOf(const std::string& line) {
+  return shell::Trim(line.substr(std::min<std::size_t>(7, line.size())));
 }
 
 void CheckRequest(const std::string& command) {
@@ -34,14 +41,13 @@ void CheckRequest(const std::string& command) {
   d.SayPrefix = say ? shell::S().SayCmd + " " : "";
   d.CustomMode = command == "zvinc" || command == "zvsayc";
   d.Players.clear();
-  shell::LogLine("");
   if (++d.StatusAttempts > 19) {
     d.StatusAttempts = 0;
-    shell::LogLine("[" + d.DumpTime + "] ERROR: Status command failed !");
+    LogCommand("ERROR: Status command failed !");
     game::SendAnswer({Tagged("ERROR: Status command failed !")});
     return;
   }
-  shell::LogLine("[" + d.DumpTime + "] " + command);
+  LogCommand(command);
   const char* checking = d.CustomMode ? "Checking custom.cfg (may take a few seconds) ..."
                                       : "Checking Blacklist (may take a few seconds) ...";
   std::vector<std::string> answer = {"developer 1", "echo", Tagged(checking), "developer 0; condump"};
@@ -74,20 +80,23 @@ void AnticheatAnnouncement(shell::MainForm& form, const std::string& line) {
 void ZvAdd(const std::string& line) {
   D().StatusAttempts = 0;
   LogCommand("zvadd");
-  // The text after "]zvadd" and the blank that follows it.
-  const std::string text = shell::Trim(line.substr(std::min<std::size_t>(7, line.size())));
   std::vector<std::string> answer;
-  AddCustomLine(text, answer);
+  AddCustomLine(ArgumentOf(line), answer);
   game::SendAnswer(answer);
 }
 
 void ZvIrc(const std::string& line) {
   D().StatusAttempts = 0;
   LogCommand("zvirc");
-  // The text after "]zvirc" and the blank that follows it.
-  const std::string text = shell::Trim(line.substr(std::min<std::size_t>(7, line.size())));
-  if (!online::IrcSay(text)) shell::LogLine("ERROR while using IRC command \"say\" !");
+  if (!online::IrcSay(ArgumentOf(line))) shell::LogLine("ERROR while using IRC command \"say\" !");
   game::SendAnswer({});
+}
+
+// The time answer of "zvtime".
+void ShowTime(std::vector<std::string>& lines) {
+  const std::string time = "The Time: " + shell::TheHost().NowText();
+  shell::LogLine(time);
+  lines = {"developer 1", "echo", Tagged(time), "echo", "developer 0"};
 }
 
 void ZvTime() {
@@ -99,12 +108,6 @@ void ZvTime() {
 }
 
 }  // namespace
-
-void ShowTime(std::vector<std::string>& lines) {
-  const std::string time = "The Time: " + shell::TheHost().NowText();
-  shell::LogLine(time);
-  lines = {"developer 1", "echo", Tagged(time), "echo", "developer 0"};
-}
 
 void Dispatch(shell::MainForm& form, const std::string& command) {
   if (shell::StartsWith(command, "rididodo")) {

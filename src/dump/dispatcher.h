@@ -2,15 +2,11 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "shell/main_form.h"
 
 namespace dump {
 
 void Dispatch(shell::MainForm& form, const std::string& command);
-
-// The time answer of "zvtime".
-void ShowTime(std::vector<std::string>& lines);
 
 }  // namespace dump
