@@ -5,6 +5,7 @@
 #include "anticheat/anticheat_state.h"
 #include "anticheat/upload_session.h"
 #include "dump/dump_state.h"
+#include "game/out_file.h"
 #include "shell/runtime.h"
 #include "shell/settings.h"
 
@@ -64,7 +65,7 @@ void CaptureShot(platform::Host& host, int r) {
 void tmrScreenTimer(shell::MainForm& form) {
   platform::Host& host = form.host;
   form.tmrScreen.SetInterval(8000);
-  const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
+  const platform::WindowHandle game = host.FindTopWindow(game::GameWindowClass);
   if (game == 0) return;
   form.tmrScreen.SetEnabled(false);
   if (AC().ScreenDC && shell::S().ZVAC && GameInFrontFullScreen(host, game)) CaptureShot(host, Random100());
@@ -75,7 +76,7 @@ void tmrConnectTimer(shell::MainForm& form) {
   platform::Host& host = form.host;
   AntiCheatState& ac = AC();
   form.tmrConnect.SetInterval(20000);
-  const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
+  const platform::WindowHandle game = host.FindTopWindow(game::GameWindowClass);
   if (game == 0) return;
   form.tmrConnect.SetEnabled(false);
   const dump::DumpState& d = dump::D();

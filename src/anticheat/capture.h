@@ -6,7 +6,6 @@
 
 namespace anticheat {
 
-inline constexpr const char* GameWindowClass = "Half-Life";
 inline constexpr int ShotWidth = 640;
 inline constexpr int ShotHeight = 480;
 

@@ -29,7 +29,7 @@ void WriteOutFile(const std::string& text) {
 void PressTriggerKey() {
   shell::Delay(250);
   platform::Host& host = shell::TheHost();
-  const platform::WindowHandle game = host.FindTopWindow("Half-Life");
+  const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
   // The key reaches the game only through the input focus; a game in the background runs out.cfg when
   // the player presses the key next.
   if (game == 0 || host.ForegroundWindow() != game) return;

@@ -9,6 +9,8 @@
 namespace game {
 
 inline constexpr const char* OutFileName = "out.cfg";
+// Window class of the game's main window.
+inline constexpr const char* GameWindowClass = "Half-Life";
 // Prefix of a tagged answer line; the line ends with a closing double quote.
 inline constexpr const char* EchoTag = "echo \"[ZV] ";
 
