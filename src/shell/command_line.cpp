@@ -53,10 +53,7 @@ std::string MakeArgLine(const std::vector<std::string>& args) {
 }
 
 bool HasCloseOption(const std::vector<std::string>& args) {
-  return std::any_of(args.begin(), args.end(), [](const std::string& arg) {
-    std::string lower = LowerCase(arg);
-    return lower == "-close" || lower == "/close";
-  });
+  return std::any_of(args.begin(), args.end(), [](const std::string& arg) { return OptionName(arg) == "close"; });
 }
 
 void ReadOptions(const std::vector<std::string>& args, Globals& g) {
