@@ -34,10 +34,7 @@ MainForm::MainForm(platform::Host& h) : host(h) {
   for (Timer* timer : {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect}) timer->Attach(&host);
 }
 
-void MainForm::SetCaption(const std::string& caption) {
-  caption_ = caption;
-  host.SetMainCaption(caption);
-}
+void MainForm::SetCaption(const std::string& caption) { host.SetMainCaption(caption); }
 
 void MainForm::OnTimer(platform::TimerId id) {
   switch (id) {

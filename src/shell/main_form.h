@@ -29,7 +29,6 @@ class MainForm : public platform::MainWindowEvents {
   void OnHide() override { FormHide(); }
 
   void SetCaption(const std::string& caption);
-  const std::string& caption() const { return caption_; }
 
   // Menu handlers of the window's own features.
   void mnuFileClick();
@@ -48,9 +47,6 @@ class MainForm : public platform::MainWindowEvents {
   Timer tmrJoin{platform::TimerId::Join, 10000};
   Timer tmrScreen{platform::TimerId::Screen, 100};
   Timer tmrConnect{platform::TimerId::Connect, 200};
-
- private:
-  std::string caption_ = CaptionActive;
 };
 
 }  // namespace shell
