@@ -58,18 +58,18 @@ void ProbeMediaPlayer(platform::Host& host) {
 }
 
 void ReportListFiles() {
-  if (files::Exists("blacklist_banned.cfg")) {
+  if (files::Exists(dump::BlacklistFileName)) {
     dump::CountBlacklistEntries();
   } else {
     LogLine(std::string("blacklist_banned.cfg not found. You can download it at ") + BnPage + ".");
   }
-  if (files::Exists("custom.cfg")) {
+  if (files::Exists(dump::CustomFileName)) {
     dump::CountCustomEntries();
   } else {
     LogLine("custom.cfg not found. Creating ...");
     const std::string header =
         JoinTextLines(std::vector<std::string>(std::begin(kCustomHeader), std::end(kCustomHeader)));
-    if (!files::WriteAll("custom.cfg", header)) LogLine("ERROR while creating custom.cfg !");
+    if (!files::WriteAll(dump::CustomFileName, header)) LogLine("ERROR while creating custom.cfg !");
   }
 }
 

@@ -3,8 +3,11 @@
 #include "anticheat/activation.h"
 #include "anticheat/capture.h"
 #include "convert/screenshot_conversion.h"
+#include "dump/check_report.h"
+#include "dump/list_search.h"
 #include "dump/manual_search.h"
 #include "dump/poller.h"
+#include "dump/wonid_log.h"
 #include "game/game_script.h"
 #include "online/blacklist_download.h"
 #include "online/browse_menu.h"
@@ -70,11 +73,11 @@ void MainForm::OnMenuOpen(int id) {
 }
 
 void MainForm::mnuFileClick() {
-  const bool log = files::Exists("Zandrovel.txt");
+  const bool log = files::Exists(dump::CheckLogName);
   host.SetMenuItemState(mnuViewLog, log, false);
   host.SetMenuItemState(mnuDeleteLog, log, false);
-  host.SetMenuItemState(mnuViewLogID, files::Exists("WONIDs.txt"), false);
-  host.SetMenuItemState(mnuEditCustom, files::Exists("custom.cfg"), false);
+  host.SetMenuItemState(mnuViewLogID, files::Exists(dump::WonidLogName), false);
+  host.SetMenuItemState(mnuEditCustom, files::Exists(dump::CustomFileName), false);
   const FileMenuMarks marks = FileMenuCheckMarks(S());
   host.SetMenuItemState(mnuAutoSave, true, marks.mnuAutoSave);
   host.SetMenuItemState(mnuAutoConvert, true, marks.mnuAutoConvert);
@@ -94,7 +97,7 @@ void MainForm::mnuOptionsClick() {
 void MainForm::mnuDeleteLogClick() {
   if (host.MessageBox("Really delete logfile ?", "Delete logfile", platform::MsgButtons::YesNo,
                       platform::MsgIcon::None) == platform::MsgResult::Yes)
-    files::Delete("Zandrovel.txt");
+    files::Delete(dump::CheckLogName);
 }
 
 void MainForm::mnuAboutClick() { host.ShowAboutBox(AboutText()); }
@@ -135,13 +138,13 @@ void MainForm::OnMenuCommand(int id) {
       host.CloseMainWindow();
       break;
     case mnuEditCustom:
-      host.ShellOpen("open", "notepad", "custom.cfg");
+      host.ShellOpen("open", "notepad", dump::CustomFileName);
       break;
     case mnuViewLog:
-      host.ShellOpen("", "notepad", "Zandrovel.txt");
+      host.ShellOpen("", "notepad", dump::CheckLogName);
       break;
     case mnuViewLogID:
-      host.ShellOpen("", "notepad", "WONIDs.txt");
+      host.ShellOpen("", "notepad", dump::WonidLogName);
       break;
     case mnuDeleteLog:
       mnuDeleteLogClick();
