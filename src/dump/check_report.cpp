@@ -24,7 +24,7 @@ std::vector<std::string> HeaderLines(const DumpState& d) {
 void SayReport(const std::string& sayPrefix, const std::vector<std::string>& ReportLines) {
   for (const std::string& line : ReportLines) {
     if (line.empty()) continue;
-    game::WriteOutFile(sayPrefix + "\"" + shell::Trim(ConsoleSafe(line)));
+    game::WriteOutFile(sayPrefix + "\"" + shell::Trim(shell::WithoutQuotes(line)));
     game::PressTriggerKey();
     shell::Delay(1000);
   }
@@ -33,18 +33,14 @@ void SayReport(const std::string& sayPrefix, const std::vector<std::string>& Rep
 void ShowReport(const std::vector<std::string>& ReportLines, const std::string& VoteTarget) {
   const shell::Settings& s = shell::S();
   std::vector<std::string> answer = {"developer 1", "echo"};
-  for (const std::string& line : ReportLines) answer.push_back(line.empty() ? "echo" : game::Tagged(ConsoleSafe(line)));
+  for (const std::string& line : ReportLines)
+    answer.push_back(line.empty() ? "echo" : game::Tagged(shell::WithoutQuotes(line)));
   answer.push_back("developer 0");
   if (s.AutoVote && IsVoteTarget(VoteTarget)) answer.push_back((s.AVK ? "admin_vote_kick " : "vote ") + VoteTarget);
   game::SendAnswer(answer);
 }
 
 }  // namespace
-
-std::string ConsoleSafe(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
-  return text;
-}
 
 bool IsVoteTarget(const std::string& userid) {
   return !userid.empty() && std::all_of(userid.begin(), userid.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -18,9 +18,6 @@ void CheckReport();
 // its heading; false (and logged) when that fails.
 bool AppendCheckLog(const std::vector<std::string>& ReportLines);
 
-// Text put inside the double quotes of an echo or say line: every double quote removed, so that nothing of
-// it can end the argument and run as a console command.
-std::string ConsoleSafe(std::string text);
 // A userid that may follow "vote": digits alone.
 bool IsVoteTarget(const std::string& userid);
 

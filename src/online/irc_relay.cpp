@@ -52,7 +52,7 @@ std::optional<std::string> RelayText(const std::string& line) {
     text = nick + " quits the channel.";
   }
   if (text.empty()) return std::nullopt;
-  ReplaceAll(text, "\"", "");
+  text = shell::WithoutQuotes(text);
   // A carriage return or NUL inside a line would end the echo line in out.cfg and start a console command.
   ReplaceAll(text, "\r", "");
   ReplaceAll(text, std::string(1, '\0'), "");

@@ -1,7 +1,5 @@
 #include "online/online_search.h"
 
-#include <algorithm>
-
 #include "dump/list_search.h"
 #include "online/http_client.h"
 #include "online/service_hosts.h"
@@ -12,11 +10,6 @@
 
 namespace online {
 namespace {
-
-std::string WithoutQuotes(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
-  return text;
-}
 
 // Takes the text before the next "//" and removes it with the "//"; a field without "//" after it is empty
 // and ends the line.
@@ -54,7 +47,7 @@ std::vector<std::string> ListingDetails(const std::string& line) {
   for (;;) {
     std::string f1, f2, f3, f4;
     const bool complete = TakeField(rest, f1) && TakeField(rest, f2) && TakeField(rest, f3) && TakeField(rest, f4);
-    details.push_back(WithoutQuotes("  " + f1 + " " + WithoutQuotes(f3) + " [" + f4 + "]"));
+    details.push_back(shell::WithoutQuotes("  " + f1 + " " + f3 + " [" + f4 + "]"));
     if (!complete) break;
     // Another record follows only when its first field is at least two characters long.
     const auto next = rest.find("//");

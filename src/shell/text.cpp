@@ -27,6 +27,11 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+std::string WithoutQuotes(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+  return text;
+}
+
 std::vector<std::string> SplitTextLines(const std::string& content) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -13,6 +13,9 @@ std::string Trim(const std::string& text);
 std::string_view TrimView(std::string_view text);
 bool StartsWith(const std::string& text, const std::string& prefix);
 bool Contains(const std::string& text, const std::string& part);
+// The text with every double quote removed: text put between the double quotes of a console line cannot
+// end them and run as a command of its own.
+std::string WithoutQuotes(std::string text);
 
 // Lines of a text file as the game files are read: a line ends at CR LF, LF or a lone CR; a last line
 // without an end still counts.
