@@ -43,6 +43,18 @@ def menu_id(name):
     return ids[name]
 
 
+def wait_until(condition, timeout, interval=0.05, stop=None):
+    """Checks the condition every interval seconds until it holds (True) or timeout seconds have passed, or
+    stop() tells that waiting longer is no use; then the condition's last check decides."""
+    deadline = time.monotonic() + timeout
+    while True:
+        if condition():
+            return True
+        if time.monotonic() >= deadline or (stop is not None and stop()):
+            return bool(condition())
+        time.sleep(interval)
+
+
 def win_path(path):
     """The Windows name Wine gives a Linux path (drive Z: is the root)."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")

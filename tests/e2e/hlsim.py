@@ -6,7 +6,6 @@ tools/hlsim/README.md describes the options, the control commands and the event 
 """
 import os
 import subprocess
-import time
 
 import harness
 
@@ -95,6 +94,10 @@ class Hlsim:
         """Waits until the transcript holds this exact line; True when it does."""
         return self._wait(lambda: line in self.transcript(), timeout)
 
+    def wait_line_starting(self, prefix, timeout=10):
+        """Waits until the transcript holds a line that starts with the prefix; True when it does."""
+        return self._wait(lambda: any(line.startswith(prefix) for line in self.transcript()), timeout)
+
     def wait_event(self, event, timeout=10):
         """Waits until the event log holds this exact line; True when it does."""
         return self._wait(lambda: event in self.events(), timeout)
@@ -114,13 +117,9 @@ class Hlsim:
         return complete.decode("latin-1").splitlines()
 
     def _wait(self, condition, timeout):
-        deadline = time.monotonic() + timeout
-        while True:
-            if condition():
-                return True
-            if time.monotonic() >= deadline or (self.process is not None and self.process.poll() is not None):
-                return condition()
-            time.sleep(0.05)
+        """Waits until the condition holds; stops early once the game has ended."""
+        return harness.wait_until(condition, timeout,
+                                  stop=lambda: self.process is not None and self.process.poll() is not None)
 
 
 class GameTestCase(harness.WineTestCase):

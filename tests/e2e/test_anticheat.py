@@ -2,7 +2,6 @@
 simulated game screen and uploads it; with AntiCheat off the game is told so and nothing connects."""
 import os
 import subprocess
-import time
 
 import harness
 from hlsim import GameTestCase
@@ -16,7 +15,7 @@ class AnticheatTest(GameTestCase):
         self.summary_file = os.path.join(self.dir, "server.summary")
         self.jpeg_file = os.path.join(self.dir, "server.jpg")
         self.server = subprocess.Popen([SERVER, self.port_file, self.summary_file, self.jpeg_file, str(accept_ms)])
-        self.assertTrue(self.wait_for(lambda: self.read(self.port_file).endswith(b"\n"), 10),
+        self.assertTrue(harness.wait_until(lambda: self.read(self.port_file).endswith(b"\n"), 10),
                         "the test server did not start")
         return int(self.read(self.port_file))
 
@@ -27,15 +26,6 @@ class AnticheatTest(GameTestCase):
                 return source.read()
         except FileNotFoundError:
             return b""
-
-    @staticmethod
-    def wait_for(condition, timeout):
-        deadline = time.monotonic() + timeout
-        while not condition():
-            if time.monotonic() > deadline:
-                return False
-            time.sleep(0.05)
-        return True
 
     def summary(self, timeout):
         self.server.wait(timeout)
@@ -51,12 +41,11 @@ class AnticheatTest(GameTestCase):
             self.answer("No")
         # The game reads its autoexec file once at start: start it after the program has installed zv.cfg.
         autoexec = os.path.join(self.mod, "autoexec.cfg")
-        self.assertTrue(self.wait_for(lambda: b"exec zv.cfg" in self.read(autoexec), 60))
+        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in self.read(autoexec), 60))
         self.start_game()
         # A first command binds the trigger key; its answer shows that the program reads the dumps.
         self.game.type("zvtime")
-        self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] The Time: ")
-                                                    for l in self.game.transcript()), 20))
+        self.assertTrue(self.game.wait_line_starting("[ZV] The Time: ", 20))
 
     def announce(self, port):
         self.game.server_print("rididodoTicket-7:127.0.0.1:%d" % port)

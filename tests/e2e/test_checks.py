@@ -108,7 +108,7 @@ class ChecksTest(GameTestCase):
         self.assertTrue(self.game.wait_line("[ZV] " + COUNT, 20), self.game.transcript()[-12:])
         self.assertTrue(self.game.wait_line("[ZV] " + EVIL))
         self.game.type("zvtime")  # the next answer shows that the report's out.cfg has run completely
-        self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] The Time: ") for l in self.game.transcript()), 15))
+        self.assertTrue(self.game.wait_line_starting("[ZV] The Time: ", 15))
         self.assertEqual(self.assert_only_safe_commands(), [])
         self.stop_both()
 
@@ -137,7 +137,7 @@ class ChecksTest(GameTestCase):
         self.assertTrue(self.game.wait_line("[ZV] 1 player in custom.cfg.", 20), self.game.transcript()[-12:])
         self.assertIn("[ZV] #15 Quiet (456789) camps all round", self.game.transcript())
         self.game.type("zvtime")
-        self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] The Time: ") for l in self.game.transcript()), 15))
+        self.assertTrue(self.game.wait_line_starting("[ZV] The Time: ", 15))
         self.assertEqual(self.assert_only_safe_commands(), [])
         self.assertFalse(os.path.exists(self.path("Zandrovel.txt")))
         self.stop_both()

@@ -27,11 +27,12 @@ class ConversionTest(harness.WineTestCase):
         self.assertEqual(self.wine.winctl("click", "--class", "#32770", "--title", "Convert Screenshots",
                                           "--button", "Yes")[0], 0)
         log = []
-        for _ in range(100):
-            log = self.log_pane()
-            if "Done." in log:
-                break
-            self.wine.winctl("find", "--class", "NoSuchWindow", "--timeout", "200")
+
+        def done():
+            log[:] = self.log_pane()
+            return "Done." in log
+
+        harness.wait_until(done, 60, interval=0.2)
         self.assertIn("Done.", log)
 
         names = sorted(os.listdir(self.dir))

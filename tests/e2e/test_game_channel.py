@@ -52,7 +52,7 @@ class GameChannelTest(GameTestCase):
         # A command earlier in the session has bound the trigger key; "zandrovel" itself only dumps.
         self.game.type("zvtime")
         self.assertTrue(self.game.wait_event("bind f12 zvout"))
-        self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] The Time: ") for l in self.game.transcript()), 15))
+        self.assertTrue(self.game.wait_line_starting("[ZV] The Time: ", 15))
         self.game.server_print("rididodoT42:127.0.0.1:5555")
         self.game.type("zandrovel")
         self.assertTrue(self.game.wait_line("[ZV] ANTICHEAT INACTIVE !", 15), self.game.transcript())
@@ -69,14 +69,14 @@ class GameChannelTest(GameTestCase):
         # The player brings the game to the front and presses the key: the answer waiting in out.cfg runs.
         self.game.foreground()
         self.game.key("F12")
-        self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] The Time: ") for l in self.game.transcript()), 10))
+        self.assertTrue(self.game.wait_line_starting("[ZV] The Time: ", 10))
         self.stop_both()
 
     def test_dump_held_open_is_taken_over_once_released(self):
         self.start_both("--hold-dump", "3000")
         started = time.monotonic()
         self.game.type("zvtime")
-        self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] The Time: ") for l in self.game.transcript()), 20))
+        self.assertTrue(self.game.wait_line_starting("[ZV] The Time: ", 20))
         self.assertGreaterEqual(time.monotonic() - started, 3.0)
         self.assertIn("released condump000.txt", self.game.events())
         self.stop_both()

@@ -35,14 +35,16 @@ class Ngircd:
         os.chmod(config, 0o644)
         self.process = subprocess.Popen(["/usr/sbin/ngircd", "--nodaemon", "--config", config],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", self.port), 1).close()
-                return
-            except OSError:
-                time.sleep(0.05)
-        raise RuntimeError("ngircd did not start")
+        if not harness.wait_until(self.accepts, 10):
+            raise RuntimeError("ngircd did not start")
+
+    def accepts(self):
+        """True when the server takes a connection on its port."""
+        try:
+            socket.create_connection(("127.0.0.1", self.port), 1).close()
+            return True
+        except OSError:
+            return False
 
     def stop(self):
         self.process.terminate()

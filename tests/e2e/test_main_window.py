@@ -112,8 +112,7 @@ class MainWindowTest(GameTestCase):
         self.start(logos, game=True)
         self.assertIn("zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),", self.log_pane())
         self.game.type("zvspray")
-        self.assertTrue(self.game._wait(lambda: any(l.startswith("[ZV] Spraylogo pldecal.") for l in
-                                                    self.game.transcript()), 15), self.game.transcript())
+        self.assertTrue(self.game.wait_line_starting("[ZV] Spraylogo pldecal.", 15), self.game.transcript())
         with open(self.path("pldecal.wad")) as active:
             chosen = active.read()
         self.assertIn("[ZV] Spraylogo %s will become active on mapchange/reconnect." % chosen, self.game.transcript())
@@ -127,13 +126,14 @@ class MainWindowTest(GameTestCase):
         self.assertEqual(self.wine.winctl("find", "--class", "Winamp v1.x")[0], 0)
         self.start(game=True)
         self.game.type("zvnext")
-        deadline = time.time() + 15
         keys = []
-        while time.time() < deadline and len(keys) < 4:
+
+        def four_keys():
             with open(record) as recorded:
-                keys = recorded.read().split()
-            keys = [k for k in keys if k.startswith("0x")]
-            time.sleep(0.2)
+                keys[:] = [k for k in recorded.read().split() if k.startswith("0x")]
+            return len(keys) >= 4
+
+        harness.wait_until(four_keys, 15, interval=0.2)
         self.assertEqual(keys, ["0x42", "0x42", "0x58", "0x58"], "B down/up, then X down/up")
         self.wine.winctl("close", "--class", "Winamp v1.x")
 

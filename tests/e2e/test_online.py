@@ -6,7 +6,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 import harness
 from harness import QUESTION
@@ -87,15 +86,7 @@ class OnlineTest(GameTestCase):
         return text.split("\r\n") if code == 0 else []
 
     def wait_log(self, line, timeout=20):
-        return self.game_wait(lambda: line in self.log_lines(), timeout)
-
-    def game_wait(self, condition, timeout):
-        end = time.time() + timeout
-        while time.time() < end:
-            if condition():
-                return True
-            time.sleep(0.3)
-        return condition()
+        return harness.wait_until(lambda: line in self.log_lines(), timeout, interval=0.3)
 
     def test_zvin_with_the_online_search_shows_hits_and_details(self):
         self.services.serve("dbrequest.php", b"\r\nfirst//x//\"cheat\"//2026-01-01//\r\nNote: be fair\r\n")
@@ -121,7 +112,8 @@ class OnlineTest(GameTestCase):
         self.start(files={"blacklist_banned.cfg": b"banid 0.000 999 // old\r\n"}, game=False)
         self.menu_command("mnuBLDownload")
         self.assertTrue(self.wait_log("Download complete."), self.log_lines()[-6:])
-        self.assertTrue(self.game_wait(lambda: any(l.endswith(" 2 entries listed.") for l in self.log_lines()), 10))
+        self.assertTrue(harness.wait_until(lambda: any(l.endswith(" 2 entries listed.") for l in self.log_lines()), 10,
+                                           interval=0.3))
         self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 111 // a\r\nbanid 0.000 222 // b\r\n")
 
         os.remove(os.path.join(self.services.folder, "black.list"))
@@ -193,13 +185,13 @@ class OnlineTest(GameTestCase):
         # removes zvupdate.exe and greets with its start-up question.
         self.assertEqual(self.wait_exit(self.program, 60), 0)
         self.assertEqual(self.message_box(), QUESTION)
-        self.assertTrue(self.game_wait(lambda: self.read("Zandrovel.exe") == program, 30))
-        self.assertTrue(self.game_wait(lambda: not os.path.exists(self.path("zvupdate.exe")), 30))
+        self.assertTrue(harness.wait_until(lambda: self.read("Zandrovel.exe") == program, 30, interval=0.3))
+        self.assertTrue(harness.wait_until(lambda: not os.path.exists(self.path("zvupdate.exe")), 30, interval=0.3))
         self.assertFalse(os.path.exists(self.path("zvupdate.exe.sig")))
         self.answer("No")
         self.assertTrue(self.main_window_exists(10000))
         self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
-        self.assertTrue(self.game_wait(lambda: not self.main_window_exists(), 20))
+        self.assertTrue(harness.wait_until(lambda: not self.main_window_exists(), 20, interval=0.3))
         self.assertIn("GET /zvupdate.exe.sig HTTP/1.0", self.services.requests())
 
     def test_tampered_update_is_refused_and_nothing_starts(self):

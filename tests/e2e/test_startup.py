@@ -2,7 +2,6 @@
 import os
 import subprocess
 import shutil
-import time
 
 import harness
 from harness import QUESTION, win_path
@@ -167,9 +166,7 @@ class StartupTest(harness.WineTestCase):
         self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
         self.assertEqual(self.wait_exit(first), 0)
         self.assertEqual(self.message_box(timeout=40000), QUESTION)
-        deadline = time.time() + 30
-        while os.path.exists(update) and time.time() < deadline:
-            time.sleep(0.2)
+        harness.wait_until(lambda: not os.path.exists(update), 30, interval=0.2)
         self.assertFalse(os.path.exists(update), "the restarted program deletes zvupdate.exe")
         self.assertFalse(os.path.exists(update + ".sig"), "and its signature")
         with open(exe, "rb") as replaced:
