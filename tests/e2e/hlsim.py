@@ -9,6 +9,22 @@ import subprocess
 
 import harness
 
+# A server of four players, for hlsim's --status option. The third player's name holds a double quote, so the
+# rest of the row gives a userid that carries a second command: 1;admin_vote_kick.
+STATUS = (
+    b"hostname:  Check Test Server\r\n"
+    b"version :  47/1.1.2.1 2536 secure\r\n"
+    b"tcp/ip  :  127.0.0.1:27015\r\n"
+    b"map     :  de_dust2 at: 0 x, 0 y, 0 z\r\n"
+    b"players :  4 active (16 max)\r\n"
+    b"#      name userid uniqueid frag time ping loss adr\r\n"
+    b"#  1 \"Player One\"   12 123456  3 10:02  45    0 1.2.3.4:27005\r\n"
+    b"#  2 \"Second Man\"   13 234567  0 05:41  60    0 5.6.7.8:27005\r\n"
+    b"#  3 \"Evil\" 1;admin_vote_kick 345678 x\"   14 999999  7 01:15  30    0 9.10.11.12:27005\r\n"
+    b"#  4 \"Quiet\"   15 456789  1 00:30  80    0 1.1.1.1:27005\r\n"
+    b"4 users\r\n"
+)
+
 
 class Hlsim:
     def __init__(self, wine, mod_dir, control="hlsim.control", transcript="hlsim.console.txt",
@@ -127,11 +143,25 @@ class GameTestCase(harness.WineTestCase):
 
     game = None
 
-    def start_zandrovel(self, *args):
-        """Starts Zandrovel in the mod directory and answers No to its AntiCheat question."""
+    # Files in the mod directory.
+    def path(self, name):
+        return os.path.join(self.mod, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as source:
+            return source.read()
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as target:
+            target.write(data)
+
+    def start_zandrovel(self, *args, asked=True):
+        """Starts Zandrovel in the mod directory and answers No to its AntiCheat question; asked=False when
+        AntiCheat is already on, so that there is no question."""
         self.program = self.launch(self.install(self.mod), *args, cwd=self.mod)
-        self.assertEqual(self.message_box(), harness.QUESTION)
-        self.answer("No")
+        if asked:
+            self.assertEqual(self.message_box(), harness.QUESTION)
+            self.answer("No")
 
     def start_game(self, *options):
         """Starts the game once the program has installed zv.cfg, and waits until the game has run it."""

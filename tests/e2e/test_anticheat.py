@@ -9,23 +9,24 @@ from hlsim import GameTestCase
 SERVER = os.environ.get("ZV_ANTICHEAT_SERVER", "")
 
 
+def contents(path):
+    """The file's bytes, or b"" while it does not exist."""
+    try:
+        with open(path, "rb") as source:
+            return source.read()
+    except FileNotFoundError:
+        return b""
+
+
 class AnticheatTest(GameTestCase):
     def start_server(self, accept_ms):
         self.port_file = os.path.join(self.dir, "server.port")
         self.summary_file = os.path.join(self.dir, "server.summary")
         self.jpeg_file = os.path.join(self.dir, "server.jpg")
         self.server = subprocess.Popen([SERVER, self.port_file, self.summary_file, self.jpeg_file, str(accept_ms)])
-        self.assertTrue(harness.wait_until(lambda: self.read(self.port_file).endswith(b"\n"), 10),
+        self.assertTrue(harness.wait_until(lambda: contents(self.port_file).endswith(b"\n"), 10),
                         "the test server did not start")
-        return int(self.read(self.port_file))
-
-    @staticmethod
-    def read(path):
-        try:
-            with open(path, "rb") as source:
-                return source.read()
-        except FileNotFoundError:
-            return b""
+        return int(contents(self.port_file))
 
     def summary(self, timeout):
         self.server.wait(timeout)
@@ -35,13 +36,9 @@ class AnticheatTest(GameTestCase):
     def start_both(self, zvac):
         self.mod = self.mod_dir()
         self.wine.reg_add("ZVAC", "REG_DWORD", "1" if zvac else "0")
-        self.program = self.launch(self.install(self.mod), "-debug", cwd=self.mod)
-        if not zvac:
-            self.assertEqual(self.message_box(), harness.QUESTION)
-            self.answer("No")
+        self.start_zandrovel("-debug", asked=not zvac)
         # The game reads its autoexec file once at start: start it after the program has installed zv.cfg.
-        autoexec = os.path.join(self.mod, "autoexec.cfg")
-        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in self.read(autoexec), 60))
+        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in contents(self.path("autoexec.cfg")), 60))
         self.start_game()
         # A first command binds the trigger key; its answer shows that the program reads the dumps.
         self.game.type("zvtime")

@@ -4,23 +4,10 @@ console commands."""
 import os
 
 import harness
-from hlsim import GameTestCase
+from hlsim import STATUS, GameTestCase
 
-# A server of four players. The third player's name holds a double quote, so the rest of the row gives a
-# userid that carries a second command: 1;admin_vote_kick.
-STATUS = (
-    b"hostname:  Check Test Server\r\n"
-    b"version :  47/1.1.2.1 2536 secure\r\n"
-    b"tcp/ip  :  127.0.0.1:27015\r\n"
-    b"map     :  de_dust2 at: 0 x, 0 y, 0 z\r\n"
-    b"players :  4 active (16 max)\r\n"
-    b"#      name userid uniqueid frag time ping loss adr\r\n"
-    b"#  1 \"Player One\"   12 123456  3 10:02  45    0 1.2.3.4:27005\r\n"
-    b"#  2 \"Second Man\"   13 234567  0 05:41  60    0 5.6.7.8:27005\r\n"
-    b"#  3 \"Evil\" 1;admin_vote_kick 345678 x\"   14 999999  7 01:15  30    0 9.10.11.12:27005\r\n"
-    b"#  4 \"Quiet\"   15 456789  1 00:30  80    0 1.1.1.1:27005\r\n"
-    b"4 users\r\n"
-)
+# The third player of STATUS carries a second command in his userid (1;admin_vote_kick); his list comment
+# tries the same.
 EVIL_COMMENT = b"aimbot\"; admin_vote_kick 12; echo \""
 BLACKLIST = (
     b"// banned list\r\n"
@@ -49,17 +36,6 @@ class ChecksTest(GameTestCase):
         self.write("status.txt", STATUS)
         self.start_zandrovel()
         self.start_game("--status", "status.txt")
-
-    def path(self, name):
-        return os.path.join(self.mod, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as target:
-            target.write(data)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as source:
-            return source.read()
 
     def assert_only_safe_commands(self):
         """Nothing but the program's own commands ran: no unknown command, no vote beyond the one asked for."""

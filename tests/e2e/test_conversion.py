@@ -4,11 +4,12 @@ import os
 import subprocess
 
 import harness
+from hlsim import GameTestCase
 
 
-class ConversionTest(harness.WineTestCase):
+class ConversionTest(GameTestCase):
     def test_menu_converts_the_screenshots_and_keeps_a_broken_one(self):
-        mod = self.mod_dir()
+        self.mod = self.mod_dir()
         for name, colour in (("de_dust0000.bmp", "red"), ("de_dust0001.bmp", "blue"), ("logo.bmp", "green")):
             subprocess.run(["convert", "-size", "320x240", "xc:" + colour, "BMP3:" + os.path.join(self.dir, name)],
                            check=True)
@@ -16,9 +17,7 @@ class ConversionTest(harness.WineTestCase):
             taken.write(b"an older picture")
         with open(os.path.join(self.dir, "broken00.bmp"), "wb") as broken:
             broken.write(b"BM this is not a picture")
-        program = self.launch(self.install(mod), cwd=mod)
-        self.assertEqual(self.message_box(), harness.QUESTION)
-        self.answer("No")
+        self.start_zandrovel()
 
         self.menu_command("mnuConvert")
         code, text = self.wine.winctl("text", "--class", "#32770", "--title", "Convert Screenshots", "--timeout", "20000")
@@ -45,8 +44,7 @@ class ConversionTest(harness.WineTestCase):
             size = subprocess.run(["identify", "-format", "%w %h %m", os.path.join(self.dir, name)],
                                   capture_output=True, text=True)
             self.assertEqual(size.stdout, "320 240 JPEG", name + size.stderr)
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
-        self.assertEqual(self.wait_exit(program), 0)
+        self.stop_both()
 
 
 if __name__ == "__main__":

@@ -18,10 +18,6 @@ class GameChannelTest(GameTestCase):
         self.start_zandrovel(*program_args)
         self.start_game(*game_options)
 
-    def read(self, name):
-        with open(os.path.join(self.mod, name), "rb") as source:
-            return source.read()
-
     def test_zvin_is_answered_and_the_second_dump_follows(self):
         self.start_both()
         self.game.type("zvin")
@@ -32,7 +28,7 @@ class GameChannelTest(GameTestCase):
         self.assertTrue(self.game._wait(lambda: sum(e.startswith("condump ") for e in self.game.events()) >= 2, 10))
         # Both dumps were taken over and removed.
         self.assertTrue(self.game._wait(lambda: not self.game.dumps(), 10), self.game.dumps())
-        self.assertFalse(os.path.exists(os.path.join(self.mod, "condump.tmp")))
+        self.assertFalse(os.path.exists(self.path("condump.tmp")))
         log = self.log_pane()
         self.assertTrue(any(line.endswith("] zvin") for line in log), log)
         self.stop_both()
@@ -62,7 +58,7 @@ class GameChannelTest(GameTestCase):
     def test_game_not_in_front_gets_the_file_but_no_key(self):
         self.start_both("--cover")
         self.game.type("zvtime")
-        out = os.path.join(self.mod, "out.cfg")
+        out = self.path("out.cfg")
         self.assertTrue(self.game._wait(lambda: os.path.exists(out) and b"The Time: " in self.read("out.cfg"), 15))
         time.sleep(1.5)
         self.assertFalse([e for e in self.game.events() if e.startswith("key ")], "no key reaches a covered game")
@@ -95,12 +91,12 @@ class GameChannelTest(GameTestCase):
         running_menu = self.read("commandmenu.txt")
         self.assertTrue(running_menu.startswith(menu))
         self.assertIn(b'"1" "Check Blacklist" "zvin"\r\n', running_menu)
-        self.assertTrue(os.path.exists(os.path.join(self.mod, "zv.cfg")))
+        self.assertTrue(os.path.exists(self.path("zv.cfg")))
         self.stop_both()
         self.assertEqual(self.read("autoexec.cfg"), b"bind w +forward\r\n")
         self.assertEqual(self.read("commandmenu.txt"), menu)
         for gone in ("zv.cfg", "out.cfg", "condump.tmp"):
-            self.assertFalse(os.path.exists(os.path.join(self.mod, gone)), gone)
+            self.assertFalse(os.path.exists(self.path(gone)), gone)
 
 
 if __name__ == "__main__":

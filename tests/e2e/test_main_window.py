@@ -25,9 +25,6 @@ class MainWindowTest(GameTestCase):
         if game:
             self.start_game()
 
-    def path(self, name):
-        return os.path.join(self.mod, name)
-
     def visible(self):
         return self.wine.winctl("visible", "--class", "TfrmZV")[0] == 0
 

@@ -9,8 +9,7 @@ import tempfile
 
 import harness
 from harness import QUESTION
-from hlsim import GameTestCase
-from test_checks import STATUS
+from hlsim import STATUS, GameTestCase
 
 SERVER = os.path.join(os.path.dirname(__file__), "..", "support", "http_server.py")
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
@@ -59,24 +58,14 @@ class OnlineTest(GameTestCase):
         self.wine.env = self.saved_env
         self.services.stop()
 
-    def path(self, name):
-        return os.path.join(self.mod, name)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as source:
-            return source.read()
-
     def start(self, settings=(), files=None, game=True):
         self.mod = self.mod_dir()
         for name, kind, value in settings:
             self.wine.reg_add(name, kind, value)
         for name, data in (files or {}).items():
-            with open(self.path(name), "wb") as target:
-                target.write(data)
-        with open(self.path("status.txt"), "wb") as target:
-            target.write(STATUS)
+            self.write(name, data)
+        self.write("status.txt", STATUS)
         self.start_zandrovel()
-        self.game = None
         if game:
             self.start_game("--status", "status.txt")
 
@@ -204,8 +193,7 @@ class OnlineTest(GameTestCase):
                         self.log_lines()[-6:])
         self.assertFalse(os.path.exists(self.path("zvupdate.exe")))
         self.assertTrue(self.main_window_exists())
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
-        self.assertEqual(self.wait_exit(self.program), 0)
+        self.stop_both()
         self.assertFalse(self.main_window_exists(3000))
         self.assertEqual(self.read("Zandrovel.exe"), original)
 
