@@ -6,7 +6,6 @@ its own wineserver. Windows are found, read and clicked with tools/winctl.exe.
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -101,8 +100,7 @@ class Wine:
         self.call(["wine", os.path.join(BIN, "winctl.exe"), "list"], timeout=300)
 
     def stop(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
+        self.end_all_programs()
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait(10)

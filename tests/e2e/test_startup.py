@@ -1,7 +1,6 @@
 """Start-up, single instance, close request, settings in the real registry, and the update hand-over."""
 import os
 import subprocess
-import shutil
 
 import harness
 from harness import QUESTION, win_path
