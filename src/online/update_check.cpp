@@ -14,11 +14,6 @@
 namespace online {
 namespace {
 
-void DeleteUpdate(const std::string& path) {
-  platform::files::Delete(path);
-  platform::files::Delete(path + SignatureSuffix);
-}
-
 // Fetches the program file and its signature and keeps them only when the signature holds. Throws with
 // the reason otherwise; nothing is left behind then.
 void DownloadUpdate(const std::string& path) {

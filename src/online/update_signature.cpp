@@ -51,4 +51,9 @@ bool VerifyUpdateFile(const std::string& path, std::string& error) {
   return VerifyUpdate(*content, *signature, error);
 }
 
+void DeleteUpdate(const std::string& path) {
+  platform::files::Delete(path);
+  platform::files::Delete(path + SignatureSuffix);
+}
+
 }  // namespace online

@@ -19,4 +19,7 @@ bool VerifyUpdate(const std::string& content, const std::string& signature, std:
 // The same for a file on disk and its signature file (the file name + ".sig"); a missing file fails.
 bool VerifyUpdateFile(const std::string& path, std::string& error);
 
+// Deletes the file and its signature file; either may be missing.
+void DeleteUpdate(const std::string& path);
+
 }  // namespace online

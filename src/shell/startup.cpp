@@ -80,8 +80,7 @@ void StartPendingUpdate(platform::Host& host) {
   if (online::VerifyUpdateFile(update, error)) {
     host.ShellOpen("open", update, G().ArgLine);
   } else {
-    platform::files::Delete(update);
-    platform::files::Delete(update + online::SignatureSuffix);
+    online::DeleteUpdate(update);
   }
 }
 
