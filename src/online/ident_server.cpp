@@ -87,7 +87,7 @@ void IdentServer::Answer(std::shared_ptr<net::TcpConnection> connection) {
     if (left <= 0) break;
     const long got =
         connection->Receive(buffer, sizeof buffer, static_cast<std::uint32_t>(std::min<long long>(200, left)), error);
-    if (got == 0 || (got < 0 && error != "Read timed out.")) break;
+    if (got == 0 || (got < 0 && error != net::ReadTimedOut)) break;
     if (got > 0) query.append(buffer, static_cast<std::size_t>(got));
   }
   const auto end = query.find('\n');

@@ -112,7 +112,7 @@ void IrcClient::ReadLoop() {
   std::string error;
   while (!stopping_) {
     const long got = connection_->Receive(buffer, sizeof buffer, 1000, error);
-    if (got < 0 && error == "Read timed out.") continue;
+    if (got < 0 && error == platform::net::ReadTimedOut) continue;
     if (got <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(got));
     for (;;) {

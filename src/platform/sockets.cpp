@@ -181,7 +181,7 @@ bool TcpConnection::SendAll(const void* data, std::size_t size, std::string& err
 long TcpConnection::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs, std::string& error) {
   const int ready = WaitFor(handle_, false, timeoutMs);
   if (ready == 0) {
-    error = "Read timed out.";
+    error = ReadTimedOut;
     return -1;
   }
   if (ready < 0) {

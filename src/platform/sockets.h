@@ -12,6 +12,9 @@ namespace platform::net {
 // Prepares the socket library once per process; safe to call again.
 bool Startup();
 
+// The error text of a Receive whose time-out passed without data.
+inline constexpr const char* ReadTimedOut = "Read timed out.";
+
 class TcpConnection {
  public:
   // Connects to host:port (a name or a dotted address). On failure returns nullptr and sets error to a

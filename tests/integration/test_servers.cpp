@@ -139,7 +139,7 @@ void Pump(platform::net::TcpConnection& from, platform::net::TcpConnection& to, 
   std::string error;
   while (!stop) {
     const long got = from.Receive(buffer, sizeof buffer, 100, error);
-    if (got == 0 || (got < 0 && error != "Read timed out.")) break;
+    if (got == 0 || (got < 0 && error != platform::net::ReadTimedOut)) break;
     if (got > 0 && !to.SendAll(buffer, static_cast<std::size_t>(got), error)) break;
   }
   to.Shutdown();
