@@ -20,8 +20,7 @@ struct Url {
 
 Url ParseUrl(const std::string& text) {
   const std::string scheme = "http://";
-  if (text.size() < scheme.size() || text.compare(0, scheme.size(), scheme) != 0)
-    throw HttpError("Unsupported protocol.");
+  if (!shell::StartsWith(text, scheme)) throw HttpError("Unsupported protocol.");
   const std::string rest = text.substr(scheme.size());
   const auto slash = rest.find_first_of("/?");
   const std::string authority = rest.substr(0, slash);
@@ -53,7 +52,7 @@ std::string RequestTarget(const std::string& path) {
 
 // Resolves a Location header against the address it came from.
 std::string Resolve(const Url& base, const std::string& location) {
-  if (location.compare(0, 7, "http://") == 0) return location;
+  if (shell::StartsWith(location, "http://")) return location;
   const std::string origin = "http://" + base.host + ":" + std::to_string(base.port);
   if (!location.empty() && location[0] == '/') return origin + location;
   const auto lastSlash = base.path.substr(0, base.path.find('?')).rfind('/');
@@ -163,7 +162,7 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
         const std::string line = data.substr(lineStart, lineEnd - lineStart);
         if (lineStart == 0) {
           statusLine = line;
-          if (line.compare(0, 5, "HTTP/") != 0 || line.size() < 12) throw HttpError("Invalid response.");
+          if (!shell::StartsWith(line, "HTTP/") || line.size() < 12) throw HttpError("Invalid response.");
           status = std::atoi(line.substr(9, 3).c_str());
           continue;
         }
@@ -190,9 +189,9 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
   if (redirect && !location.empty()) return "";
   location.clear();
   if (status < 200 || status > 299) throw HttpError(statusLine);
-  std::string body = data.substr(headerEnd);
-  if (contentLength >= 0) body.resize(static_cast<std::size_t>(contentLength));
-  return body;
+  data.erase(0, headerEnd);
+  if (contentLength >= 0) data.resize(static_cast<std::size_t>(contentLength));
+  return data;
 }
 
 }  // namespace online
