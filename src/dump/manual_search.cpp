@@ -28,9 +28,7 @@ void RunSearch(platform::Host& host, const std::string& typed) {
 
   std::vector<std::string> ReportLines = {
       std::string("Zandrovel ") + shell::ProgramVersion + " check on " + time,
-      std::string(shell::HomePage) + " - Result (" +
-          (players.size() == 1 ? std::string("1 player") : std::to_string(players.size()) + " players") +
-          " total):",
+      std::string(shell::HomePage) + " - Result (" + PlayerCount(players.size()) + " total):",
   };
   const shell::Settings& s = shell::S();
   std::string VoteTarget;  // not used by the manual search

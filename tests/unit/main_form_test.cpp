@@ -105,7 +105,9 @@ TEST_P(MediaProbeTest, FindsThePlayer) {
   form.FormCreate();
   EXPECT_EQ(G().WmpControl, c.wmpControl);
   EXPECT_EQ(G().OptWinamp, c.optWinamp);
-  if (c.debugLine) EXPECT_TRUE(Logged(c.debugLine)) << c.debugLine;
+  if (c.debugLine) {
+    EXPECT_TRUE(Logged(c.debugLine)) << c.debugLine;
+  }
   EXPECT_EQ(dir.Read("zv.cfg").find("alias zvnext") != std::string::npos, c.optWinamp);
 }
 
