@@ -96,7 +96,7 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Process.
+  // Process. The path and the arguments are UTF-8, so that every letter of a folder's name survives.
   virtual std::string ExePath() = 0;
   virtual std::vector<std::string> Arguments() = 0;  // without the program name, quotes removed
   virtual void SetAppTitle(const std::string& title) = 0;
@@ -116,14 +116,24 @@ class Host {
   // Windows of other programs (and of other instances of this one).
   virtual WindowHandle FindTopWindow(const std::string& className) = 0;
   virtual WindowHandle ForegroundWindow() = 0;
-  virtual void SendCloseAndWait(WindowHandle window) = 0;
+  // Sends WM_CLOSE and waits until it has been handled; false when the system refused to deliver it (the
+  // window belongs to a process with higher rights, see RunsWithHigherRights).
+  virtual bool SendCloseAndWait(WindowHandle window) = 0;
+  // Whether the window's process runs with higher rights than this one (started "as administrator" while
+  // this one was not): the system then drops the keys and most messages this process sends it.
+  virtual bool RunsWithHigherRights(WindowHandle window) = 0;
 
-  // Keyboard input as the user types it: key down, then key up, with the layout's scan code.
-  virtual void PressKey(std::uint8_t virtualKey) = 0;
+  // Keyboard input as the user types it: key down, then key up, with the layout's scan code; false when
+  // the system did not take both events.
+  virtual bool PressKey(std::uint8_t virtualKey) = 0;
 
-  // Shell execution; an empty verb is the default verb. Failures are not reported.
-  virtual void ShellOpen(const std::string& verb, const std::string& file, const std::string& params) = 0;
+  // Shell execution; an empty verb is the default verb. Nothing when it worked, otherwise the system's
+  // description of the failure.
+  virtual std::optional<std::string> ShellOpen(const std::string& verb, const std::string& file,
+                                               const std::string& params) = 0;
 
+  // A modal message box, owned by the innermost open dialog of the program, otherwise by the main window
+  // while it is visible. The text is UTF-8, or single-byte text of the ANSI code page (see files.h).
   virtual MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                                MsgIcon icon) = 0;
 
@@ -199,10 +209,17 @@ class Host {
   virtual std::optional<Pixels> CaptureScreenBlock(int x, int y, int width, int height) = 0;
   // The whole screen scaled into width x height with lines dropped, not blended (COLORONCOLOR).
   virtual std::optional<Pixels> CaptureScreenScaled(int width, int height) = 0;
-  // One key-down event alone, with the given scan code and no flags.
-  virtual void KeyDown(std::uint8_t virtualKey, std::uint8_t scanCode) = 0;
-  // The clipboard's bitmap, after which the clipboard is emptied; nullopt when it holds none.
-  virtual std::optional<Pixels> TakeClipboardBitmap() = 0;
+  // A key-down and then a key-up event of the key, both with the given scan code; false when the system did
+  // not take both.
+  virtual bool KeyPress(std::uint8_t virtualKey, std::uint8_t scanCode) = 0;
+  // The clipboard's sequence number, which changes whenever its contents change.
+  virtual std::uint32_t ClipboardSequence() = 0;
+  // The clipboard's bitmap when the clipboard has changed since it had the sequence number since, after
+  // which the clipboard is emptied; nullopt, and the clipboard left alone, when it holds no new bitmap.
+  virtual std::optional<Pixels> TakeClipboardBitmap(std::uint32_t since) = 0;
+  // Whether the desktop is the primary screen alone (one monitor): a Print Screen picture then shows
+  // exactly what a copy of the screen shows.
+  virtual bool DesktopIsPrimaryScreen() = 0;
   // The device name of the first display mode of the current display device (up to 32 characters).
   virtual std::string DisplayDeviceName() = 0;
   // Draws the text with its top left at (x, y) in white, bold "Arial" 15 pixels high: on the background

@@ -48,10 +48,11 @@ bool Exists(const std::string& path) {
   return stat(Native(path).c_str(), &info) == 0;
 }
 
-void ClearAttributes(const std::string& path) {
+bool ClearAttributes(const std::string& path) {
   std::error_code error;
   std::filesystem::permissions(Native(path), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add, error);
+  return !error;
 }
 
 bool CopyOver(const std::string& from, const std::string& to) {
