@@ -32,9 +32,23 @@ bool CaptureByPath(platform::Host& host, AntiCheatState& ac, int r) {
     if (copy) ac.ShotBitmap.CopyFrom(*copy, 0, 0, w, h, 0, 0);
     return true;
   }
-  host.KeyDown(kPrintScreenKey, 1);
+  if (host.DesktopIsPrimaryScreen()) {
+    // With one screen the Print Screen picture is the screen itself, so its middle block is copied from the
+    // screen directly: the player's clipboard and its history stay untouched, and no screen-snip overlay
+    // opens over the game.
+    const platform::Size screen = host.ScreenSize();
+    const int w = std::min(ShotWidth, screen.width), h = std::min(ShotHeight, screen.height);
+    ac.ShotBitmap = Marked(host, w, h, "Code 004");
+    const auto copy = host.CaptureScreenBlock((screen.width - w) / 2, (screen.height - h) / 2, w, h);
+    if (copy) ac.ShotBitmap.CopyFrom(*copy, 0, 0, w, h, 0, 0);
+    return true;
+  }
+  // Several screens: Print Screen photographs all of them. Only a bitmap that arrived after the key press
+  // is the picture; one that was there before is the player's.
+  const std::uint32_t before = host.ClipboardSequence();
+  host.KeyPress(kPrintScreenKey, 1);
   shell::Delay(100);
-  const auto grab = host.TakeClipboardBitmap();
+  const auto grab = host.TakeClipboardBitmap(before);
   if (!grab || grab->Empty()) return false;
   const int w = std::min(ShotWidth, grab->width), h = std::min(ShotHeight, grab->height);
   ac.ShotBitmap = Marked(host, w, h, "Code 004");

@@ -1,5 +1,6 @@
 #include "game/out_file.h"
 
+#include "game/game_state.h"
 #include "platform/files.h"
 #include "shell/globals.h"
 #include "shell/runtime.h"
@@ -30,10 +31,15 @@ void PressTriggerKey() {
   shell::Delay(250);
   platform::Host& host = shell::TheHost();
   const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
+  if (game != 0 && game != GS().RightsCheckedWindow) {
+    // Windows silently drops the keys of a program without elevation aimed at an elevated one.
+    GS().RightsCheckedWindow = game;
+    if (host.RunsWithHigherRights(game)) shell::LogLine(HigherRightsLine);
+  }
   // The key reaches the game only through the input focus; a game in the background runs out.cfg when
   // the player presses the key next.
   if (game == 0 || host.ForegroundWindow() != game) return;
-  host.PressKey(TriggerKeyCode(shell::S().FKey));
+  if (!host.PressKey(TriggerKeyCode(shell::S().FKey))) shell::LogLine(KeyFailedLine);
 }
 
 void SendAnswer(const std::vector<std::string>& lines) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dump/dump_state.h"
+#include "game/game_state.h"
 #include "shell/globals.h"
 #include "shell/runtime.h"
 #include "shell/settings.h"
@@ -19,6 +20,7 @@ class ProgramTest : public ::testing::Test {
     shell::G() = shell::Globals{};
     shell::S() = shell::Settings{};
     dump::D() = dump::DumpState{};
+    game::GS() = game::GameState{};
     shell::SetHost(&host);
   }
 
