@@ -106,11 +106,12 @@ struct DialogSearch {
   HWND found;
 };
 
-// A modal dialog (or message box) disables its owner, so the enabled one is the innermost.
+// A modal dialog (or message box) disables its owner, so the enabled one is the innermost. It may not be
+// shown yet: a dialog box shows itself only when its modal loop first runs idle.
 BOOL CALLBACK FindOpenDialog(HWND window, LPARAM param) {
   auto* search = reinterpret_cast<DialogSearch*>(param);
   char name[16] = {};
-  if (window != search->main && IsWindowVisible(window) && IsWindowEnabled(window) &&
+  if (window != search->main && IsWindowEnabled(window) &&
       GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0) {
     search->found = window;
     return FALSE;
