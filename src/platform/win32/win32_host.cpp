@@ -78,27 +78,19 @@ class Win32RegistryKey : public RegistryKey {
   HKEY key_;
 };
 
-// The mandatory integrity level of a process (the last sub-authority of its label, such as
-// SECURITY_MANDATORY_HIGH_RID for a process started "as administrator"); nullopt when its token cannot be read.
-std::optional<DWORD> IntegrityLevel(HANDLE process) {
+// Whether the process runs elevated ("as administrator" under User Account Control); nullopt, with the
+// system's error, when its token cannot be read.
+std::optional<bool> Elevated(HANDLE process) {
   HANDLE token = nullptr;
   if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return std::nullopt;
-  std::optional<DWORD> level;
+  TOKEN_ELEVATION elevation{};
   DWORD size = 0;
-  GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
-  std::vector<BYTE> buffer(size);
-  if (size > 0 && GetTokenInformation(token, TokenIntegrityLevel, buffer.data(), size, &size)) {
-    PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer.data())->Label.Sid;
-    const UCHAR count = *GetSidSubAuthorityCount(sid);
-    if (count > 0) level = *GetSidSubAuthority(sid, count - 1);
-  } else {
-    const DWORD error = GetLastError();
-    CloseHandle(token);
-    SetLastError(error);
-    return std::nullopt;
-  }
+  const bool read = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) != 0;
+  const DWORD error = GetLastError();
   CloseHandle(token);
-  return level;
+  SetLastError(error);
+  if (!read) return std::nullopt;
+  return elevation.TokenIsElevated != 0;
 }
 
 struct DialogSearch {
@@ -221,15 +213,16 @@ bool Win32Host::SendCloseAndWait(WindowHandle window) {
 bool Win32Host::RunsWithHigherRights(WindowHandle window) {
   DWORD id = 0;
   if (GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &id) == 0 || id == 0) return false;
-  const std::optional<DWORD> own = IntegrityLevel(GetCurrentProcess());
+  const std::optional<bool> own = Elevated(GetCurrentProcess());
+  if (own.value_or(false)) return false;  // nothing runs higher than an elevated process of the user
   HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
   if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-  const std::optional<DWORD> theirs = IntegrityLevel(process);
+  const std::optional<bool> theirs = Elevated(process);
   const DWORD error = GetLastError();
   CloseHandle(process);
   // The token of an elevated process of the same user is closed to a process without elevation.
   if (!theirs) return error == ERROR_ACCESS_DENIED;
-  return own && *theirs > *own;
+  return *theirs;
 }
 
 std::optional<std::string> Win32Host::ShellOpen(const std::string& verb, const std::string& file,
