@@ -1,5 +1,6 @@
 """A game installed under a folder whose name holds Cyrillic letters, outside Wine's ANSI code page (1252):
-the whole check path and the update hand-over work from there as from any other folder."""
+the whole check path, the screenshot conversion in the folder above the mod directory and the update
+hand-over work from there as from any other folder."""
 import os
 import subprocess
 
@@ -31,6 +32,19 @@ class UnicodePathTest(GameTestCase):
         self.assertIn(b"#13 Second Man (234567) wallhack\r\n", log)
         self.stop_both()
         self.assertFalse(os.path.exists(self.path("zv.cfg")), "the exit sequence removes the game script")
+
+    def test_screenshots_in_a_cyrillic_folder_are_converted(self):
+        games = os.path.join(self.dir, GAMES)
+        self.mod = self.mod_dir(os.path.join(GAMES, "cstrike"))
+        subprocess.run(["convert", "-size", "64x48", "xc:red", "BMP3:" + os.path.join(games, "de_dust0000.bmp")],
+                       check=True)
+        self.start_zandrovel()
+        self.menu_command("mnuConvert")
+        self.assertEqual(self.wine.winctl("click", "--class", "#32770", "--title", "Convert Screenshots",
+                                          "--button", "Yes")[0], 0)
+        self.assertTrue(harness.wait_until(lambda: "Done." in self.log_pane(), 60, interval=0.2))
+        self.assertEqual(sorted(os.listdir(games)), ["cstrike", "de_dust1.jpg"])
+        self.stop_both()
 
     def test_update_hand_over_from_a_cyrillic_folder(self):
         program_dir = os.path.join(self.dir, GAMES, PROGRAM)
