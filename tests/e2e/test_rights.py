@@ -1,5 +1,6 @@
 """Zandrovel and the game started with different rights: a game started "as administrator" (elevated) beside
-a Zandrovel started normally gets none of Zandrovel's keys on Windows, so the log pane says once what to do.
+a Zandrovel started normally gets none of Zandrovel's keys on Windows, so the log pane says once what to do;
+and a "-close" from a normal start cannot reach an elevated instance, so a message says what to do.
 Wine runs every program elevated; "winctl limited" starts Zandrovel with the limited token that User Account
 Control links to an elevated one, as a normal start gets it."""
 import os
@@ -10,6 +11,8 @@ from hlsim import GameTestCase
 HIGHER_RIGHTS = ("ERROR: Half-Life runs with higher rights (as administrator) than Zandrovel, so Windows blocks the "
                  "keys Zandrovel presses in the game. Start both the same way: both as administrator or both "
                  "normally !")
+CLOSE_REFUSED = ("ERROR: The running Zandrovel was started with higher rights (as administrator), so it cannot be "
+                 "closed from here. Start both the same way: both as administrator or both normally !")
 
 
 class RightsTest(GameTestCase):
@@ -42,6 +45,17 @@ class RightsTest(GameTestCase):
         self.start_game()
         self.answer_twice()
         self.assertNotIn(HIGHER_RIGHTS, self.log_pane())
+        self.stop_both()
+
+    def test_close_request_from_a_normal_start_towards_an_elevated_instance_says_what_to_do(self):
+        self.mod = self.mod_dir()
+        self.start_zandrovel()
+        closer = self.launch(os.path.join(harness.BIN, "winctl.exe"), "limited",
+                             harness.win_path(self.path("Zandrovel.exe")), "-close", cwd=self.mod)
+        self.assertEqual(self.message_box(), CLOSE_REFUSED)
+        self.answer("OK")
+        self.assertEqual(closer.wait(30), 0)
+        self.assertTrue(self.main_window_exists(), "the elevated instance runs on")
         self.stop_both()
 
 
