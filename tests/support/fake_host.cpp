@@ -91,9 +91,11 @@ void FakeHost::RunMessageLoop() {
   CloseMainWindow();
 }
 
+// A posted close, handled at once: the window goes when the program has run its exit sequence.
 void FakeHost::CloseMainWindow() {
+  ++closeRequests;
   if (events_ == nullptr || mainWindowDestroyed) return;
-  events_->FormClose();
+  if (!events_->OnCloseRequest()) return;
   events_->FormDestroy();
   mainWindowDestroyed = true;
 }

@@ -159,6 +159,7 @@ class FakeHost : public platform::Host {
   bool CreateMainWindow(platform::MainWindowEvents& events) override;
   void RunMessageLoop() override;
   void CloseMainWindow() override;
+  int closeRequests = 0;
   void SetMainCaption(const std::string& text) override { caption = text; }
   void AppendLogLine(const std::string& text) override { log.push_back(text); }
   void ApplyTimer(platform::TimerId id, bool enabled, std::uint32_t interval) override {

@@ -20,7 +20,8 @@ namespace {
 class QuietEvents : public platform::MainWindowEvents {
  public:
   void FormCreate() override {}
-  void FormClose() override {}
+  bool OnCloseRequest() override { return true; }
+  void OnEndSession() override {}
   void FormDestroy() override {}
   void OnTimer(platform::TimerId) override {}
   void OnMenuCommand(int) override {}
