@@ -7,7 +7,7 @@ import time
 
 import harness
 from hlsim import STATUS, GameTestCase
-from test_irc import Ngircd, Peer
+from test_irc import Ngircd, Peer, use_test_relay
 
 # Four players, every one of them listed: a said report of seven lines, one a second.
 BLACKLIST = (b"banid 0.000 123456 // one\r\nbanid 0.000 234567 // two\r\n"
@@ -111,11 +111,7 @@ class IrcBurstTest(GameTestCase):
         bob.send("JOIN #Brannowick")
         self.assertIsNotNone(bob.wait(" 366 "))
         self.mod = self.mod_dir()
-        for name, value in (("IRCHost", "127.0.0.1"), ("IRCNick", "ZvPlayer"), ("IRCAltNick", "ZvOther"),
-                            ("IRCUserName", "zvuser"), ("IRCRealName", "Player")):
-            self.wine.reg_add(name, "REG_SZ", value)
-        for name, value in (("IRCPort", str(self.server.port)), ("IRCenable", "1"), ("IRCIdent", "0")):
-            self.wine.reg_add(name, "REG_DWORD", value)
+        use_test_relay(self.wine, self.server.port)
         self.start_zandrovel()
         self.start_game()
         self.assertIsNotNone(bob.wait(":ZvPlayer!", 60), "the relay did not join")
