@@ -42,8 +42,10 @@ void MainForm::FormClose() {
   // A running upload session uses objects the window frees when it is destroyed: end it now.
   anticheat::StopUploadSession();
   core::SaveSettings(host, core::S());
-  for (const char* name : {game::OutFileName, game::GameScriptName, console::TakenDumpName})
+  for (const char* name : {game::OutFileName, game::GameScriptName, console::TakenDumpName}) {
+    platform::files::ClearAttributes(name);
     platform::files::Delete(name);
+  }
   game::AdaptAutoexec(false);
   if (core::G().OptCmdMenu) game::RestoreCommandMenu();
   irc::Relay().Close();  // the Ident server stops; a connected client quits and disconnects
