@@ -20,7 +20,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 RELEASE = os.path.join(ROOT, "scripts", "release")
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
 NEXT_BUILD = os.environ.get("ZV_NEXT_BUILD", "")
-NEXT_VERSION = "1.3.041"
+NEXT_VERSION = "1.3.041"  # as scripts/test builds it ahead in build/windows-next
 CHANGELOG = ("# Changes\n\n## %s\n\n- The relay speaks again.\n- A second line of news.\n\n"
              "## 1.3.040\n\n- Not this one.\n" % NEXT_VERSION)
 VERSION_FILE = b"1.3.041\r\n-\r\nThe relay speaks again.\r\nA second line of news.\r\n"
