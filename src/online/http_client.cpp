@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/text.h"
 #include "platform/sockets.h"
-#include "shell/text.h"
 
 namespace online {
 namespace {
@@ -20,7 +20,7 @@ struct Url {
 
 Url ParseUrl(const std::string& text) {
   const std::string scheme = "http://";
-  if (!shell::StartsWith(text, scheme)) throw HttpError("Unsupported protocol.");
+  if (!core::StartsWith(text, scheme)) throw HttpError("Unsupported protocol.");
   const std::string rest = text.substr(scheme.size());
   const auto slash = rest.find_first_of("/?");
   const std::string authority = rest.substr(0, slash);
@@ -52,7 +52,7 @@ std::string RequestTarget(const std::string& path) {
 
 // Resolves a Location header against the address it came from.
 std::string Resolve(const Url& base, const std::string& location) {
-  if (shell::StartsWith(location, "http://")) return location;
+  if (core::StartsWith(location, "http://")) return location;
   const std::string origin = "http://" + base.host + ":" + std::to_string(base.port);
   if (!location.empty() && location[0] == '/') return origin + location;
   const auto lastSlash = base.path.substr(0, base.path.find('?')).rfind('/');
@@ -162,13 +162,13 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
         const std::string line = data.substr(lineStart, lineEnd - lineStart);
         if (lineStart == 0) {
           statusLine = line;
-          if (!shell::StartsWith(line, "HTTP/") || line.size() < 12) throw HttpError("Invalid response.");
+          if (!core::StartsWith(line, "HTTP/") || line.size() < 12) throw HttpError("Invalid response.");
           status = std::atoi(line.substr(9, 3).c_str());
           continue;
         }
         const auto colon = line.find(':');
         if (colon == std::string::npos) continue;
-        const std::string name = shell::LowerCase(TrimBlanks(line.substr(0, colon)));
+        const std::string name = core::LowerCase(TrimBlanks(line.substr(0, colon)));
         const std::string value = TrimBlanks(line.substr(colon + 1));
         if (name == "content-length") {
           contentLength = 0;
