@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "game/game_script.h"
-#include "shell/main_form.h"
-#include "shell/menus.h"
+#include "app/main_form.h"
+#include "app/menus.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -28,9 +28,10 @@ class PlayerDocsTest : public testing_support::ProgramTest {
  protected:
   // The help lines of the log pane with every optional line shown: IRC on, a spraylogo, a media player.
   std::vector<std::string> HelpLines() {
-    shell::S().IRCenable = true;
+    core::S().IRCenable = true;
+    host.Key(core::SettingsKeyPath)["IRCenable"] = testing_support::FakeHost::Dword(1);
     dir.Write("pldecal.red.wad", "r");
-    shell::MainForm form{host};
+    app::MainForm form{host};
     host.events_ = &form;
     form.FormCreate();
     const auto start = std::find(host.log.begin(), host.log.end(),
@@ -47,7 +48,7 @@ class PlayerDocsTest : public testing_support::ProgramTest {
 
 TEST_F(PlayerDocsTest, EveryHelpLineStandsInBothTexts) {
   const auto lines = HelpLines();
-  ASSERT_GE(lines.size(), 9u);
+  ASSERT_GE(lines.size(), 9u);  // zvirc and zvspray included
   for (const auto& line : lines) {
     const auto tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
@@ -74,7 +75,7 @@ TEST_F(PlayerDocsTest, EveryAliasOfTheGameScriptIsNamed) {
 
 TEST_F(PlayerDocsTest, EveryMenuCaptionStandsInBothTexts) {
   int checked = 0;
-  for (const auto& item : shell::MenuLayout()) {
+  for (const auto& item : app::MenuLayout()) {
     // Separators, the pop-up's root, the F-key choices (named as a range) and the icon menu's first item,
     // whose caption is set when the menu opens.
     if (item.caption.empty() || item.popupRoot || item.caption == "Action" ||
