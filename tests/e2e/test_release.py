@@ -168,6 +168,7 @@ class ReleaseUpdateTest(GameTestCase):
         for name, data in files.items():
             self.assertNotIn(secret, data, name)
             self.assertNotIn(self.secret.encode(), data, name)
+        self.assertEqual(os.stat(self.dist).st_mode & 0o755, 0o755, "dist/ can be served by another user")
         self.assertNotIn(self.secret, self.output)
         self.assertIn("version %s" % NEXT_VERSION, self.output)
 
