@@ -11,6 +11,7 @@
 #include "checks/wonid_log.h"
 #include "console/poller.h"
 #include "convert/screenshot_conversion.h"
+#include "core/lifecycle.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/version.h"
@@ -36,6 +37,8 @@ constexpr std::uint32_t kLeftButtonDoubleClick = 0x0203;
 MainForm::MainForm(platform::Host& h) : host(h) { core::Timers().Attach(&host); }
 
 void MainForm::OnTimer(platform::TimerId id) {
+  Running running(*this);
+  if (core::Closing()) return;  // a close is pending: no new work
   switch (id) {
     case platform::TimerId::CondumpCheck:
       console::tmrCondumpCheckTimer();
@@ -60,6 +63,8 @@ void MainForm::OnTimer(platform::TimerId id) {
 }
 
 void MainForm::OnMenuOpen(int id) {
+  Running running(*this);
+  if (core::Closing()) return;  // a close is pending: no new work
   if (id == core::mnuFile) mnuFileClick();
   if (id == core::mnuOptions) mnuOptionsClick();
   if (id == core::mnuFKey) mnuFKeyClick();
@@ -112,7 +117,11 @@ void MainForm::mnuActionClick() {
   }
 }
 
-void MainForm::OnTrayMessage(std::uint32_t mouseMessage) { TaskbarEvent(mouseMessage); }
+void MainForm::OnTrayMessage(std::uint32_t mouseMessage) {
+  Running running(*this);
+  if (core::Closing()) return;
+  TaskbarEvent(mouseMessage);
+}
 
 void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
   if (mouseMessage == kLeftButtonDoubleClick) {
@@ -124,6 +133,8 @@ void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
 }
 
 void MainForm::OnMenuCommand(int id) {
+  Running running(*this);
+  if (core::Closing()) return;  // a close is pending: no new work
   core::Settings& s = core::S();
   switch (id) {
     case core::mnuExit:

@@ -5,6 +5,7 @@
 #include "anticheat/activation.h"
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -65,7 +66,8 @@ void RunMainWindow(platform::Host& host) {
   MainForm form(host);
   if (!host.CreateMainWindow(form)) return;
   if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNo,
-                                         MsgIcon::Question) == platform::MsgResult::Yes) {
+                                         MsgIcon::Question) == platform::MsgResult::Yes &&
+      !core::Closing()) {
     anticheat::mnuZVACClick();
   }
   if (core::G().OptHigh) host.RaisePriority();

@@ -11,6 +11,7 @@
 #include "console/announcement.h"
 #include "console/dump_files.h"
 #include "console/utility_commands.h"
+#include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -111,6 +112,7 @@ void ZvTime() {
 }  // namespace
 
 void Dispatch(const std::string& command) {
+  if (core::Closing()) return;
   if (core::StartsWith(command, "rididodo")) {
     AnticheatAnnouncement(command);
   } else if (command == "zvin" || command == "zvinc" || command == "zvsay" || command == "zvsayc") {

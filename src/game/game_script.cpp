@@ -41,6 +41,7 @@ void WriteGameScript(int key) {
     core::LogLine("Changing F key to F" + std::to_string(key) + " ...");
     s.FKey = key;
   }
+  platform::files::ClearAttributes(GameScriptName);
   if (platform::files::Exists(GameScriptName) && !platform::files::Delete(GameScriptName))
     core::FatalStop("Could not delete zv.cfg. Perhaps write protected ?");
   const auto& g = core::G();

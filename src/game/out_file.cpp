@@ -1,5 +1,6 @@
 #include "game/out_file.h"
 
+#include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -17,6 +18,8 @@ std::uint8_t TriggerKeyCode(int fkey) {
 }
 
 void WriteOutFile(const std::string& text) {
+  // Once the program closes the game gets nothing more: the exit deletes out.cfg and it must stay gone.
+  if (core::Closing()) return;
   platform::files::ClearAttributes(OutFileName);
   core::DebugLine("Creating out.cfg ...");
   if (!platform::files::WriteAll(OutFileName, text + "\r\n")) {
@@ -28,6 +31,7 @@ void WriteOutFile(const std::string& text) {
 
 void PressTriggerKey() {
   core::Delay(250);
+  if (core::Closing()) return;
   platform::Host& host = core::TheHost();
   const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
   // The key reaches the game only through the input focus; a game in the background runs out.cfg when

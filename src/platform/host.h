@@ -60,7 +60,13 @@ class MainWindowEvents {
  public:
   virtual ~MainWindowEvents() = default;
   virtual void FormCreate() = 0;
-  virtual void FormClose() = 0;
+  // The window was asked to close (its close box, "Exit", another program). True when the program has run
+  // its exit sequence and the window may be destroyed now; false when the close is carried out later (a
+  // command is still running; the program closes the window again when it has ended) or has been already.
+  virtual bool OnCloseRequest() = 0;
+  // The Windows session ends (shut down, restart, log off): the program runs its exit sequence now, in a
+  // form that cannot block. No close or destroy follows.
+  virtual void OnEndSession() = 0;
   virtual void FormDestroy() = 0;
   virtual void OnTimer(TimerId id) = 0;
   virtual void OnMenuCommand(int id) = 0;
@@ -118,6 +124,7 @@ class Host {
   // Windows of other programs (and of other instances of this one).
   virtual WindowHandle FindTopWindow(const std::string& className) = 0;
   virtual WindowHandle ForegroundWindow() = 0;
+  // Asks the window to close and returns when its process has ended (at most about 30 s).
   virtual void SendCloseAndWait(WindowHandle window) = 0;
 
   // Keyboard input as the user types it: key down, then key up, with the layout's scan code.
@@ -149,6 +156,7 @@ class Host {
   // The main window (class TfrmZV), created hidden. Create runs events.FormCreate before it returns.
   virtual bool CreateMainWindow(MainWindowEvents& events) = 0;
   virtual void RunMessageLoop() = 0;
+  // Posts a close request to the main window; it is handled by the message loop or the next wait.
   virtual void CloseMainWindow() = 0;
   virtual void SetMainCaption(const std::string& caption) = 0;
   virtual void AppendLogLine(const std::string& text) = 0;
@@ -166,6 +174,7 @@ class Host {
   virtual void ShowMainWindow() = 0;  // restore, bring to the front, show
   virtual void HideMainWindow() = 0;
   virtual void HideTaskbarButton() = 0;
+  // Adds the icon; the host adds it again whenever the taskbar is created anew (Explorer restarted).
   virtual bool AddTrayIcon() = 0;
   virtual void RemoveTrayIcon() = 0;
 

@@ -50,8 +50,10 @@ class FakeHost : public platform::Host {
   bool registryBroken = false;
   bool protectionBroken = false;
   std::uint32_t tick = 1000;
-  std::function<void()> onMessageLoop;  // runs while the "message loop" runs, before the window closes
+  std::function<void()> onMessageLoop;      // runs while the "message loop" runs, before the window closes
   std::function<void()> onProcessMessages;  // runs inside every message pump (a Delay, say)
+  std::function<void()> onMessageBox;       // runs while a message box is open
+  std::uint32_t tickPerRead = 0;            // the clock moves on by this much at every reading
   platform::WindowHandle foreground = 0;
   std::string nowText = "13.12.2026 20:15:00";
   double nowSerial = 46369.84375;
@@ -133,7 +135,7 @@ class FakeHost : public platform::Host {
     work();
   }
   std::mutex synchronizeMutex;
-  std::uint32_t TickCount() override { return tick; }
+  std::uint32_t TickCount() override { return tick += tickPerRead; }
   void ProcessMessages() override {
     ++processMessagesCount;
     if (onProcessMessages) onProcessMessages();
@@ -143,10 +145,12 @@ class FakeHost : public platform::Host {
   bool CreateMainWindow(platform::MainWindowEvents& events) override;
   void RunMessageLoop() override;
   void CloseMainWindow() override;
+  int closeRequests = 0;
   void SetMainCaption(const std::string& text) override { caption = text; }
   void AppendLogLine(const std::string& text) override { log.push_back(text); }
   void ApplyTimer(platform::TimerId id, bool enabled, std::uint32_t interval) override {
     timers[id] = {enabled, interval};
+    if (!enabled) calls.push_back("TimerOff");
   }
 
   void BuildMenus(const std::vector<platform::MenuItemSpec>& items) override { menus = items; }
@@ -189,7 +193,7 @@ class FakeHost : public platform::Host {
   // test's edit (when set) plays the user, and the dialog then closes with OK unless it says cancel.
   std::vector<platform::IrcDialogValues> ircDialogs;
   std::function<bool(platform::IrcDialogValues&)> ircDialogUser;  // false: Cancel
-  std::vector<platform::IrcDialogValues> ircDialogRefusals;  // values shown back after a refused OK
+  std::vector<platform::IrcDialogValues> ircDialogRefusals;       // values shown back after a refused OK
   std::vector<platform::ProxyDialogValues> proxyDialogs;
   std::function<bool(platform::ProxyDialogValues&)> proxyDialogUser;
   std::vector<std::string> sayCmdDialogs;

@@ -6,7 +6,9 @@
 
 #include "anticheat/anticheat_state.h"
 #include "checks/check_state.h"
+#include "core/lifecycle.h"
 #include "core/main_window.h"
+#include "game/autoexec.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -19,6 +21,8 @@ namespace testing_support {
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() {
+    core::ResetLifecycle();
+    game::ForgetAdaptedFiles();
     core::G() = core::Options{};
     core::S() = core::Settings{};
     checks::C() = checks::CheckState{};

@@ -101,7 +101,9 @@ void Win32Host::SetAppTitle(const std::string& title) { appTitle_ = title; }
 
 bool Win32Host::CreateSingleInstanceMutex(const std::string& name) {
   mutex_ = CreateMutexA(nullptr, TRUE, name.c_str());
-  return !(mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS);
+  // Access denied: the mutex exists and belongs to an instance that runs with higher rights.
+  if (mutex_ == nullptr) return GetLastError() != ERROR_ACCESS_DENIED;
+  return GetLastError() != ERROR_ALREADY_EXISTS;
 }
 
 void Win32Host::RaisePriority() {
@@ -160,10 +162,6 @@ void Win32Host::PressKey(std::uint8_t virtualKey) {
 
 WindowHandle Win32Host::FindTopWindow(const std::string& className) {
   return reinterpret_cast<WindowHandle>(FindWindowA(className.c_str(), nullptr));
-}
-
-void Win32Host::SendCloseAndWait(WindowHandle window) {
-  SendMessageA(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0);
 }
 
 void Win32Host::ShellOpen(const std::string& verb, const std::string& file, const std::string& params) {
@@ -299,6 +297,7 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   SendMessageA(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   LayoutChildren();
 
+  taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
   creating_ = true;
   events.FormCreate();
   creating_ = false;
@@ -444,14 +443,28 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         closePending_ = true;
         return 0;
       }
-      if (events_ != nullptr) events_->FormClose();
-      DestroyWindow(main_);
+      if (events_ == nullptr || events_->OnCloseRequest()) {
+        DestroyWindow(main_);
+      } else {
+        EndModalWindows();
+      }
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // After this message no close or destroy comes: the process may be ended at any moment.
+      if (wParam && events_ != nullptr) {
+        events_->OnEndSession();
+        RemoveTrayIcon();
+        DestroyWindow(main_);
+      }
       return 0;
     case WM_DESTROY:
       if (events_ != nullptr) events_->FormDestroy();
       PostQuitMessage(0);
       return 0;
     default:
+      if (message == taskbarCreated_ && taskbarCreated_ != 0 && trayIconAdded_) AddTrayIcon();
       break;
   }
   return DefWindowProcA(main_, message, wParam, lParam);

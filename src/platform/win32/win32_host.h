@@ -113,6 +113,11 @@ class Win32Host : public Host {
   // process is handled whenever the set-up waits for one) is carried out once the set-up is complete.
   bool creating_ = false;
   bool closePending_ = false;
+  bool trayIconAdded_ = false;
+  UINT taskbarCreated_ = 0;  // the message Explorer broadcasts when it has made a new taskbar
+  // Answers every modal dialog and message box of this thread the way their Cancel or No button does, and
+  // closes a tray menu that is open: a close request does not wait for the user.
+  void EndModalWindows();
   std::size_t logLines_ = 0;
   std::string appTitle_;
   DWORD windowThread_ = GetCurrentThreadId();
