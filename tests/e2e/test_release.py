@@ -104,7 +104,7 @@ class ReleaseUpdateTest(GameTestCase):
         with open(os.path.join(cls.keys, "CHANGELOG.md"), "w") as changelog:
             changelog.write(CHANGELOG)
         # The newer program trusts the test key, as a release trusts its own.
-        subprocess.run(["cmake", "-S", ROOT, "-B", NEXT_BUILD, "-G", "Unix Makefiles",
+        subprocess.run(["cmake", "-S", ROOT, "-B", NEXT_BUILD, "--no-warn-unused-cli", "-G", "Unix Makefiles",
                         "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(ROOT, "cmake", "mingw-w64-x86_64.cmake"),
                         "-DCMAKE_BUILD_TYPE=Release", "-DZV_TEST_PROGRAM_VERSION=" + NEXT_VERSION,
                         "-DZV_RELEASE_PUBLIC_KEY=" + cls.public], check=True, stdout=subprocess.DEVNULL)
