@@ -1,6 +1,7 @@
 """The main job on this machine: a demo mod directory with a banned list, the game simulator and Zandrovel
 under Wine, a zvin check typed into the simulated console, the console transcript printed, and a
-screenshot of the shown main window saved as build/demo/zandrovel.png."""
+screenshot of the shown main window saved as build/demo/zandrovel.png. An update host on loopback answers
+the program's update check with its own version, so no update is offered."""
 import os
 import shutil
 import subprocess
@@ -31,13 +32,27 @@ exe = os.path.join(mod, "Zandrovel.exe")
 shutil.copyfile(os.path.join(harness.BIN, "Zandrovel.exe"), exe)
 
 
+def build_version():
+    """The version the build's program calls itself (written by the CMake configuration)."""
+    with open(os.path.join(build, "release_info.txt")) as facts:
+        return dict(line.strip().partition("=")[::2] for line in facts)["version"]
+
+
 def say(title, lines):
     print(title)
     for line in lines:
         print("  " + line)
 
 
+# The update host's version file as a release of this very version would serve it: no newer version.
+update_host = os.path.join(demo, "update-host")
+os.makedirs(update_host)
+with open(os.path.join(update_host, "zandrovel.txt"), "wb") as version_file:
+    version_file.write(build_version().encode("ascii") + b"\r\n-\r\n")
+server, address = harness.serve_folder(update_host)
+
 wine = harness.Wine()
+wine.env["ZANDROVEL_UPDATE_ADDRESS"] = address
 wine.start()
 try:
     wine.reg_delete()  # a first start, as a new user sees it
@@ -46,6 +61,13 @@ try:
     print("Zandrovel asks:", question, "-> No")
     wine.winctl("click", "--class", "#32770", "--title", "Zandrovel", "--button", "No")
     wine.winctl("gone", "--class", "#32770", "--title", "Zandrovel")
+
+    # The update check a second after start, answered by the update host above.
+    def update_checked():
+        code, log = wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
+        lines = log.split("\r\n")
+        return any(line == "Checking for update ..." and answer for line, answer in zip(lines, lines[1:]))
+    harness.wait_until(update_checked, 30, interval=0.3)
 
     game = Hlsim(wine, mod)
     game.start("--windowed")
@@ -72,3 +94,5 @@ try:
     program.wait(30)
 finally:
     wine.stop()
+    server.shutdown()
+    server.server_close()

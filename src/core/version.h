@@ -2,8 +2,13 @@
 
 namespace core {
 
-// The program's version text, shown in the log, the about box, check headers and the update check.
+// The program's version text, shown in the log, the about box, check headers and the update check. A test
+// build may call itself newer (CMake setting ZV_TEST_PROGRAM_VERSION) to have an update to offer.
+#ifdef ZV_TEST_PROGRAM_VERSION
+inline constexpr const char* ProgramVersion = ZV_TEST_PROGRAM_VERSION;
+#else
 inline constexpr const char* ProgramVersion = "1.3.040";
+#endif
 
 inline constexpr const char* AppTitle = "Zandrovel";
 inline constexpr const char* MutexName = "Zandrovel";

@@ -6,7 +6,14 @@
 
 #include "platform/files.h"
 
+#ifndef ZV_RELEASE_PUBLIC_KEY
+#error "The build names the release public key (CMake setting ZV_RELEASE_PUBLIC_KEY)"
+#endif
+
 namespace online {
+
+const char* const ReleasePublicKeyHex = ZV_RELEASE_PUBLIC_KEY;
+
 namespace {
 
 bool FromHex(const std::string& hex, unsigned char* out, std::size_t size) {

@@ -7,8 +7,9 @@
 namespace online {
 
 inline constexpr const char* SignatureSuffix = ".sig";
-// The public key of the release signing key (not a secret; the private key never enters the repository).
-inline constexpr const char* ReleasePublicKeyHex = "ee6cc1e054b9f58d3afff6feb11fb747ea3515a72f03a4ee145b082a3ab2fd4e";
+// The public key of the release signing key, 64 hex digits (not a secret; the private key never enters the
+// repository). The build sets it: CMake setting ZV_RELEASE_PUBLIC_KEY.
+extern const char* const ReleasePublicKeyHex;
 // A test installation may name another public key (64 hex digits) here.
 inline constexpr const char* PublicKeyVariable = "ZANDROVEL_UPDATE_PUBLIC_KEY";
 

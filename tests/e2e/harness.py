@@ -15,6 +15,8 @@ PREFIX = os.environ.get("ZV_WINEPREFIX", "")
 WORK = os.environ.get("ZV_E2E_WORK", "")
 
 QUESTION = "AntiCheat feature is inactive. Activate ?"
+# Wine's own fonts (Debian package fonts-wine): Marlett draws the caption buttons, Tahoma is the dialog font.
+WINE_FONTS = "/usr/share/wine/fonts"
 KEY = r"HKCU\Software\Zandrovel"
 
 
@@ -52,6 +54,23 @@ def wait_until(condition, timeout, interval=0.05, stop=None):
         if time.monotonic() >= deadline or (stop is not None and stop()):
             return bool(condition())
         time.sleep(interval)
+
+
+def serve_folder(folder):
+    """A plain HTTP server on loopback that serves the files of the folder as they are, on a thread of this
+    process; returns the server (shutdown() ends it) and its "host:port"."""
+    import functools
+    import http.server
+    import threading
+
+    class QuietHandler(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                             functools.partial(QuietHandler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, "127.0.0.1:%d" % server.server_address[1]
 
 
 def win_path(path):
@@ -96,8 +115,18 @@ class Wine:
                        "/d", "1024x768", "/f"])
             subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
             open(marker, "w").close()
+        self.install_fonts()
         # Bring up the wineserver and the desktop before the first timed step of a test.
         self.call(["wine", os.path.join(BIN, "winctl.exe"), "list"], timeout=300)
+
+    def install_fonts(self):
+        """Debian's Wine does not put its own fonts into a new prefix, and without Marlett a window's caption
+        buttons show as the letters "0 1 r". They go where Windows keeps its fonts."""
+        fonts = os.path.join(PREFIX, "drive_c", "windows", "Fonts")
+        os.makedirs(fonts, exist_ok=True)
+        for name in os.listdir(WINE_FONTS):
+            if not os.path.exists(os.path.join(fonts, name)):
+                shutil.copyfile(os.path.join(WINE_FONTS, name), os.path.join(fonts, name))
 
     def stop(self):
         self.end_all_programs()

@@ -1,0 +1,91 @@
+// The player's texts (README.md and the guide in the release zip) name the commands and menus as the program
+// itself does: its help text in the log pane, its game script's aliases and its menu captions.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "game/game_script.h"
+#include "app/main_form.h"
+#include "app/menus.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+std::string SourceFile(const std::string& name) {
+  std::ifstream in(std::string(ZV_SOURCE_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs of blanks, tabs and line ends become one blank, so that wrapped and aligned text compares.
+std::string OneBlank(const std::string& text) {
+  std::istringstream words(text);
+  std::string word, joined;
+  while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+  return joined;
+}
+
+class PlayerDocsTest : public testing_support::ProgramTest {
+ protected:
+  // The help lines of the log pane with every optional line shown: IRC on, a spraylogo, a media player.
+  std::vector<std::string> HelpLines() {
+    core::S().IRCenable = true;
+    host.Key(core::SettingsKeyPath)["IRCenable"] = testing_support::FakeHost::Dword(1);
+    dir.Write("pldecal.red.wad", "r");
+    app::MainForm form{host};
+    host.events_ = &form;
+    form.FormCreate();
+    const auto start = std::find(host.log.begin(), host.log.end(),
+                                 "The following commands are available in your Half-Life (1.1.0.9+) console:");
+    EXPECT_NE(start, host.log.end());
+    std::vector<std::string> lines;
+    for (auto line = start + 2; line != host.log.end() && !line->empty(); ++line) lines.push_back(*line);
+    return lines;
+  }
+
+  const std::string readme = SourceFile("README.md");
+  const std::string guide = OneBlank(SourceFile("docs/player-guide.txt"));
+};
+
+TEST_F(PlayerDocsTest, EveryHelpLineStandsInBothTexts) {
+  const auto lines = HelpLines();
+  ASSERT_GE(lines.size(), 9u);  // zvirc and zvspray included
+  for (const auto& line : lines) {
+    const auto tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string command = line.substr(0, tab);
+    const std::string text = OneBlank(line.substr(tab));
+    EXPECT_NE(readme.find("| `" + command + "` | " + text), std::string::npos) << "README.md lacks: " << line;
+    EXPECT_NE(guide.find(command + " " + text), std::string::npos) << "the guide lacks: " << line;
+  }
+}
+
+TEST_F(PlayerDocsTest, EveryAliasOfTheGameScriptIsNamed) {
+  for (const auto& line : game::GameScriptLines(12, true, true, true)) {
+    const std::string prefix = "alias zv";
+    if (line.rfind(prefix, 0) != 0) continue;
+    const std::string command = line.substr(6, line.find(' ', 6) - 6);
+    if (command == "zvout") continue;  // the answer's own alias, not for typing
+    // Alone or with its arguments ("`zvadd WONID NAME`").
+    EXPECT_TRUE(readme.find("`" + command + "`") != std::string::npos ||
+                readme.find("`" + command + " ") != std::string::npos)
+        << "README.md lacks " << command;
+    EXPECT_NE(guide.find(command), std::string::npos) << "the guide lacks " << command;
+  }
+}
+
+TEST_F(PlayerDocsTest, EveryMenuCaptionStandsInBothTexts) {
+  int checked = 0;
+  for (const auto& item : app::MenuLayout()) {
+    // Separators, the pop-up's root, the F-key choices (named as a range) and the icon menu's first item,
+    // whose caption is set when the menu opens.
+    if (item.caption.empty() || item.popupRoot || item.caption == "Action" ||
+        (item.caption.size() <= 3 && item.caption[0] == 'F'))
+      continue;
+    EXPECT_NE(readme.find("`" + item.caption + "`"), std::string::npos) << "README.md lacks " << item.caption;
+    EXPECT_NE(guide.find(OneBlank(item.caption)), std::string::npos) << "the guide lacks " << item.caption;
+    ++checked;
+  }
+  EXPECT_GE(checked, 30);
+}
+
+}  // namespace
