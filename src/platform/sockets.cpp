@@ -129,6 +129,15 @@ void ClaimPort(std::intptr_t handle) {
 #endif
 }
 
+// Winsock refuses a bind with WSAEACCES where the port is held exclusively by another socket (Wine does so
+// for any exclusive holder): for the user that is a port in use, like WSAEADDRINUSE.
+int BindError(int code) {
+#ifdef _WIN32
+  if (code == WSAEACCES) return kAddressInUse;
+#endif
+  return code;
+}
+
 std::uint16_t PortOf(std::intptr_t handle, bool peer) {
   sockaddr_storage address{};
   socklen_t length = sizeof address;
@@ -249,7 +258,12 @@ std::unique_ptr<TcpListener> TcpListener::Listen(std::uint16_t port, bool loopba
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
-  if (bind(N(handle), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(N(handle), 8) != 0) {
+  if (bind(N(handle), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    error = ErrorText(BindError(LastError()));
+    CloseNative(handle);
+    return nullptr;
+  }
+  if (listen(N(handle), 8) != 0) {
     error = ErrorText(LastError());
     CloseNative(handle);
     return nullptr;

@@ -56,6 +56,28 @@ void PortHeldByOwnListenerIsRefused() {
   CHECK(third != nullptr);
 }
 
+// A program that binds with SO_REUSEADDR, which on Windows may take a port held without exclusive use.
+bool HijackBinds(std::uint16_t port) {
+  SOCKET other = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  BOOL reuse = TRUE;
+  setsockopt(other, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  const bool bound = bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  closesocket(other);
+  return bound;
+}
+
+void HeldPortCannotBeTakenOver() {
+  std::string error;
+  auto listener = net::TcpListener::Listen(0, false, error);
+  CHECK(listener != nullptr);
+  if (!listener) return;
+  CHECK(!HijackBinds(listener->Port()));
+}
+
 void RefusedConnectIsReportedAtOnce() {
   std::string error;
   auto listener = net::TcpListener::Listen(0, true, error);
@@ -94,6 +116,7 @@ int main() {
   CHECK(net::Startup());
   PortHeldByAnotherProgramIsRefused();
   PortHeldByOwnListenerIsRefused();
+  HeldPortCannotBeTakenOver();
   RefusedConnectIsReportedAtOnce();
   ConnectAndEcho();
   return win32_tests::Summary();
