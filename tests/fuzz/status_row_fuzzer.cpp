@@ -1,0 +1,16 @@
+// One row of the status table, the name chosen by another player: the fields taken from it and the report
+// line they make.
+#include "dump/list_search.h"
+#include "dump/status_table.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string row(reinterpret_cast<const char*>(data), size);
+  const bool isRow = dump::IsStatusRow(row);
+  FUZZ_EXPECT(isRow == (!row.empty() && row[0] == '#'));
+  const dump::PlayerEntry player = dump::ParseStatusRow(row);
+  FUZZ_EXPECT(player.name.size() + player.userid.size() + player.uniqueid.size() <= row.size());
+  const std::string line = dump::ResultLine(player, "comment");
+  FUZZ_EXPECT(line.find(player.uniqueid) != std::string::npos);
+  return 0;
+}
