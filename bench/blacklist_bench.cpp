@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "dump/list_search.h"
-#include "shell/runtime.h"
+#include "checks/list_search.h"
+#include "core/runtime.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
 #include "time_reporter.h"
@@ -43,7 +43,7 @@ class Fixture {
  public:
   Fixture() {
     // Written line by line, so that making the file does not raise the peak memory.
-    std::ofstream list(dump::BlacklistFileName, std::ios::binary);
+    std::ofstream list(checks::BlacklistFileName, std::ios::binary);
     for (int i = 0; i < kLines; ++i)
       list << "banid 0.000 " << 1000000 + i * 7 << " // Banned for cheating, case " << i << "\r\n";
     list.close();
@@ -54,18 +54,18 @@ class Fixture {
       players_.push_back({"Player " + std::to_string(i), std::to_string(100 + i), std::to_string(wonid), false});
       ids << wonid << "\n";
     }
-    size_ = fs::file_size(dump::BlacklistFileName);
-    shell::SetHost(&host_);
+    size_ = fs::file_size(checks::BlacklistFileName);
+    core::SetHost(&host_);
     peakBefore_ = PeakKib();
   }
-  dump::PlayerTable& players() { return players_; }
+  checks::PlayerTable& players() { return players_; }
   ClockHost& host() { return host_; }
   std::size_t size() const { return size_; }
   long peakBefore() const { return peakBefore_; }
 
  private:
   testing_support::TempDir dir_;  // the current directory while the benchmarks run
-  dump::PlayerTable players_;
+  checks::PlayerTable players_;
   ClockHost host_;
   std::size_t size_ = 0;
   long peakBefore_ = 0;
@@ -81,7 +81,7 @@ void BM_SearchBlacklistFile(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::string> report;
     std::string vote;
-    dump::SearchBlacklistFile(fixture.players(), report, vote);
+    checks::SearchBlacklistFile(fixture.players(), report, vote);
     fixture.host().log.clear();
     // The empty line, 16 hits and the count line.
     if (report.size() != 18 || vote != "100") state.SkipWithError("wrong search result");

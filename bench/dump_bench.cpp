@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dump/dump_reader.h"
+#include "console/dump_reader.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 #include "time_reporter.h"
@@ -55,10 +55,10 @@ void BM_TakeOverAndRead(benchmark::State& state) {
   for (auto _ : state) {
     platform::files::Rename("condump000.txt", "condump.tmp");
     auto content = platform::files::ReadAll("condump.tmp");
-    auto reading = dump::ReadDump(*content, "46369,5");
+    auto reading = console::ReadDump(*content, "46369,5");
     benchmark::DoNotOptimize(reading);
     platform::files::Rename("condump.tmp", "condump000.txt");
-    if (reading.players.size() != 32) state.SkipWithError("status table not read");
+    if (reading.Players.size() != 32) state.SkipWithError("status table not read");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "online/online_search.h"
-#include "shell/runtime.h"
+#include "checks/online_search.h"
+#include "core/runtime.h"
 #include "support/fake_host.h"
 #include "time_reporter.h"
 
@@ -28,12 +28,12 @@ testing_support::FakeHost& Host() {
 
 void BM_OnlineAnswer(benchmark::State& state) {
   const std::string body = LongAnswer(static_cast<std::size_t>(state.range(0)) << 20);
-  const dump::PlayerTable players = {{"Bob", "7", "123456", false}};
-  shell::SetHost(&Host());
+  const checks::PlayerTable players = {{"Bob", "7", "123456", false}};
+  core::SetHost(&Host());
   for (auto _ : state) {
     std::vector<std::string> report;
     std::string firstHit;
-    if (online::ReadOnlineAnswer(body, players, report, firstHit) != 1) state.SkipWithError("no hit read");
+    if (checks::ReadOnlineAnswer(body, players, report, firstHit) != 1) state.SkipWithError("no hit read");
     Host().log.clear();
     benchmark::DoNotOptimize(report);
   }

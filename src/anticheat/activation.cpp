@@ -1,7 +1,9 @@
 #include "anticheat/activation.h"
 
-#include "shell/settings.h"
-#include "shell/version.h"
+#include "core/main_window.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/version.h"
 
 namespace anticheat {
 
@@ -18,20 +20,20 @@ const char* const ConsentText =
     "Otherwise, if you don't agree to this condition,\n\r"
     "you will have to click \"No\".";
 
-void mnuZVACClick(shell::MainForm& form) {
-  shell::Settings& s = shell::S();
+void mnuZVACClick() {
+  core::Settings& s = core::S();
   if (s.ZVAC) {
     s.ZVAC = false;
   } else {
-    s.ZVAC = form.host.MessageBox(ConsentText, shell::AppTitle, platform::MsgButtons::YesNo,
-                                  platform::MsgIcon::Question) == platform::MsgResult::Yes;
+    s.ZVAC = core::TheHost().MessageBox(ConsentText, core::AppTitle, platform::MsgButtons::YesNo,
+                                        platform::MsgIcon::Question) == platform::MsgResult::Yes;
   }
-  form.tmrConnect.SetEnabled(s.ZVAC);
+  core::Timers().tmrConnect.SetEnabled(s.ZVAC);
   if (s.ZVAC) {
-    form.SetCaption(shell::CaptionActive);
+    core::SetCaption(core::CaptionActive);
   } else {
-    form.SetCaption(shell::CaptionInactive);
-    form.tmrScreen.SetEnabled(false);
+    core::SetCaption(core::CaptionInactive);
+    core::Timers().tmrScreen.SetEnabled(false);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "anticheat/upload_session.h"
-#include "shell/globals.h"
-#include "shell/runtime.h"
+#include "core/options.h"
+#include "core/runtime.h"
 
 namespace anticheat {
 namespace {
@@ -41,16 +41,24 @@ void SeedRandom(std::uint32_t seed) {
 }
 
 void PrepareCaptureObjects() {
-  platform::Host& host = shell::TheHost();
+  platform::Host& host = core::TheHost();
   AntiCheatState& ac = AC();
   std::string name = host.DisplayDeviceName();
   name = name.substr(0, std::min(name.find('\0'), kDeviceNameLength));
   ac.DisplayDeviceName = name;
-  ac.IdTCPClient.SetLineSpeed(shell::G().LineSpeed);
+  ac.IdTCPClient.SetLineSpeed(core::G().LineSpeed);
   ac.ShotBitmap = platform::Pixels{};
   ac.ShotReady = false;
   ac.UploadBusy = false;
-  ac.ScreenDC = shell::G().OptLag1 && host.AcquireScreenDC();
+  ac.ScreenDC = core::G().OptLag1 && host.AcquireScreenDC();
+  ForgetAnnouncedServer();
+}
+
+void ForgetAnnouncedServer() {
+  AntiCheatState& ac = AC();
+  ac.AcTicket.clear();
+  ac.AcHost.clear();
+  ac.AcPort = 0;
 }
 
 void StopUploadSession() {
@@ -59,7 +67,7 @@ void StopUploadSession() {
   ac.IdTCPClient.Stop();
   // The session may be handing its log line to this thread; keep messages running until it is done.
   while (ac.UploadBusy) {
-    shell::TheHost().ProcessMessages();
+    core::TheHost().ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ac.UploadThread.reset();
@@ -69,7 +77,7 @@ void StopUploadSession() {
 void ReleaseCaptureObjects() {
   AntiCheatState& ac = AC();
   StopUploadSession();
-  if (ac.ScreenDC) shell::TheHost().ReleaseScreenDC();
+  if (ac.ScreenDC) core::TheHost().ReleaseScreenDC();
   ac.ScreenDC = false;
   std::lock_guard<std::recursive_mutex> lock(ac.CaptureLock);
   ac.ShotBitmap = platform::Pixels{};

@@ -1,3 +1,5 @@
+// Folder anticheat: AntiCheat mode: activation, game-screen capture, upload session with its announced server.
+//
 // The objects the capture timer (window thread) and the upload session (its own thread) share. They live
 // from the main window's creation to its destruction; the exit stops a running session first.
 #pragma once
@@ -27,6 +29,10 @@ struct AntiCheatState {
   std::atomic<bool> UploadBusy{false};  // set before a session thread starts, cleared as its last step
   std::unique_ptr<TthdScreen> UploadThread;
   std::string DisplayDeviceName;
+  // Announced by the game server: the ticket the session presents and the anticheat server to send to.
+  std::string AcTicket;
+  std::string AcHost;
+  std::uint16_t AcPort = 0;
   UploadClient IdTCPClient;
 };
 
@@ -38,6 +44,8 @@ void SeedRandom(std::uint32_t seed);
 
 // The start-up part: the display device name, the throttle, and with -lag1 the screen's device context.
 void PrepareCaptureObjects();
+// No anticheat server has been announced yet.
+void ForgetAnnouncedServer();
 // Ends a running session (disconnects and waits for its thread, letting its log hand-over run) and frees it.
 void StopUploadSession();
 // The window's destruction: session stopped, screen context released, pictures freed.

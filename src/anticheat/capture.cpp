@@ -4,10 +4,10 @@
 
 #include "anticheat/anticheat_state.h"
 #include "anticheat/upload_session.h"
-#include "dump/dump_state.h"
+#include "core/main_window.h"
+#include "core/runtime.h"
+#include "core/settings.h"
 #include "game/out_file.h"
-#include "shell/runtime.h"
-#include "shell/settings.h"
 
 namespace anticheat {
 namespace {
@@ -33,7 +33,7 @@ bool CaptureByPath(platform::Host& host, AntiCheatState& ac, int r) {
     return true;
   }
   host.KeyDown(kPrintScreenKey, 1);
-  shell::Delay(100);
+  core::Delay(100);
   const auto grab = host.TakeClipboardBitmap();
   if (!grab || grab->Empty()) return false;
   const int w = std::min(ShotWidth, grab->width), h = std::min(ShotHeight, grab->height);
@@ -62,25 +62,26 @@ void CaptureShot(platform::Host& host, int r) {
   }
 }
 
-void tmrScreenTimer(shell::MainForm& form) {
-  platform::Host& host = form.host;
-  form.tmrScreen.SetInterval(8000);
+void tmrScreenTimer() {
+  platform::Host& host = core::TheHost();
+  core::Timer& tmrScreen = core::Timers().tmrScreen;
+  tmrScreen.SetInterval(8000);
   const platform::WindowHandle game = host.FindTopWindow(game::GameWindowClass);
   if (game == 0) return;
-  form.tmrScreen.SetEnabled(false);
-  if (AC().ScreenDC && shell::S().ZVAC && GameInFrontFullScreen(host, game)) CaptureShot(host, Random100());
-  form.tmrScreen.SetEnabled(true);
+  tmrScreen.SetEnabled(false);
+  if (AC().ScreenDC && core::S().ZVAC && GameInFrontFullScreen(host, game)) CaptureShot(host, Random100());
+  tmrScreen.SetEnabled(true);
 }
 
-void tmrConnectTimer(shell::MainForm& form) {
-  platform::Host& host = form.host;
+void tmrConnectTimer() {
+  platform::Host& host = core::TheHost();
+  core::Timer& tmrConnect = core::Timers().tmrConnect;
   AntiCheatState& ac = AC();
-  form.tmrConnect.SetInterval(20000);
+  tmrConnect.SetInterval(20000);
   const platform::WindowHandle game = host.FindTopWindow(game::GameWindowClass);
   if (game == 0) return;
-  form.tmrConnect.SetEnabled(false);
-  const dump::DumpState& d = dump::D();
-  if (ac.ShotReady && shell::S().ZVAC && !d.AcHost.empty() && GameInFrontFullScreen(host, game)) {
+  tmrConnect.SetEnabled(false);
+  if (ac.ShotReady && core::S().ZVAC && !ac.AcHost.empty() && GameInFrontFullScreen(host, game)) {
     if (ac.UploadThread && !ac.UploadBusy) {
       ac.IdTCPClient.Disconnect();
       ac.UploadThread.reset();  // waits for the ended thread
@@ -88,13 +89,13 @@ void tmrConnectTimer(shell::MainForm& form) {
     if (!ac.UploadThread) {
       ac.ShotReady = false;
       try {
-        ac.UploadThread = std::make_unique<TthdScreen>(d.AcTicket, d.AcHost, d.AcPort);
+        ac.UploadThread = std::make_unique<TthdScreen>(ac.AcTicket, ac.AcHost, ac.AcPort);
       } catch (...) {
         // No thread this time; the next tick needs a new capture first.
       }
     }
   }
-  form.tmrConnect.SetEnabled(true);
+  tmrConnect.SetEnabled(true);
 }
 
 }  // namespace anticheat

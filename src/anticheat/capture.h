@@ -1,16 +1,17 @@
 // Photographing the game screen (tmrScreen) and starting upload sessions (tmrConnect).
 #pragma once
 
+#include "platform/host.h"
 #include "platform/pixels.h"
-#include "shell/main_form.h"
 
 namespace anticheat {
 
 inline constexpr int ShotWidth = 640;
 inline constexpr int ShotHeight = 480;
 
-void tmrScreenTimer(shell::MainForm& form);
-void tmrConnectTimer(shell::MainForm& form);
+// The timers' handlers; each switches its own timer off while it works.
+void tmrScreenTimer();
+void tmrConnectTimer();
 
 // One capture into ShotBitmap under CaptureLock by the path that r (0 to 99) selects: below 75 the block in
 // the middle of the screen, below 95 the whole screen scaled down, otherwise Print Screen and the clipboard.

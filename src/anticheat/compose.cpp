@@ -1,13 +1,13 @@
 #include "anticheat/compose.h"
 
-#include "shell/version.h"
+#include "core/version.h"
 
 namespace anticheat {
 
 BandPlan PlanBands(int height) { return {height / BandRows, height % BandRows}; }
 
 std::string FirstTextLine(const std::string& line1, platform::Size screen) {
-  return line1 + "   " + shell::ProgramVersion + "   " + std::to_string(screen.width) + "x" +
+  return line1 + "   " + core::ProgramVersion + "   " + std::to_string(screen.width) + "x" +
          std::to_string(screen.height);
 }
 

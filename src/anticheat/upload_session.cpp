@@ -6,14 +6,14 @@
 #include "anticheat/protocol.h"
 #include "anticheat/scrambler.h"
 #include "convert/jpeg_encoder.h"
-#include "shell/globals.h"
-#include "shell/runtime.h"
-#include "shell/version.h"
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/version.h"
 
 namespace anticheat {
 
 std::string HandshakeText() {
-  return std::string(protocol::HandshakePhrase) + shell::ProgramVersion + protocol::HandshakeSuffix;
+  return std::string(protocol::HandshakePhrase) + core::ProgramVersion + protocol::HandshakeSuffix;
 }
 
 namespace {
@@ -53,8 +53,8 @@ void TthdScreen::WaitFor() {
 }
 
 void TthdScreen::Execute() {
-  platform::Host& host = shell::TheHost();
-  const shell::Globals& g = shell::G();
+  platform::Host& host = core::TheHost();
+  const core::Options& g = core::G();
   AntiCheatState& ac = AC();
   UploadClient& client = ac.IdTCPClient;
   if (g.OptHigh) host.RaiseThreadPriority();
@@ -95,7 +95,7 @@ void TthdScreen::Execute() {
   } catch (const std::exception& error) {
     if (g.OptDebug) {
       const std::string line = stamp + "\"" + error.what() + "\".";
-      host.Synchronize([&] { shell::LogLine(line); });
+      host.Synchronize([&] { core::LogLine(line); });
     }
   }
   ac.UploadBusy = false;

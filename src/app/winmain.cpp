@@ -1,10 +1,10 @@
 // Entry point of Zandrovel.exe: the whole program runs on the Win32 host.
-#include <windows.h>
-
+// The Win32 host comes first: it includes <windows.h> and keeps its macros from renaming the host's members.
 #include "platform/win32/win32_host.h"
-#include "shell/startup.h"
+
+#include "app/startup.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   platform::win32::Win32Host host(instance);
-  return shell::RunProgram(host);
+  return app::RunProgram(host);
 }

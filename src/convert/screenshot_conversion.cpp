@@ -2,10 +2,9 @@
 
 #include "convert/bmp_reader.h"
 #include "convert/jpeg_encoder.h"
+#include "core/runtime.h"
+#include "core/text.h"
 #include "platform/files.h"
-#include "shell/menus.h"
-#include "shell/runtime.h"
-#include "shell/text.h"
 
 namespace convert {
 namespace files = platform::files;
@@ -34,31 +33,21 @@ bool ConvertOne(const std::string& source, const std::string& target) {
 }  // namespace
 
 void ConvertScreenshots(const std::string& dir) {
-  platform::Host& host = shell::TheHost();
-  shell::LogLine("");
-  shell::LogLine("[" + host.NowText() + "] Screenshot conversion");
+  platform::Host& host = core::TheHost();
+  core::LogLine("");
+  core::LogLine("[" + host.NowText() + "] Screenshot conversion");
   for (const std::string& name : files::Find(dir + "*.bmp")) {
-    if (shell::LowerCase(name) == "logo.bmp") continue;
+    if (core::LowerCase(name) == "logo.bmp") continue;
     const std::string target =
         TargetName(name, [&](const std::string& candidate) { return files::Exists(dir + candidate); });
-    shell::LogLine("Converting " + name + " to " + target + " ...");
+    core::LogLine("Converting " + name + " to " + target + " ...");
     if (!ConvertOne(dir + name, dir + target)) {
-      shell::LogLine("ERROR: " + name + " is not a valid BMP file !");
+      core::LogLine("ERROR: " + name + " is not a valid BMP file !");
       continue;
     }
-    if (!files::Delete(dir + name))
-      shell::ShowMessage(host, "ERROR while deleting " + name + " !");
+    if (!files::Delete(dir + name)) core::ShowMessage(host, "ERROR while deleting " + name + " !");
   }
-  shell::LogLine("Done.");
-}
-
-void mnuConvertClick(shell::MainForm& form) {
-  form.host.SetMenuItemState(shell::mnuConvert, false, false);
-  if (form.host.MessageBox("Zandrovel will now convert all your ingame screenshots into JPG format. Continue ?",
-                           "Convert Screenshots", platform::MsgButtons::YesNo,
-                           platform::MsgIcon::None) == platform::MsgResult::Yes)
-    ConvertScreenshots(ScreenshotDir);
-  form.host.SetMenuItemState(shell::mnuConvert, true, false);
+  core::LogLine("Done.");
 }
 
 }  // namespace convert

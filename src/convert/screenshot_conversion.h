@@ -1,10 +1,10 @@
+// Folder convert: the game's BMP screenshots to JPEG.
+//
 // The game's BMP screenshots become JPEG files: on request from the menus and, with AutoConvert, at exit.
 #pragma once
 
 #include <functional>
 #include <string>
-
-#include "shell/main_form.h"
 
 namespace convert {
 
@@ -19,8 +19,5 @@ std::string TargetName(const std::string& sourceName, const std::function<bool(c
 // Converts every "*.bmp" of dir (a path ending in a backslash) except "logo.bmp", deleting each BMP file
 // once its JPEG file is written.
 void ConvertScreenshots(const std::string& dir);
-
-// "Convert to JPG now ..." and the icon menu's "Convert screenshots ...".
-void mnuConvertClick(shell::MainForm& form);
 
 }  // namespace convert

@@ -1,11 +1,11 @@
 #include "game/game_script.h"
 
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/text.h"
 #include "game/autoexec.h"
 #include "platform/files.h"
-#include "shell/globals.h"
-#include "shell/runtime.h"
-#include "shell/settings.h"
-#include "shell/text.h"
 
 namespace game {
 
@@ -35,28 +35,21 @@ std::vector<std::string> GameScriptLines(int fkey, bool ircEnabled, bool mediaCo
 
 void WriteGameScript(int key) {
   if (key < 3 || key > 12) key = 12;
-  shell::Settings& s = shell::S();
+  core::Settings& s = core::S();
   if (key != s.FKey) {
-    shell::LogLine("");
-    shell::LogLine("Changing F key to F" + std::to_string(key) + " ...");
+    core::LogLine("");
+    core::LogLine("Changing F key to F" + std::to_string(key) + " ...");
     s.FKey = key;
   }
   if (platform::files::Exists(GameScriptName) && !platform::files::Delete(GameScriptName))
-    shell::FatalStop("Could not delete zv.cfg. Perhaps write protected ?");
-  const auto& g = shell::G();
+    core::FatalStop("Could not delete zv.cfg. Perhaps write protected ?");
+  const auto& g = core::G();
   const std::string content =
-      shell::JoinTextLines(GameScriptLines(s.FKey, s.IRCenable, g.OptWinamp, !g.SprayList.empty()));
+      core::JoinTextLines(GameScriptLines(s.FKey, s.IRCenable, g.OptWinamp, !g.SprayList.empty()));
   if (!platform::files::WriteAll(GameScriptName, content))
-    shell::FatalStop("ERROR: Could not create zv.cfg in your mod directory !");
-  shell::DebugLine("zv.cfg created successfully.");
+    core::FatalStop("ERROR: Could not create zv.cfg in your mod directory !");
+  core::DebugLine("zv.cfg created successfully.");
   AdaptAutoexec(true);
 }
-
-std::optional<int> mnuFKeyClick(int fkey) {
-  if (fkey < 3 || fkey > 12) return std::nullopt;
-  return fkey;
-}
-
-void bindFKeyClick(int n) { WriteGameScript(n); }
 
 }  // namespace game

@@ -1,10 +1,10 @@
 #include "game/out_file.h"
 
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/text.h"
 #include "platform/files.h"
-#include "shell/globals.h"
-#include "shell/runtime.h"
-#include "shell/settings.h"
-#include "shell/text.h"
 
 namespace game {
 
@@ -18,26 +18,26 @@ std::uint8_t TriggerKeyCode(int fkey) {
 
 void WriteOutFile(const std::string& text) {
   platform::files::ClearAttributes(OutFileName);
-  shell::DebugLine("Creating out.cfg ...");
+  core::DebugLine("Creating out.cfg ...");
   if (!platform::files::WriteAll(OutFileName, text + "\r\n")) {
-    shell::LogLine("ERROR while writing out.cfg !");
+    core::LogLine("ERROR while writing out.cfg !");
     return;
   }
-  shell::DebugLine("Outfile created successfully.");
+  core::DebugLine("Outfile created successfully.");
 }
 
 void PressTriggerKey() {
-  shell::Delay(250);
-  platform::Host& host = shell::TheHost();
+  core::Delay(250);
+  platform::Host& host = core::TheHost();
   const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
   // The key reaches the game only through the input focus; a game in the background runs out.cfg when
   // the player presses the key next.
   if (game == 0 || host.ForegroundWindow() != game) return;
-  host.PressKey(TriggerKeyCode(shell::S().FKey));
+  host.PressKey(TriggerKeyCode(core::S().FKey));
 }
 
 void SendAnswer(const std::vector<std::string>& lines) {
-  WriteOutFile(shell::JoinTextLines(lines));
+  WriteOutFile(core::JoinTextLines(lines));
   PressTriggerKey();
 }
 

@@ -4,15 +4,17 @@
 
 #include <string>
 
-#include "platform/host.h"
-
 namespace online {
+
+// The banned list of the Blacklist-Network in the mod directory.
+inline constexpr const char* BlacklistFileName = "blacklist_banned.cfg";
 
 inline constexpr const char* BannedListPath = "/black.list?modul=bl-banned";
 
 // The body as the list file holds it: every line followed by CR LF.
 std::string BannedListText(const std::string& body);
 
-void mnuBLDownloadClick(platform::Host& host);
+// Downloads the list into BlacklistFileName; false (and logged) when that failed.
+bool DownloadBlacklist();
 
 }  // namespace online

@@ -1,7 +1,7 @@
 #include "online/browse_caption.h"
 
-#include "shell/runtime.h"
-#include "shell/settings.h"
+#include "core/runtime.h"
+#include "core/settings.h"
 
 namespace online {
 
@@ -11,7 +11,7 @@ std::string BrowseCaption(bool browseLive, bool browsePB) {
 }
 
 void UpdateBrowseCaption() {
-  shell::TheHost().SetStatusText(1, BrowseCaption(shell::S().BrowseLive, shell::S().BrowsePB));
+  core::TheHost().SetStatusText(1, BrowseCaption(core::S().BrowseLive, core::S().BrowsePB));
 }
 
 }  // namespace online

@@ -1,20 +1,20 @@
 #include "online/browse_menu.h"
 
+#include "core/settings.h"
+#include "core/version.h"
 #include "online/browse_caption.h"
-#include "shell/settings.h"
-#include "shell/version.h"
 
 namespace online {
 
 void mnuBrowsePBClick() {
-  shell::Settings& s = shell::S();
+  core::Settings& s = core::S();
   s.BrowsePB = !s.BrowsePB;
   if (s.BrowsePB) s.BrowseLive = false;
   UpdateBrowseCaption();
 }
 
 void mnuBrowseLiveClick(platform::Host& host) {
-  shell::Settings& s = shell::S();
+  core::Settings& s = core::S();
   if (s.BrowseLive || (!s.LiveName.empty() && !s.LivePass.empty())) {
     s.BrowseLive = !s.BrowseLive;
   } else {
@@ -24,10 +24,10 @@ void mnuBrowseLiveClick(platform::Host& host) {
   UpdateBrowseCaption();
 }
 
-void mnuRegisterClick(platform::Host& host) { host.ShellOpen("open", std::string(shell::BnPage) + RegisterPath, ""); }
+void mnuRegisterClick(platform::Host& host) { host.ShellOpen("open", std::string(core::BnPage) + RegisterPath, ""); }
 
 bool mnuEnterRegClick(platform::Host& host) {
-  shell::Settings& s = shell::S();
+  core::Settings& s = core::S();
   const auto typed = host.ShowRegDialog(s.LiveName, s.LivePass);
   if (!typed) return false;
   s.LiveName = typed->name;

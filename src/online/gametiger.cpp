@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/runtime.h"
+#include "core/text.h"
 #include "game/out_file.h"
 #include "online/http_client.h"
 #include "online/service_hosts.h"
-#include "shell/runtime.h"
-#include "shell/text.h"
 
 namespace online {
 namespace {
 
 // Replaces every occurrence of the lower-case word in any letter case.
 std::string ReplaceAnyCase(const std::string& text, const std::string& word, const std::string& by) {
-  const std::string lower = shell::LowerCase(text);
+  const std::string lower = core::LowerCase(text);
   std::string result;
   std::size_t from = 0;
   for (auto at = lower.find(word); at != std::string::npos; at = lower.find(word, from)) {
@@ -54,7 +54,7 @@ std::string TigerRow(const std::string& line) {
   std::string rest = ReplaceAnyCase(line, "</td>", "[EOS]");
   rest = ReplaceAnyCase(rest, "&nbsp;", "");
   rest = StripTags(rest);
-  rest = shell::WithoutQuotes(rest);
+  rest = core::WithoutQuotes(rest);
   std::string cells[6];
   for (auto& cell : cells) cell = TakeCell(rest);
   return cells[0].substr(0, 15) + "   " + cells[2] + "   " + cells[4] + "   " + cells[5];
@@ -62,18 +62,18 @@ std::string TigerRow(const std::string& line) {
 
 std::vector<std::string> TigerAnswer(const std::string& page) {
   std::vector<std::string> answer = {"developer 1", "echo", game::Tagged("Player   Server   Map   Count")};
-  const auto lines = shell::SplitTextLines(page);
+  const auto lines = core::SplitTextLines(page);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i] == TigerMarker) {
       // The line after the marker is the table's head, never a result.
       std::size_t row = i + 2;
       for (; row < lines.size() && lines[row] != "</table>"; ++row) {
         answer.push_back("echo \"" + TigerRow(lines[row]) + "\"");
-        shell::TheHost().ProcessMessages();
+        core::TheHost().ProcessMessages();
       }
       i = row;
     }
-    shell::TheHost().ProcessMessages();
+    core::TheHost().ProcessMessages();
   }
   answer.push_back("echo");
   answer.push_back("developer 0");
@@ -85,7 +85,7 @@ void GameTigerSearch(const std::string& searchText) {
   try {
     page = HTTP().Get(ServiceUrl(GameTigerService(), "/search?game=all&player=" + searchText));
   } catch (const HttpError& error) {
-    shell::LogLine(std::string("ERROR: GameTiger does not respond ! (\"") + error.what() + "\")");
+    core::LogLine(std::string("ERROR: GameTiger does not respond ! (\"") + error.what() + "\")");
     return;
   }
   game::SendAnswer(TigerAnswer(page));

@@ -1,3 +1,5 @@
+// Folder online: web services: HTTP client, GameTiger, banned-list download, update check and signatures, browse menu.
+//
 // HTTP, the main window's one HTTP client: HTTP/1.0 GET over the platform's TCP connections, redirects
 // followed, no cookies, a 10 s read time-out. A failure (no connection, time-out, error status, a body cut
 // short) is raised as HttpError whose text the callers put into their log lines. Error texts never hold the

@@ -1,15 +1,13 @@
 #include "online/update_check.h"
 
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/text.h"
+#include "core/version.h"
 #include "online/http_client.h"
 #include "online/service_hosts.h"
 #include "online/update_signature.h"
 #include "platform/files.h"
-#include "shell/command_line.h"
-#include "shell/globals.h"
-#include "shell/main_form.h"
-#include "shell/runtime.h"
-#include "shell/text.h"
-#include "shell/version.h"
 
 namespace online {
 namespace {
@@ -30,7 +28,7 @@ void DownloadUpdate(const std::string& path) {
   // The signature goes first: a program file is never on disk without the proof beside it.
   if (!platform::files::WriteAll(path + SignatureSuffix, signature) || !platform::files::ReplaceAll(path, program)) {
     DeleteUpdate(path);
-    throw HttpError(std::string("Could not write ") + shell::UpdateFileName + ".");
+    throw HttpError(std::string("Could not write ") + core::UpdateFileName + ".");
   }
 }
 
@@ -47,41 +45,42 @@ std::string UpdateQuestion(const std::vector<std::string>& versionLines) {
   return text + "\rThe update is not compatible to older RIDidodo versions. Do you want to update ?";
 }
 
-void CheckForUpdate(shell::MainForm& form) {
-  shell::LogLine("");
-  shell::LogLine("Checking for update ...");
+void CheckForUpdate() {
+  platform::Host& host = core::TheHost();
+  core::LogLine("");
+  core::LogLine("Checking for update ...");
   std::vector<std::string> lines;
   try {
-    lines = shell::SplitTextLines(HTTP().Get(ServiceUrl(UpdateService(), VersionFilePath)));
+    lines = core::SplitTextLines(HTTP().Get(ServiceUrl(UpdateService(), VersionFilePath)));
   } catch (const HttpError& error) {
-    shell::LogLine(std::string("ERROR: Could not access homepage ! (\"") + error.what() + "\")");
+    core::LogLine(std::string("ERROR: Could not access homepage ! (\"") + error.what() + "\")");
     return;
   }
-  shell::LogLine("Done.");
-  if (lines.size() < 2 || !IsNewerVersion(lines[0], shell::ProgramVersion)) return;
+  core::LogLine("Done.");
+  if (lines.size() < 2 || !IsNewerVersion(lines[0], core::ProgramVersion)) return;
 
-  form.ShowApp();
-  if (form.host.MessageBox(UpdateQuestion(lines), "Update Zandrovel ?", platform::MsgButtons::YesNo,
-                           platform::MsgIcon::None) != platform::MsgResult::Yes)
+  host.ShowMainWindow();
+  if (host.MessageBox(UpdateQuestion(lines), "Update Zandrovel ?", platform::MsgButtons::YesNo,
+                      platform::MsgIcon::None) != platform::MsgResult::Yes)
     return;
 
-  const std::string path = shell::DirectoryOf(shell::G().ExePath) + shell::UpdateFileName;
+  const std::string path = core::DirectoryOf(core::G().ExePath) + core::UpdateFileName;
   DeleteUpdate(path);
   if (platform::files::Exists(path)) {
-    shell::LogLine(std::string("ERROR: Could not access homepage ! (\"Could not create ") + shell::UpdateFileName +
-                   ".\")");
+    core::LogLine(std::string("ERROR: Could not access homepage ! (\"Could not create ") + core::UpdateFileName +
+                  ".\")");
     return;
   }
-  shell::LogLine("");
-  shell::LogLine("Downloading update (please be patient) ...");
+  core::LogLine("");
+  core::LogLine("Downloading update (please be patient) ...");
   try {
     DownloadUpdate(path);
   } catch (const HttpError& error) {
-    shell::LogLine(std::string("ERROR while downloading update ! (\"") + error.what() + "\")");
+    core::LogLine(std::string("ERROR while downloading update ! (\"") + error.what() + "\")");
     return;
   }
-  shell::LogLine("Done.");
-  form.host.CloseMainWindow();
+  core::LogLine("Done.");
+  host.CloseMainWindow();
 }
 
 }  // namespace online

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-namespace shell {
-class MainForm;
-}
-
 namespace online {
 
 inline constexpr const char* VersionFilePath = "/zandrovel.txt";
@@ -22,6 +18,7 @@ bool IsNewerVersion(const std::string& offered, const std::string& own);
 // The question for a version file of at least two lines; lines are separated by a lone carriage return.
 std::string UpdateQuestion(const std::vector<std::string>& versionLines);
 
-void CheckForUpdate(shell::MainForm& form);
+// The timer tmrUpdateCheck's work. After a verified download it closes the main window.
+void CheckForUpdate();
 
 }  // namespace online

@@ -1,3 +1,5 @@
+// Folder platform: the only code that talks to the operating system.
+//
 // The operating system as the program sees it: windows of other programs, the main window, message boxes,
 // the registry, the shell, the clock and the message pump. Everything outside src/platform talks to the
 // system only through this interface; the Win32 build implements it on the real API, the native unit
@@ -62,10 +64,10 @@ class MainWindowEvents {
   virtual void FormDestroy() = 0;
   virtual void OnTimer(TimerId id) = 0;
   virtual void OnMenuCommand(int id) = 0;
-  virtual void OnMenuOpen(int id) = 0;                  // a submenu is about to open
+  virtual void OnMenuOpen(int id) = 0;  // a submenu is about to open
   virtual void OnTrayMessage(std::uint32_t mouseMessage) = 0;
   virtual void OnMinimize() = 0;
-  virtual void OnHide() = 0;                            // the main window has become hidden
+  virtual void OnHide() = 0;  // the main window has become hidden
 };
 
 // What the manual WONID search dialog returns: the typed text, or nothing when it was cancelled.

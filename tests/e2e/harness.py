@@ -19,9 +19,9 @@ KEY = r"HKCU\Software\Zandrovel"
 
 
 def menu_id(name):
-    """The command identifier of a menu item, read from the program's own menu table (src/shell/menus.h)."""
+    """The command identifier of a menu item, read from the program's own menu table (src/core/menu_ids.h)."""
     import re
-    source = os.path.join(os.path.dirname(__file__), "..", "..", "src", "shell", "menus.h")
+    source = os.path.join(os.path.dirname(__file__), "..", "..", "src", "core", "menu_ids.h")
     with open(source) as header:
         text = header.read()
     body = text[text.index("enum MenuId"):]

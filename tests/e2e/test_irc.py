@@ -164,13 +164,13 @@ class IrcTest(GameTestCase):
         self.assertEqual(self.wine.winctl("gone", *dialog, "--timeout", "5000")[0], 0)
 
         # The say command and the proxy settings take their new values.
-        self.menu_command("Choosesaycomman1")
+        self.menu_command("mnuSayCommand")
         say = ("--class", "#32770", "--title", "Choose say command")
         self.assertEqual(self.wine.winctl("find", *say, "--timeout", "10000")[0], 0)
         self.assertEqual(self.wine.winctl("settext", *say, "--child", "Edit", "--text", "admin_say")[0], 0)
         self.assertEqual(self.wine.winctl("click", *say, "--button", "OK")[0], 0)
         self.assertEqual(self.wine.winctl("gone", *say, "--timeout", "5000")[0], 0)
-        self.menu_command("Proxyoptions1")
+        self.menu_command("mnuProxyOptions")
         proxy = ("--class", "#32770", "--title", "Proxy settings")
         self.assertEqual(self.wine.winctl("find", *proxy, "--timeout", "10000")[0], 0)
         # Edit 0 belongs to the proxy type box; then host, port, user name and password.

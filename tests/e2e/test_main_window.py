@@ -87,7 +87,7 @@ class MainWindowTest(GameTestCase):
         dated = [line for line in log if line.startswith("blacklist_banned.cfg found. File date: ")]
         self.assertEqual(len(dated), 1, log)
         self.assertTrue(dated[0].endswith(". 2 entries listed."), dated[0])
-        self.menu_command("mnuWONID1")
+        self.menu_command("mnuTrayWONID")
         dialog = ("--class", "#32770", "--title", "Search for WONIDs")
         self.assertEqual(self.wine.winctl("find", *dialog, "--timeout", "10000")[0], 0)
         self.assertEqual(self.wine.winctl("settext", *dialog, "--child", "Edit", "--text", "123456, 9")[0], 0)
@@ -143,7 +143,7 @@ class MainWindowTest(GameTestCase):
         with open(self.path("autoexec.cfg"), "rb") as running:
             self.assertEqual(running.read(), b"sensitivity 3\r\nexec zv.cfg\r\n")
         self.menu_command("mnuAutoVote")
-        self.menu_command("mnuExit1")
+        self.menu_command("mnuTrayExit")
         self.assertEqual(self.wait_exit(self.program), 0)
         with open(self.path("autoexec.cfg"), "rb") as restored:
             self.assertEqual(restored.read(), b"sensitivity 3\r\n")

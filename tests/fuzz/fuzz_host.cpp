@@ -1,10 +1,10 @@
 #include "fuzz_host.h"
 
-#include "shell/runtime.h"
+#include "core/runtime.h"
 
 namespace fuzz {
 
-HostScope::HostScope() { shell::SetHost(&host); }
-HostScope::~HostScope() { shell::SetHost(nullptr); }
+HostScope::HostScope() { core::SetHost(&host); }
+HostScope::~HostScope() { core::SetHost(nullptr); }
 
 }  // namespace fuzz

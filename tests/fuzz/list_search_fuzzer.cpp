@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "dump/list_search.h"
+#include "checks/list_search.h"
 #include "fuzz_host.h"
 #include "fuzz_input.h"
 
@@ -37,18 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input input(data, size);
   const bool custom = input.Byte() & 1;
   const std::string list = input.Rest();
-  std::ofstream(custom ? dump::CustomFileName : dump::BlacklistFileName, std::ios::binary | std::ios::trunc) << list;
+  std::ofstream(custom ? checks::CustomFileName : checks::BlacklistFileName, std::ios::binary | std::ios::trunc) << list;
   fuzz::HostScope host;
-  dump::PlayerTable players = {{"Bob", "7", "123456", false},
+  checks::PlayerTable players = {{"Bob", "7", "123456", false},
                                {"", "8", "654321", false},
                                {"Twin", "9", "123456", false},
                                {"Zero", "10", "0", false}};
   std::vector<std::string> report;
   std::string vote;
   if (custom) {
-    dump::SearchCustomFile(players, report);
+    checks::SearchCustomFile(players, report);
   } else {
-    dump::SearchBlacklistFile(players, report, vote);
+    checks::SearchBlacklistFile(players, report, vote);
   }
   FUZZ_EXPECT(report.size() >= 2 && report.size() <= 2 + players.size());
   FUZZ_EXPECT(report.front().empty());

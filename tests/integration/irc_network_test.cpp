@@ -3,15 +3,14 @@
 #include <chrono>
 #include <thread>
 
-#include "online/ident_server.h"
-#include "online/irc_relay.h"
-#include "platform/sockets.h"
-#include "shell/main_form.h"
+#include "irc/ident_server.h"
+#include "irc/irc_relay.h"
 #include "irc_peer.h"
+#include "platform/sockets.h"
 #include "support/program_fixture.h"
 #include "test_servers.h"
 
-namespace online {
+namespace irc {
 namespace {
 
 namespace net = platform::net;
@@ -89,7 +88,7 @@ TEST_F(IrcBadServerTest, LongLinesGarbageAndLinesWithoutCrLfAreSurvived) {
              true);
   Tick();
   EXPECT_TRUE(WaitUntil([&] { return !relay.client()->Connected(); }));
-  const auto& queue = dump::D().IrcQueue;
+  const auto& queue = relay.IrcQueue;
   EXPECT_NE(std::find(queue.begin(), queue.end(), "echo \"[ZV] [IRC] Bob: " + longText + "\""), queue.end());
   EXPECT_NE(std::find(queue.begin(), queue.end(), "echo \"[ZV] [IRC] Bob: bare line feed\""), queue.end());
   // The closing server's half line is not a line.
@@ -101,25 +100,25 @@ TEST_F(IrcBadServerTest, ServerClosingMidRegistrationLeavesTheTimerAsItWas) {
   Tick();
   EXPECT_TRUE(WaitUntil([&] { return !relay.client()->Connected(); }));
   // The connected event set the ten seconds; a lost link is no disconnect of the client's own.
-  EXPECT_TRUE(form.tmrJoin.enabled());
-  EXPECT_EQ(form.tmrJoin.interval(), 10000u);
+  EXPECT_TRUE(timers.tmrJoin.enabled());
+  EXPECT_EQ(timers.tmrJoin.interval(), 10000u);
 }
 
 TEST_F(IrcBadServerTest, UnreachableServerIsLoggedAndTriedAgainOnTheNextTick) {
-  shell::S().IRCPort = testing_support::FreePort();  // nobody listens there
+  core::S().IRCPort = testing_support::FreePort();  // nobody listens there
   Tick();
   Tick();
-  const std::string connecting = "Connecting to IRC (127.0.0.1:" + std::to_string(shell::S().IRCPort) + ") ...";
+  const std::string connecting = "Connecting to IRC (127.0.0.1:" + std::to_string(core::S().IRCPort) + ") ...";
   const std::string failed = "ERROR while connecting to IRC ! (\"Connection refused.\")";
   EXPECT_EQ(host.log, (std::vector<std::string>{"", connecting, failed, "", connecting, failed}));
 }
 
 TEST_F(IrcBadServerTest, IdentServerIsActivatedWhileConnectingAndAFailureIsLogged) {
-  shell::S().IRCIdent = true;
+  core::S().IRCIdent = true;
   std::string error;
   auto taken = net::TcpListener::Listen(0, false, error);
   ASSERT_TRUE(taken);
-  relay.identPort = taken->Port();  // already taken: the attempt goes on without it
+  relay.IdentPort = taken->Port();  // already taken: the attempt goes on without it
   server.Run("", false);
   Tick();
   ASSERT_GE(host.log.size(), 3u);
@@ -157,4 +156,4 @@ TEST(IdentServerTest, AnswersQueriesAndClosesSilentConnectionsAfterTheTimeOut) {
 }
 
 }  // namespace
-}  // namespace online
+}  // namespace irc

@@ -10,17 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "online/irc_relay.h"
+#include "core/settings.h"
+#include "irc/irc_relay.h"
 #include "platform/sockets.h"
-#include "shell/main_form.h"
-#include "shell/settings.h"
 #include "support/program_fixture.h"
 
 namespace testing_support {
 
 // A complete relay configuration for a server of the tests on loopback, Ident off.
 inline void UseTestRelaySettings(std::uint16_t port) {
-  shell::Settings& s = shell::S();
+  core::Settings& s = core::S();
   s.IRCenable = true;
   s.IRCHost = "127.0.0.1";
   s.IRCPort = port;
@@ -43,7 +42,7 @@ class RelayTest : public ProgramTest {
   // The settings for a server of the tests on this port; the relay joins the window.
   void AttachRelay(std::uint16_t port) {
     UseTestRelaySettings(port);
-    relay.Attach(form);
+    relay.Attach(host);
   }
   template <typename Work>
   auto Window(Work work) {
@@ -64,8 +63,7 @@ class RelayTest : public ProgramTest {
     Window([&] { relay.tmrJoinTimer(); });
   }
 
-  shell::MainForm form{host};
-  online::IrcRelay relay;
+  irc::IrcRelay relay;
 
  private:
   int waitMs_;

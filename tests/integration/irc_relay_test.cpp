@@ -1,17 +1,16 @@
 // The IRC relay against a real ngIRCd on loopback, with a second user of the test in the channel.
-#include "online/irc_relay.h"
+#include "irc/irc_relay.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "dump/dump_state.h"
+#include "console/dump_files.h"
 #include "irc_peer.h"
-#include "shell/main_form.h"
 #include "support/program_fixture.h"
 #include "test_servers.h"
 
-namespace online {
+namespace irc {
 namespace {
 
 using testing_support::IrcPeer;
@@ -30,7 +29,7 @@ class IrcRelayTest : public testing_support::RelayTest {
 
   bool Logged(const std::string& line) { return std::find(host.log.begin(), host.log.end(), line) != host.log.end(); }
   bool Queued(const std::string& line) {
-    const auto& queue = dump::D().IrcQueue;
+    const auto& queue = relay.IrcQueue;
     return std::find(queue.begin(), queue.end(), line) != queue.end();
   }
   // Ticks until the relay has joined the channel.
@@ -39,7 +38,7 @@ class IrcRelayTest : public testing_support::RelayTest {
     // The timer's ten seconds give the registration time; the test waits for it instead.
     ASSERT_TRUE(WaitUntil([&] { return relay.client()->Registered(); }));
     Tick();
-    ASSERT_TRUE(WaitUntil([&] { return !form.tmrJoin.enabled(); })) << "no own join";
+    ASSERT_TRUE(WaitUntil([&] { return !timers.tmrJoin.enabled(); })) << "no own join";
   }
 
   testing_support::Ngircd server;
@@ -50,20 +49,20 @@ TEST_F(IrcRelayTest, ConnectsJoinsGreetsAndRelaysBothWays) {
   IrcPeer bob(server.port(), "Bob");
   ASSERT_TRUE(bob.ok());
   ASSERT_TRUE(bob.Join("#Brannowick"));
-  form.tmrJoin.SetEnabled(true);
+  timers.tmrJoin.SetEnabled(true);
 
   Tick();
   EXPECT_TRUE(
       Window([&] { return Logged("Connecting to IRC (127.0.0.1:" + std::to_string(server.port()) + ") ..."); }));
   // Connected: the join attempt follows ten seconds later.
-  EXPECT_TRUE(form.tmrJoin.enabled());
-  EXPECT_EQ(form.tmrJoin.interval(), 10000u);
-  EXPECT_EQ(dump::D().IrcQueue, (std::vector<std::string>{"developer 1", "echo"}));
+  EXPECT_TRUE(timers.tmrJoin.enabled());
+  EXPECT_EQ(timers.tmrJoin.interval(), 10000u);
+  EXPECT_EQ(relay.IrcQueue, (std::vector<std::string>{"developer 1", "echo"}));
 
   Tick();
   EXPECT_TRUE(Window([&] { return Logged("Joining IRC channel #Brannowick ..."); }));
-  EXPECT_EQ(form.tmrJoin.interval(), 60000u);
-  ASSERT_TRUE(WaitUntil([&] { return !form.tmrJoin.enabled(); })) << "the own join switches the timer off";
+  EXPECT_EQ(timers.tmrJoin.interval(), 60000u);
+  ASSERT_TRUE(WaitUntil([&] { return !timers.tmrJoin.enabled(); })) << "the own join switches the timer off";
   EXPECT_TRUE(WaitUntil([&] { return Queued("echo \"[ZV] [IRC] ZvPlayer joins the channel.\""); }));
   EXPECT_NE(bob.WaitLine(kGreeting), "");
 
@@ -92,8 +91,8 @@ TEST_F(IrcRelayTest, ConnectsJoinsGreetsAndRelaysBothWays) {
 TEST_F(IrcRelayTest, AnswersTheServersPing) {
   testing_support::Ngircd quick(2);  // pings after two idle seconds, drops the link 20 s later without a PONG
   ASSERT_TRUE(quick.ok());
-  shell::S().IRCPort = quick.port();
-  shell::G().OptDebug = true;  // the received lines are logged
+  core::S().IRCPort = quick.port();
+  core::G().OptDebug = true;  // the received lines are logged
   Tick();
   ASSERT_TRUE(WaitUntil([&] { return relay.client()->Connected(); }));
   ASSERT_TRUE(WaitUntil([&] {
@@ -122,11 +121,11 @@ TEST_F(IrcRelayTest, BothNicksTakenDisconnectsAndTheTimerReconnects) {
   auto first = std::make_unique<IrcPeer>(server.port(), "ZvPlayer");
   IrcPeer second(server.port(), "ZvOther");
   ASSERT_TRUE(first->ok() && second.ok());
-  form.tmrJoin.SetEnabled(false);
+  timers.tmrJoin.SetEnabled(false);
   Tick();
   // The client gives up by itself: its disconnect event switches the timer on for the next attempt.
-  ASSERT_TRUE(WaitUntil([&] { return !relay.client()->Connected() && form.tmrJoin.enabled(); }));
-  EXPECT_EQ(form.tmrJoin.interval(), 10000u);
+  ASSERT_TRUE(WaitUntil([&] { return !relay.client()->Connected() && timers.tmrJoin.enabled(); }));
+  EXPECT_EQ(timers.tmrJoin.interval(), 10000u);
 
   first.reset();  // the nick becomes free
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -138,8 +137,8 @@ TEST_F(IrcRelayTest, BothNicksTakenDisconnectsAndTheTimerReconnects) {
 }
 
 TEST_F(IrcRelayTest, LongNicksAndRealNamesAreCutTo15Characters) {
-  shell::S().IRCNick = "ABCDEFGHIJKLMNOPQRST";
-  shell::S().IRCRealName = "Realname of a long user";
+  core::S().IRCNick = "ABCDEFGHIJKLMNOPQRST";
+  core::S().IRCRealName = "Realname of a long user";
   IrcPeer bob(server.port(), "Bob");
   ASSERT_TRUE(bob.ok());
   ASSERT_TRUE(bob.Join("#Brannowick"));
@@ -167,7 +166,7 @@ TEST_F(IrcRelayTest, ExitQuitsTheChannelAndReturnsWhenTheServerIsGone) {
 
   // Once closing, a late event changes nothing.
   relay.IdIRCDisconnect();
-  EXPECT_FALSE(form.tmrJoin.enabled());
+  EXPECT_FALSE(timers.tmrJoin.enabled());
 }
 
 TEST_F(IrcRelayTest, ExitAfterTheServerVanishedDoesNotHang) {
@@ -175,7 +174,7 @@ TEST_F(IrcRelayTest, ExitAfterTheServerVanishedDoesNotHang) {
   server.Stop();
   relay.Close();  // returns: the quit line fails or goes nowhere, and the reader ends
   // A link lost without the client's own disconnect leaves the timer off: no reconnection in this run.
-  EXPECT_FALSE(form.tmrJoin.enabled());
+  EXPECT_FALSE(timers.tmrJoin.enabled());
 }
 
 // The relay's connection through real SOCKS servers: Dante for SOCKS 4, 4a and 5 without login,
@@ -230,13 +229,13 @@ TEST_F(IrcRelayTest, ProxyRefusingTheLoginIsLoggedAndRetried) {
   Tick();
   EXPECT_FALSE(relay.client()->Connected());
   EXPECT_TRUE(Logged("ERROR while connecting to IRC ! (\"Socks proxy refused the login.\")"));
-  form.tmrJoin.SetEnabled(true);
+  timers.tmrJoin.SetEnabled(true);
   Tick();  // the timer stays in charge
   EXPECT_EQ(std::count(host.log.begin(), host.log.end(),
                        "ERROR while connecting to IRC ! (\"Socks proxy refused the login.\")"),
             2);
-  EXPECT_TRUE(form.tmrJoin.enabled());
+  EXPECT_TRUE(timers.tmrJoin.enabled());
 }
 
 }  // namespace
-}  // namespace online
+}  // namespace irc

@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <optional>
 
-#include "dump/check_report.h"
-#include "dump/dispatcher.h"
-#include "dump/manual_search.h"
+#include "app/main_form.h"
+#include "app/menus.h"
+#include "checks/check_report.h"
+#include "checks/manual_search.h"
+#include "checks/online_search.h"
+#include "console/dispatcher.h"
 #include "online/blacklist_download.h"
-#include "online/online_search.h"
 #include "online/service_hosts.h"
 #include "online/update_check.h"
-#include "shell/main_form.h"
-#include "shell/menus.h"
 #include "support/http_test_server.h"
 #include "support/program_fixture.h"
 #include "support/update_key.h"
@@ -27,8 +27,8 @@ class OnlineServicesTest : public testing_support::ProgramTest {
   OnlineServicesTest() {
     for (const char* variable : {BlacklistAddressVariable, GameTigerAddressVariable, UpdateAddressVariable})
       setenv(variable, server.address().c_str(), 1);
-    shell::S().LiveName = "me@example.org";
-    shell::S().LivePass = "se cret&1";
+    core::S().LiveName = "me@example.org";
+    core::S().LivePass = "se cret&1";
   }
   ~OnlineServicesTest() override {
     for (const char* variable : {BlacklistAddressVariable, GameTigerAddressVariable, UpdateAddressVariable})
@@ -43,12 +43,12 @@ class OnlineServicesTest : public testing_support::ProgramTest {
   }
 
   HttpTestServer server;
-  shell::MainForm form{host};
-  dump::PlayerTable players = {{"Bob", "7", "111", false}, {"Ann", "9", "222", false}, {"Cy", "4", "333", false}};
+  app::MainForm form{host};
+  checks::PlayerTable players = {{"Bob", "7", "111", false}, {"Ann", "9", "222", false}, {"Cy", "4", "333", false}};
 };
 
 TEST_F(OnlineServicesTest, OnlineSearchAsksForAllPlayersAndReadsTheAnswer) {
-  shell::G().OptDebug = true;
+  core::G().OptDebug = true;
   server.Serve("dbrequest.php", "\r\na1//a2//\"a3\"//a4//bb//b2//b3//b4//\r\nNote: nothing more\r\n");
   std::vector<std::string> ReportLines = {"header"};
   std::string VoteTarget = "old";
@@ -82,14 +82,14 @@ TEST_F(OnlineServicesTest, OnlineSearchFailureIsReportedWithoutThePassword) {
 }
 
 TEST_F(OnlineServicesTest, CheckReportRunsTheOnlineSearchWhenChosen) {
-  shell::S().BrowsePB = false;
-  shell::S().BrowseLive = true;
-  shell::S().AutoVote = true;
+  core::S().BrowsePB = false;
+  core::S().BrowseLive = true;
+  core::S().AutoVote = true;
   server.Serve("dbrequest.php", "x//y//z//w//\r\n");
-  dump::D().Players = players;
-  dump::D().StatusAttempts = 1;
-  dump::D().DumpTime = "13.12.2026 20:15:00";
-  dump::CheckReport();
+  checks::C().Players = players;
+  checks::C().StatusAttempts = 1;
+  checks::C().DumpTime = "13.12.2026 20:15:00";
+  checks::CheckReport();
   const std::string out = dir.Read("out.cfg");
   EXPECT_NE(out.find("echo\r\necho \"[ZV] #7 Bob (111)\"\r\necho \"[ZV]   x z [w]\"\r\n"
                      "echo \"[ZV] 1 player in online Blacklist.\"\r\ndeveloper 0\r\nvote 7\r\n"),
@@ -99,12 +99,12 @@ TEST_F(OnlineServicesTest, CheckReportRunsTheOnlineSearchWhenChosen) {
 }
 
 TEST_F(OnlineServicesTest, ManualSearchRunsTheOnlineSearchBeforeTheCustomList) {
-  shell::S().BrowsePB = false;
-  shell::S().BrowseLive = true;
+  core::S().BrowsePB = false;
+  core::S().BrowseLive = true;
   dir.Write("custom.cfg", "222 my note\r\n");
   server.Serve("dbrequest.php", "\nlisted//2//3//4//\n");
   host.searchAnswer = "111, 222";
-  dump::mnuWONIDClick(form);
+  form.mnuWONIDClick();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].text.find("\r\n\r\n(222)\r\n  listed 3 [4]\r\n1 player in online Blacklist.\r\n"
                                        "\r\n(222) my note\r\n"),
@@ -131,27 +131,27 @@ TEST_F(OnlineServicesTest, DownloadRewritesLineEndsAndCounts) {
     dir.Write("blacklist_banned.cfg", "banid 0.0 9 // old\r\n");
     server.Serve("black.list", c.body);
     host.log.clear();
-    mnuBLDownloadClick(host);
+    form.mnuBLDownloadClick();
     EXPECT_EQ(dir.Read("blacklist_banned.cfg"), c.file) << c.name;
     ASSERT_EQ(host.log.size(), 4u) << c.name << "\n" << LogText();
     EXPECT_EQ(host.log[0], "");
     EXPECT_EQ(host.log[1], "Downloading current Blacklist ...");
     EXPECT_EQ(host.log[2], "Download complete.");
     EXPECT_TRUE(host.log[3].ends_with(c.count)) << host.log[3];
-    EXPECT_TRUE(host.menuStates[shell::mnuBLDownload].enabled);
+    EXPECT_TRUE(host.menuStates[core::mnuBLDownload].enabled);
   }
   EXPECT_NE(server.Requests().find("GET /black.list?modul=bl-banned HTTP/1.0\n"), std::string::npos);
 }
 
 TEST_F(OnlineServicesTest, FailedDownloadKeepsTheOldListWhole) {
   dir.Write("blacklist_banned.cfg", "banid 0.0 9 // old\r\n");
-  mnuBLDownloadClick(host);  // nothing served
+  form.mnuBLDownloadClick();  // nothing served
   EXPECT_EQ(dir.Read("blacklist_banned.cfg"), "banid 0.0 9 // old\r\n");
   EXPECT_EQ(host.log.back(), "ERROR while downloading Blacklist ! (\"HTTP/1.0 404 Not Found\")");
-  EXPECT_TRUE(host.menuStates[shell::mnuBLDownload].enabled);
+  EXPECT_TRUE(host.menuStates[core::mnuBLDownload].enabled);
 
   setenv(BlacklistAddressVariable, ClosedAddress().c_str(), 1);
-  form.OnMenuCommand(shell::mnuBLDownload);
+  form.OnMenuCommand(core::mnuBLDownload);
   EXPECT_EQ(host.log.back(), "ERROR while downloading Blacklist ! (\"Connection refused.\")");
   EXPECT_EQ(dir.Read("blacklist_banned.cfg"), "banid 0.0 9 // old\r\n");
 }
@@ -160,7 +160,7 @@ TEST_F(OnlineServicesTest, GameTigerRowsGoToTheGame) {
   server.Serve("search",
                "<html>\n<!-- gametiger results -->\n<tr><th>head</th></tr>\n"
                "<tr><td>Big Bob</td><td>x</td><td>Server</td><td>y</td><td>de_dust</td><td>3</td></tr>\n</table>\n");
-  dump::Dispatch(form, "]zvtiger Big Bob");
+  console::Dispatch("]zvtiger Big Bob");
   EXPECT_EQ(dir.Read("out.cfg"),
             "developer 1\r\necho\r\necho \"[ZV] Player   Server   Map   Count\"\r\n"
             "echo \"Big Bob   Server   de_dust   3\"\r\necho\r\ndeveloper 0\r\n\r\n");
@@ -169,7 +169,7 @@ TEST_F(OnlineServicesTest, GameTigerRowsGoToTheGame) {
 
 TEST_F(OnlineServicesTest, GameTigerFailureAnswersNothing) {
   setenv(GameTigerAddressVariable, ClosedAddress().c_str(), 1);
-  dump::Dispatch(form, "]zvtiger Bob");
+  console::Dispatch("]zvtiger Bob");
   EXPECT_FALSE(dir.Has("out.cfg"));
   EXPECT_EQ(host.log.back(), "ERROR: GameTiger does not respond ! (\"Connection refused.\")");
 }
@@ -177,7 +177,7 @@ TEST_F(OnlineServicesTest, GameTigerFailureAnswersNothing) {
 class UpdateCheckTest : public OnlineServicesTest {
  protected:
   UpdateCheckTest() {
-    shell::G().ExePath = dir.str() + "\\Zandrovel.exe";
+    core::G().ExePath = dir.str() + "\\Zandrovel.exe";
     host.events_ = &form;
     server.Serve("zandrovel.txt", "1.3.041\r\n-\r\nIRC relay fixed.\r\n");
     server.Serve("zvupdate.exe", program);
@@ -188,10 +188,10 @@ class UpdateCheckTest : public OnlineServicesTest {
 };
 
 TEST_F(UpdateCheckTest, YesDownloadsTheSignedProgramAndClosesTheWindow) {
-  form.tmrUpdateCheck.SetEnabled(true);
+  timers.tmrUpdateCheck.SetEnabled(true);
   host.answers = {platform::MsgResult::Yes};
   form.OnTimer(platform::TimerId::UpdateCheck);
-  EXPECT_FALSE(form.tmrUpdateCheck.enabled());
+  EXPECT_FALSE(timers.tmrUpdateCheck.enabled());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text,
             "Version 1.3.041 of Zandrovel is available !\rIRC relay fixed.\r\r"
@@ -232,7 +232,7 @@ TEST_F(UpdateCheckTest, BadDownloadsAreDeletedAndReported) {
       server.Remove("zvupdate.exe.sig");
     host.answers = {platform::MsgResult::Yes};
     host.log.clear();
-    CheckForUpdate(form);
+    CheckForUpdate();
     EXPECT_EQ(host.log.back(), "ERROR while downloading update ! (\"" + c.message + "\")") << c.name;
     EXPECT_FALSE(dir.Has("zvupdate.exe")) << c.name;
     EXPECT_FALSE(dir.Has("zvupdate.exe.sig")) << c.name;
@@ -253,7 +253,7 @@ TEST_F(UpdateCheckTest, NoQuestionWithoutANewerVersion) {
   for (const Case& c : cases) {
     server.Serve("zandrovel.txt", c.versionFile);
     host.log.clear();
-    CheckForUpdate(form);
+    CheckForUpdate();
     EXPECT_TRUE(host.messages.empty()) << c.name;
     EXPECT_EQ(host.log, (std::vector<std::string>{"", "Checking for update ...", "Done."})) << c.name;
   }
@@ -262,7 +262,7 @@ TEST_F(UpdateCheckTest, NoQuestionWithoutANewerVersion) {
 
 TEST_F(UpdateCheckTest, AnswerNoWritesNothing) {
   host.answers = {platform::MsgResult::No};
-  CheckForUpdate(form);
+  CheckForUpdate();
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_FALSE(dir.Has("zvupdate.exe"));
   EXPECT_EQ(server.Requests().find("zvupdate.exe"), std::string::npos);
@@ -270,7 +270,7 @@ TEST_F(UpdateCheckTest, AnswerNoWritesNothing) {
 
 TEST_F(UpdateCheckTest, UnreachableHostIsReported) {
   setenv(UpdateAddressVariable, ClosedAddress().c_str(), 1);
-  CheckForUpdate(form);
+  CheckForUpdate();
   EXPECT_EQ(host.log.back(), "ERROR: Could not access homepage ! (\"Connection refused.\")");
   EXPECT_TRUE(host.messages.empty());
 }

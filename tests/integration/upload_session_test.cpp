@@ -32,7 +32,7 @@ class UploadSessionTest : public testing_support::ProgramTest {
     }
     SeedRandom(seed);
     host.screenSize = {800, 600};
-    shell::G().OptDebug = true;
+    core::G().OptDebug = true;
     AntiCheatState& ac = AC();
     ac.IdTCPClient.SetLineSpeed(60000);  // fast; the throttle is measured on its own below
     ac.IdTCPClient.readTimeoutMs = 20000;
@@ -137,8 +137,8 @@ TEST_F(UploadSessionTest, RefusedConnectionEndsTheSession) {
 }
 
 TEST_F(UploadSessionTest, WithoutDebugNothingIsLogged) {
-  shell::G().OptDebug = false;
-  shell::G().OptHigh = true;  // -high: the session's thread runs a step above normal
+  core::G().OptDebug = false;
+  core::G().OptHigh = true;  // -high: the session's thread runs a step above normal
   { TthdScreen session("t", "host.invalid", 1); }
   EXPECT_FALSE(AC().UploadBusy);
   EXPECT_TRUE(host.log.empty());
@@ -167,7 +167,7 @@ TEST_F(UploadSessionTest, DisconnectFromTheWindowThreadEndsARunningSession) {
 
 TEST_F(UploadSessionTest, ExitStopsARunningSessionAndWaitsForIt) {
   auto served = std::async(std::launch::async, [&] { return server.Run(ServerScript{.silent = true}); });
-  dump::D().AcTicket = "t";
+  anticheat::AC().AcTicket = "t";
   AC().UploadThread = std::make_unique<TthdScreen>("t", "127.0.0.1", server.Port());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ReleaseCaptureObjects();

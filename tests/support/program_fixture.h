@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "dump/dump_state.h"
-#include "shell/globals.h"
-#include "shell/runtime.h"
-#include "shell/settings.h"
+#include "anticheat/anticheat_state.h"
+#include "checks/check_state.h"
+#include "core/main_window.h"
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "irc/irc_relay.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
 
@@ -16,10 +19,14 @@ namespace testing_support {
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() {
-    shell::G() = shell::Globals{};
-    shell::S() = shell::Settings{};
-    dump::D() = dump::DumpState{};
-    shell::SetHost(&host);
+    core::G() = core::Options{};
+    core::S() = core::Settings{};
+    checks::C() = checks::CheckState{};
+    anticheat::ForgetAnnouncedServer();
+    irc::Relay().IrcQueue = {"developer 1", "echo"};
+    core::SetHost(&host);
+    core::Timers() = core::MainTimers{};
+    core::Timers().Attach(&host);
   }
 
   // Runs the code and returns the exit code of the stop it ended in, or -1 when it did not stop.
@@ -35,6 +42,7 @@ class ProgramTest : public ::testing::Test {
 
   TempDir dir;
   FakeHost host;
+  core::MainTimers& timers = core::Timers();
 };
 
 }  // namespace testing_support

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/program_fixture.h"
 
 namespace anticheat {
@@ -13,7 +13,6 @@ using platform::TimerId;
 
 class ActivationTest : public testing_support::ProgramTest {
  protected:
-  shell::MainForm form{host};
 };
 
 TEST_F(ActivationTest, ConsentTextSeparatesLinesWithLfCr) {
@@ -26,30 +25,30 @@ TEST_F(ActivationTest, ConsentTextSeparatesLinesWithLfCr) {
 
 TEST_F(ActivationTest, YesSwitchesOnWithConnectTimerAndCaption) {
   host.answers = {MsgResult::Yes};
-  mnuZVACClick(form);
+  mnuZVACClick();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNo);
   EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::Question);
-  EXPECT_TRUE(shell::S().ZVAC);
+  EXPECT_TRUE(core::S().ZVAC);
   EXPECT_TRUE(host.timers[TimerId::Connect].enabled);
   EXPECT_EQ(host.caption, "Zandrovel");
 }
 
 TEST_F(ActivationTest, NoLeavesItOff) {
   host.answers = {MsgResult::No};
-  mnuZVACClick(form);
-  EXPECT_FALSE(shell::S().ZVAC);
-  EXPECT_FALSE(form.tmrConnect.enabled());
+  mnuZVACClick();
+  EXPECT_FALSE(core::S().ZVAC);
+  EXPECT_FALSE(timers.tmrConnect.enabled());
   EXPECT_EQ(host.caption, "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !");
 }
 
 TEST_F(ActivationTest, SwitchingOffAsksNothingAndStopsBothTimers) {
-  shell::S().ZVAC = true;
-  form.tmrConnect.SetEnabled(true);
-  form.tmrScreen.SetEnabled(true);
-  mnuZVACClick(form);
+  core::S().ZVAC = true;
+  timers.tmrConnect.SetEnabled(true);
+  timers.tmrScreen.SetEnabled(true);
+  mnuZVACClick();
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_FALSE(shell::S().ZVAC);
+  EXPECT_FALSE(core::S().ZVAC);
   EXPECT_FALSE(host.timers[TimerId::Connect].enabled);
   EXPECT_FALSE(host.timers[TimerId::Screen].enabled);
   EXPECT_EQ(host.caption, "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !");

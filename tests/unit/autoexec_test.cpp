@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "shell/text.h"
+#include "core/text.h"
 #include "support/program_fixture.h"
 
 namespace game {
@@ -23,7 +23,8 @@ TEST_F(AutoexecTest, NoFileNoBackup) {
 }
 
 TEST_F(AutoexecTest, EveryLineHoldingTheTextGoesAndOneIsAppended) {
-  dir.Write("autoexec.cfg", "bind w +forward\r\nexec zv.cfg\r\n// exec zv.cfg old\nEXEC ZV.CFG\nexec zv.cfg\r\nname Bob");
+  dir.Write("autoexec.cfg",
+            "bind w +forward\r\nexec zv.cfg\r\n// exec zv.cfg old\nEXEC ZV.CFG\nexec zv.cfg\r\nname Bob");
   AdaptAutoexec(true);
   EXPECT_EQ(dir.Read("autoexec.cfg"), "bind w +forward\r\nEXEC ZV.CFG\r\nname Bob\r\nexec zv.cfg\r\n");
   AdaptAutoexec(true);  // a second adaptation, as a change of the F key makes
@@ -40,8 +41,8 @@ TEST_F(AutoexecTest, ReadOnlyFileIsMadeWritable) {
 }
 
 TEST_F(AutoexecTest, OtherNameAndDebugLines) {
-  shell::G().AutoexecName = "myauto.cfg";
-  shell::G().OptDebug = true;
+  core::G().AutoexecName = "myauto.cfg";
+  core::G().OptDebug = true;
   AdaptAutoexec(true);
   EXPECT_EQ(dir.Read("myauto.cfg"), "exec zv.cfg\r\n");
   EXPECT_EQ(host.log, (std::vector<std::string>{"Adapting myauto.cfg ...", "Writing new myauto.cfg."}));
@@ -91,9 +92,10 @@ TEST_F(CommandMenuTest, BlockWithoutMedia) {
 TEST_F(CommandMenuTest, MediaSubmenus) {
   auto wmp = CommandMenuBlock(false, true, true);
   const std::vector<std::string> wmpPart(wmp.begin() + 11, wmp.begin() + 18);
-  EXPECT_EQ(wmpPart, (std::vector<std::string>{"\"9\" \"Control Media Player >>\"", "{", "\"1\" \"Play / Pause\" \"zvplay\"",
-                                               "\"2\" \"Stop\" \"zvstop\"", "\"6\" \"+ Increase volume\" \"zvvolup\"",
-                                               "\"7\" \"- Decrease volume\" \"zvvoldown\"", "}"}));
+  EXPECT_EQ(wmpPart,
+            (std::vector<std::string>{"\"9\" \"Control Media Player >>\"", "{", "\"1\" \"Play / Pause\" \"zvplay\"",
+                                      "\"2\" \"Stop\" \"zvstop\"", "\"6\" \"+ Increase volume\" \"zvvolup\"",
+                                      "\"7\" \"- Decrease volume\" \"zvvoldown\"", "}"}));
   auto winamp = CommandMenuBlock(true, true, false);
   EXPECT_EQ(winamp[11], "\"6\" \"Toggle spraylogo\" \"zvspray\"");
   EXPECT_EQ(winamp[12], "\"9\" \"Control WinAMP >>\"");
@@ -108,7 +110,7 @@ TEST_F(CommandMenuTest, AdaptKeepsEverythingAndRestorePutsItBack) {
   AdaptCommandMenu();
   const std::string adapted = dir.Read("commandmenu.txt");
   EXPECT_EQ(adapted.substr(0, original.size()), original);
-  EXPECT_EQ(adapted.substr(original.size()), shell::JoinTextLines(CommandMenuBlock(false, false, false)));
+  EXPECT_EQ(adapted.substr(original.size()), core::JoinTextLines(CommandMenuBlock(false, false, false)));
   EXPECT_EQ(dir.Read("commandmenu.txt.nozv"), original);
   // A block left over from a run that was not restored stays, and a second one follows it.
   AdaptCommandMenu();

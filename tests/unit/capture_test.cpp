@@ -7,7 +7,7 @@
 #include "anticheat/anticheat_state.h"
 #include "anticheat/compose.h"
 #include "anticheat/upload_session.h"
-#include "dump/dispatcher.h"
+#include "console/dispatcher.h"
 #include "support/program_fixture.h"
 
 namespace anticheat {
@@ -25,7 +25,7 @@ class CaptureTest : public testing_support::ProgramTest {
     AC().ShotBitmap = Pixels{};
     AC().ShotReady = false;
     AC().ScreenDC = host.AcquireScreenDC();
-    shell::S().ZVAC = true;
+    core::S().ZVAC = true;
     host.topWindows["Half-Life"] = kGame;
     host.foreground = kGame;
     host.windowSizes[kGame] = host.screenSize;
@@ -37,8 +37,6 @@ class CaptureTest : public testing_support::ProgramTest {
     block.CopyFrom(host.screen, x, y, w, h, 0, 0);
     return block;
   }
-
-  shell::MainForm form{host};
 };
 
 TEST_F(CaptureTest, MiddleBlockOfALargeScreen) {
@@ -120,17 +118,17 @@ TEST_F(CaptureTest, ScreenTimerCapturesOnlyAFullScreenGameInFront) {
        false},
       {"behind another window", [&] { host.foreground = 5; }, false},
       {"no screen context", [&] { AC().ScreenDC = false; }, false},
-      {"mode off", [&] { shell::S().ZVAC = false; }, false},
+      {"mode off", [&] { core::S().ZVAC = false; }, false},
   };
   for (const Case& c : cases) {
     host.windowSizes[kGame] = host.screenSize;
     host.foreground = kGame;
     AC().ScreenDC = true;
-    shell::S().ZVAC = true;
+    core::S().ZVAC = true;
     AC().ShotReady = false;
     host.blocks.clear();
     c.setup();
-    tmrScreenTimer(form);
+    tmrScreenTimer();
     EXPECT_EQ(!host.blocks.empty() || !host.keyDowns.empty(), c.captures) << c.name;
     EXPECT_TRUE(host.timers[TimerId::Screen].enabled) << c.name;
     EXPECT_EQ(host.timers[TimerId::Screen].interval, 8000u) << c.name;
@@ -140,41 +138,41 @@ TEST_F(CaptureTest, ScreenTimerCapturesOnlyAFullScreenGameInFront) {
 
 TEST_F(CaptureTest, ScreenTimerWithoutGameKeepsItsState) {
   host.topWindows.clear();
-  tmrScreenTimer(form);
-  EXPECT_FALSE(form.tmrScreen.enabled());
-  EXPECT_EQ(form.tmrScreen.interval(), 8000u);
+  tmrScreenTimer();
+  EXPECT_FALSE(timers.tmrScreen.enabled());
+  EXPECT_EQ(timers.tmrScreen.interval(), 8000u);
   EXPECT_TRUE(host.blocks.empty());
 }
 
 TEST_F(CaptureTest, ConnectTimerStartsOneSessionPerCapture) {
-  dump::D().AcHost = "127.0.0.1";
-  dump::D().AcPort = 1;  // nothing listens there: the session ends at once
-  tmrConnectTimer(form);
+  anticheat::AC().AcHost = "127.0.0.1";
+  anticheat::AC().AcPort = 1;  // nothing listens there: the session ends at once
+  tmrConnectTimer();
   EXPECT_FALSE(AC().UploadThread) << "no capture yet";
   EXPECT_EQ(host.timers[TimerId::Connect].interval, 20000u);
   EXPECT_TRUE(host.timers[TimerId::Connect].enabled);
 
   AC().ShotReady = true;
   host.windowSizes[kGame] = {800, 600};
-  tmrConnectTimer(form);
+  tmrConnectTimer();
   EXPECT_FALSE(AC().UploadThread) << "windowed game";
 
   host.windowSizes[kGame] = host.screenSize;
-  tmrConnectTimer(form);
+  tmrConnectTimer();
   ASSERT_TRUE(AC().UploadThread);
   EXPECT_FALSE(AC().ShotReady);
   AC().UploadThread->WaitFor();
   EXPECT_FALSE(AC().UploadBusy);
 
   AC().ShotReady = true;
-  tmrConnectTimer(form);
+  tmrConnectTimer();
   ASSERT_TRUE(AC().UploadThread);
   EXPECT_FALSE(AC().ShotReady) << "the ended session was freed and a new one started";
 }
 
 TEST_F(CaptureTest, ConnectTimerNeedsAnAnnouncedHost) {
   AC().ShotReady = true;
-  tmrConnectTimer(form);
+  tmrConnectTimer();
   EXPECT_FALSE(AC().UploadThread);
   EXPECT_TRUE(AC().ShotReady);
 }
@@ -205,10 +203,10 @@ TEST_F(CaptureTest, ComposedPictureHasTheCaptureAboveTwoTextLines) {
 TEST_F(CaptureTest, AnnouncementTakesTheScreenAndRunsBothTimers) {
   host.ReleaseScreenDC();
   AC().ScreenDC = false;
-  dump::Dispatch(form, "rididodoT1:127.0.0.1:1");
-  EXPECT_EQ(dump::D().AcTicket, "T1");
-  EXPECT_EQ(dump::D().AcHost, "127.0.0.1");
-  EXPECT_EQ(dump::D().AcPort, 1);
+  console::Dispatch("rididodoT1:127.0.0.1:1");
+  EXPECT_EQ(anticheat::AC().AcTicket, "T1");
+  EXPECT_EQ(anticheat::AC().AcHost, "127.0.0.1");
+  EXPECT_EQ(anticheat::AC().AcPort, 1);
   EXPECT_TRUE(AC().ScreenDC);
   EXPECT_TRUE(host.timers[TimerId::Screen].enabled);
   EXPECT_EQ(host.timers[TimerId::Screen].interval, 8000u);
@@ -217,24 +215,24 @@ TEST_F(CaptureTest, AnnouncementTakesTheScreenAndRunsBothTimers) {
 
 TEST_F(CaptureTest, AnnouncementWithABadPortCapturesNothing) {
   for (const char* line : {"rididodoT:host:port", "rididodoT:host:70000", "rididodoT:host:-1"}) {
-    dump::Dispatch(form, line);
+    console::Dispatch(line);
     EXPECT_TRUE(host.blocks.empty()) << line;
     EXPECT_FALSE(host.timers[TimerId::Screen].enabled) << line;
   }
-  dump::Dispatch(form, "rididodo" + std::string(100000, 'T') + ":no.such.host.invalid:5");
-  EXPECT_EQ(dump::D().AcTicket.size(), 100000u);
+  console::Dispatch("rididodo" + std::string(100000, 'T') + ":no.such.host.invalid:5");
+  EXPECT_EQ(anticheat::AC().AcTicket.size(), 100000u);
 }
 
 TEST_F(CaptureTest, StartUpReadsTheDeviceNameAndTakesTheScreenOnlyWithLag1) {
   host.ReleaseScreenDC();
   host.displayDeviceName = std::string(40, 'D');
-  shell::G().LineSpeed = 400;
+  core::G().LineSpeed = 400;
   PrepareCaptureObjects();
   EXPECT_EQ(AC().DisplayDeviceName, std::string(32, 'D'));
   EXPECT_EQ(AC().IdTCPClient.LineSpeed(), 400);
   EXPECT_FALSE(AC().ScreenDC);
   host.displayDeviceName = std::string("DISPLAY\0garbage", 15);
-  shell::G().OptLag1 = true;
+  core::G().OptLag1 = true;
   PrepareCaptureObjects();
   EXPECT_EQ(AC().DisplayDeviceName, "DISPLAY");
   EXPECT_TRUE(AC().ScreenDC);

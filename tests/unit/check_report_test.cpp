@@ -1,14 +1,13 @@
-#include "dump/check_report.h"
+#include "checks/check_report.h"
 
 #include <filesystem>
 
-#include "dump/list_search.h"
-#include "dump/poller.h"
-#include "shell/main_form.h"
-#include "shell/text.h"
+#include "checks/list_search.h"
+#include "console/poller.h"
+#include "core/text.h"
 #include "support/program_fixture.h"
 
-namespace dump {
+namespace checks {
 namespace {
 
 const std::string kHeader = "echo \"[ZV] Zandrovel 1.3.040 check on 13.12.2026 20:15:00\"";
@@ -19,7 +18,7 @@ class CheckReportTest : public testing_support::ProgramTest {
   CheckReportTest() {
     host.topWindows["Half-Life"] = 0x77;
     host.foreground = 0x77;
-    DumpState& d = D();
+    CheckState& d = C();
     d.DumpTime = "13.12.2026 20:15:00";
     d.ServerName = "Srv";
     d.ServerAddress = "1.2.3.4:27015";
@@ -28,7 +27,7 @@ class CheckReportTest : public testing_support::ProgramTest {
     dir.Write(BlacklistFileName, "banid 0.000 123456 // aimbot\r\n");
     dir.Write(CustomFileName, "654321 teamkiller\r\n");
   }
-  std::vector<std::string> Out() { return shell::SplitTextLines(dir.Read("out.cfg")); }
+  std::vector<std::string> Out() { return core::SplitTextLines(dir.Read("out.cfg")); }
 };
 
 TEST_F(CheckReportTest, PrivateReportOfTwoPlayersWithOneHit) {
@@ -38,8 +37,8 @@ TEST_F(CheckReportTest, PrivateReportOfTwoPlayersWithOneHit) {
                                              "echo", "echo \"[ZV] #7 Bob (123456) aimbot\"",
                                              "echo \"[ZV] 1 player in blacklist_banned.cfg.\"", "developer 0", ""}));
   EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
-  EXPECT_EQ(D().StatusAttempts, 0);
-  EXPECT_TRUE(D().Players.empty());
+  EXPECT_EQ(C().StatusAttempts, 0);
+  EXPECT_TRUE(C().Players.empty());
 }
 
 struct VoteCase {
@@ -55,9 +54,9 @@ class VoteCases : public CheckReportTest, public ::testing::WithParamInterface<V
 
 TEST_P(VoteCases, VoteLineAfterTheReport) {
   const VoteCase& c = GetParam();
-  shell::S().AutoVote = c.autoVote;
-  shell::S().AVK = c.avk;
-  D().Players[0].userid = c.userid;
+  core::S().AutoVote = c.autoVote;
+  core::S().AVK = c.avk;
+  C().Players[0].userid = c.userid;
   dir.Write(BlacklistFileName, c.list);
   CheckReport();
   const auto out = Out();
@@ -78,29 +77,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CheckReportTest, OnePlayerHeader) {
-  D().Players.resize(1);
+  C().Players.resize(1);
   CheckReport();
   EXPECT_EQ(Out()[3], "echo \"[ZV] http://www.zandrovel.net - Result (1 player total) :\"");
 }
 
 TEST_F(CheckReportTest, EmptyTableGivesNothing) {
-  D().Players.clear();
+  C().Players.clear();
   CheckReport();
   EXPECT_FALSE(dir.Has("out.cfg"));
   EXPECT_FALSE(dir.Has(CheckLogName));
   EXPECT_TRUE(host.log.empty());
-  EXPECT_EQ(D().StatusAttempts, 0);
+  EXPECT_EQ(C().StatusAttempts, 0);
 }
 
 TEST_F(CheckReportTest, WithoutUsableSearchOnlyTheHeaderLines) {
-  shell::Settings& s = shell::S();
+  core::Settings& s = core::S();
   s.BrowsePB = false;
   s.BrowseLive = true;
   s.LiveName = "me";
   // The online search needs both credentials.
   for (const char* pass : {""}) {
     s.LivePass = pass;
-    D().Players = {{"Bob", "7", "123456", false}};
+    C().Players = {{"Bob", "7", "123456", false}};
     CheckReport();
     EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
                                                "echo \"[ZV] http://www.zandrovel.net - Result (1 player total) :\"",
@@ -111,8 +110,8 @@ TEST_F(CheckReportTest, WithoutUsableSearchOnlyTheHeaderLines) {
 }
 
 TEST_F(CheckReportTest, CustomCheckNeverLogsNorVotes) {
-  shell::S().AutoVote = true;
-  D().CustomMode = true;
+  core::S().AutoVote = true;
+  C().CustomMode = true;
   CheckReport();
   EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
                                              "echo \"[ZV] http://www.zandrovel.net - Result (2 players total) :\"",
@@ -134,19 +133,19 @@ class SaidReportTest : public CheckReportTest {
 };
 
 TEST_F(SaidReportTest, EachNonEmptyLineIsSaidAlone) {
-  D().SayPrefix = "say ";
+  C().SayPrefix = "say ";
   CheckReport();
   EXPECT_EQ(said, (std::vector<std::string>{"say \"Zandrovel 1.3.040 check on 13.12.2026 20:15:00\r\n",
                                             "say \"http://www.zandrovel.net - Result (2 players total) :\r\n",
                                             "say \"#7 Bob (123456) aimbot\r\n",
                                             "say \"1 player in blacklist_banned.cfg.\r\n"}));
   EXPECT_EQ(host.keys.size(), 4u);
-  EXPECT_TRUE(D().Players.empty());
+  EXPECT_TRUE(C().Players.empty());
 }
 
 TEST_F(SaidReportTest, NoVoteAfterASaidReport) {
-  shell::S().AutoVote = true;
-  D().SayPrefix = "amx_say ";
+  core::S().AutoVote = true;
+  C().SayPrefix = "amx_say ";
   CheckReport();
   ASSERT_EQ(said.size(), 4u);
   EXPECT_EQ(said.back(), "amx_say \"1 player in blacklist_banned.cfg.\r\n");
@@ -163,7 +162,7 @@ TEST_F(CheckReportTest, LogFileIsCreatedWithItsHeadingThenAppended) {
   EXPECT_EQ(host.log,
             (std::vector<std::string>{"#7 Bob (123456) aimbot", "1 player in blacklist_banned.cfg.",
                                       "Creating/opening Zandrovel.txt.", "Zandrovel.txt written successfully."}));
-  D().Players = {{"Bob", "7", "123456", false}, {"Ann", "9", "654321", false}};
+  C().Players = {{"Bob", "7", "123456", false}, {"Ann", "9", "654321", false}};
   std::filesystem::permissions(dir.path() / CheckLogName, std::filesystem::perms::owner_read);
   CheckReport();
   EXPECT_EQ(dir.Read(CheckLogName), "Zandrovel.txt - Zandrovel log file\r\n\r\n" + report + report)
@@ -175,8 +174,8 @@ TEST_F(CheckReportTest, NoLogFileWithoutHitOrWithoutAutoSave) {
   CheckReport();
   EXPECT_FALSE(dir.Has(CheckLogName));
   dir.Write(BlacklistFileName, "banid 0 123456\r\n");
-  shell::S().AutoSave = false;
-  D().Players = {{"Bob", "7", "123456", false}};
+  core::S().AutoSave = false;
+  C().Players = {{"Bob", "7", "123456", false}};
   CheckReport();
   EXPECT_FALSE(dir.Has(CheckLogName));
   EXPECT_TRUE(dir.Has("out.cfg"));
@@ -188,8 +187,8 @@ TEST_F(CheckReportTest, LogFileFailureEndsTheEventWithoutOutput) {
   EXPECT_EQ(host.log.back(), "ERROR while creating/opening Zandrovel.txt !");
   EXPECT_FALSE(dir.Has("out.cfg"));
   EXPECT_TRUE(host.keys.empty());
-  EXPECT_EQ(D().Players.size(), 2u) << "the table keeps its rows";
-  EXPECT_EQ(D().StatusAttempts, 0);
+  EXPECT_EQ(C().Players.size(), 2u) << "the table keeps its rows";
+  EXPECT_EQ(C().StatusAttempts, 0);
 }
 
 // The commands the game runs from one line of out.cfg: split at ';' outside double quotes, as its console
@@ -221,9 +220,9 @@ std::vector<std::vector<std::string>> ConsoleCommands(const std::string& line) {
 // Crafted player names and list comments: whatever they hold, the game runs nothing but echo, say,
 // developer and the one vote.
 TEST_F(CheckReportTest, CraftedNamesAndCommentsRunNoCommands) {
-  shell::S().AutoVote = true;
+  core::S().AutoVote = true;
   // A name holding a double quote makes the rest of the row fill userid and uniqueid with other text.
-  D().Players = {{"Evil", "1;unbindall", "123456", false}, {"Quote\" ; bind w kill ; echo \"", "9", "654321", false}};
+  C().Players = {{"Evil", "1;unbindall", "123456", false}, {"Quote\" ; bind w kill ; echo \"", "9", "654321", false}};
   dir.Write(BlacklistFileName, "banid 0 654321 // \"; quit; say \"x\r\nbanid 0 123456 // ;\"quit\r\n");
   CheckReport();
   std::vector<std::string> votes;
@@ -243,7 +242,7 @@ TEST_F(CheckReportTest, CraftedNamesAndCommentsRunNoCommands) {
 }
 
 TEST_F(SaidReportTest, CraftedCommentIsSaidWithoutQuotes) {
-  D().SayPrefix = "say ";
+  C().SayPrefix = "say ";
   dir.Write(BlacklistFileName, "banid 0 123456 // x\" ; quit ; \"\r\n");
   CheckReport();
   ASSERT_EQ(said.size(), 4u);
@@ -251,26 +250,25 @@ TEST_F(SaidReportTest, CraftedCommentIsSaidWithoutQuotes) {
 }
 
 TEST_F(CheckReportTest, PendingCheckIsReportedWhenTheStatusTableArrives) {
-  D() = DumpState{};
-  shell::MainForm form{host};
-  form.tmrCondumpCheck.SetEnabled(true);
+  C() = CheckState{};
+  timers.tmrCondumpCheck.SetEnabled(true);
   dir.Write("condump000.txt", "]zvin\r\nzvin\r\n");
-  tmrCondumpCheckTimer(form);
-  ASSERT_EQ(D().StatusAttempts, 1);
+  console::tmrCondumpCheckTimer();
+  ASSERT_EQ(C().StatusAttempts, 1);
   dir.Write("condump000.txt",
             "]zvin\r\nzvin\r\nhostname:  Srv\r\ntcp/ip  :  1.2.3.4:27015\r\n"
             "#      name userid uniqueid frag time ping loss adr\r\n"
             "#  1 \"Bob\"   7 123456  3 10:02  45    0 1.2.3.4:27005\r\n1 users\r\n");
-  tmrCondumpCheckTimer(form);
+  console::tmrCondumpCheckTimer();
   EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
                                              "echo \"[ZV] http://www.zandrovel.net - Result (1 player total) :\"",
                                              "echo", "echo \"[ZV] #7 Bob (123456) aimbot\"",
                                              "echo \"[ZV] 1 player in blacklist_banned.cfg.\"", "developer 0", ""}));
-  EXPECT_EQ(D().StatusAttempts, 0);
-  EXPECT_TRUE(D().Players.empty());
+  EXPECT_EQ(C().StatusAttempts, 0);
+  EXPECT_TRUE(C().Players.empty());
   EXPECT_NE(dir.Read(CheckLogName).find("1.2.3.4:27015 \"Srv\"\r\n"), std::string::npos);
-  EXPECT_TRUE(form.tmrCondumpCheck.enabled());
+  EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
 }
 
 }  // namespace
-}  // namespace dump
+}  // namespace checks

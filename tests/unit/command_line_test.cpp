@@ -1,16 +1,18 @@
-#include "shell/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace shell {
+#include "core/text.h"
+
+namespace app {
 namespace {
 
 struct OptionCase {
   const char* label;
   std::vector<std::string> args;
-  std::function<void(const Globals&)> check;
+  std::function<void(const core::Options&)> check;
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.label; }
@@ -18,54 +20,62 @@ void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.label; }
 class ReadOptionsTest : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(ReadOptionsTest, SetsTheGlobals) {
-  Globals g;
+  core::Options g;
   g.ModDir = "C:\\Prog\\";
   ReadOptions(GetParam().args, g);
   GetParam().check(g);
 }
 
 const OptionCase kOptionCases[] = {
-    {"NoArguments", {},
-     [](const Globals& g) {
+    {"NoArguments",
+     {},
+     [](const core::Options& g) {
        EXPECT_EQ(g.ModDir, "C:\\Prog\\");
        EXPECT_EQ(g.AutoexecName, "autoexec.cfg");
        EXPECT_EQ(g.LineSpeed, 950);
        EXPECT_FALSE(g.OptDebug || g.OptWinamp || g.OptCmdMenu || g.OptNoIrc || g.OptNoWinamp || g.OptHigh ||
                     g.OptLag1 || g.OptLag2 || g.OptLag3 || g.OptCwait);
      }},
-    {"DirInCapitals", {"-DIR", "C:\\Games\\HL\\cstrike"},
-     [](const Globals& g) { EXPECT_EQ(g.ModDir, "C:\\Games\\HL\\cstrike\\"); }},
-    {"DirWithSlash", {"/dir", "D:\\hl\\tfc"}, [](const Globals& g) { EXPECT_EQ(g.ModDir, "D:\\hl\\tfc\\"); }},
-    {"DirEndingInBackslashGetsTwo", {"-dir", "C:\\HL\\cstrike\\"},
-     [](const Globals& g) { EXPECT_EQ(g.ModDir, "C:\\HL\\cstrike\\\\"); }},
-    {"DirAsLastArgumentIsIgnored", {"-debug", "-dir"},
-     [](const Globals& g) {
+    {"DirInCapitals",
+     {"-DIR", "C:\\Games\\HL\\cstrike"},
+     [](const core::Options& g) { EXPECT_EQ(g.ModDir, "C:\\Games\\HL\\cstrike\\"); }},
+    {"DirWithSlash", {"/dir", "D:\\hl\\tfc"}, [](const core::Options& g) { EXPECT_EQ(g.ModDir, "D:\\hl\\tfc\\"); }},
+    {"DirEndingInBackslashGetsTwo",
+     {"-dir", "C:\\HL\\cstrike\\"},
+     [](const core::Options& g) { EXPECT_EQ(g.ModDir, "C:\\HL\\cstrike\\\\"); }},
+    {"DirAsLastArgumentIsIgnored",
+     {"-debug", "-dir"},
+     [](const core::Options& g) {
        EXPECT_EQ(g.ModDir, "C:\\Prog\\");
        EXPECT_TRUE(g.OptDebug);
      }},
-    {"DirValueIsNotReadAsOption", {"-dir", "-debug"},
-     [](const Globals& g) {
+    {"DirValueIsNotReadAsOption",
+     {"-dir", "-debug"},
+     [](const core::Options& g) {
        EXPECT_EQ(g.ModDir, "-debug\\");
        EXPECT_FALSE(g.OptDebug);
      }},
-    {"AutonameTakesFileName", {"-autoname", "myauto.cfg"},
-     [](const Globals& g) { EXPECT_EQ(g.AutoexecName, "myauto.cfg"); }},
-    {"AutonameAsLastArgumentIsIgnored", {"/AutoName"},
-     [](const Globals& g) { EXPECT_EQ(g.AutoexecName, "autoexec.cfg"); }},
-    {"LowrateSlash", {"/lowrate"}, [](const Globals& g) { EXPECT_EQ(g.LineSpeed, 400); }},
+    {"AutonameTakesFileName",
+     {"-autoname", "myauto.cfg"},
+     [](const core::Options& g) { EXPECT_EQ(g.AutoexecName, "myauto.cfg"); }},
+    {"AutonameAsLastArgumentIsIgnored",
+     {"/AutoName"},
+     [](const core::Options& g) { EXPECT_EQ(g.AutoexecName, "autoexec.cfg"); }},
+    {"LowrateSlash", {"/lowrate"}, [](const core::Options& g) { EXPECT_EQ(g.LineSpeed, 400); }},
     {"EveryFlagMixedCase",
      {"-Debug", "/WINAMP", "-cmdMenu", "/noirc", "-NoWinamp", "-high", "/LAG1", "-lag2", "-lag3", "/CWait"},
-     [](const Globals& g) {
-       EXPECT_TRUE(g.OptDebug && g.OptWinamp && g.OptCmdMenu && g.OptNoIrc && g.OptNoWinamp && g.OptHigh &&
-                   g.OptLag1 && g.OptLag2 && g.OptLag3 && g.OptCwait);
+     [](const core::Options& g) {
+       EXPECT_TRUE(g.OptDebug && g.OptWinamp && g.OptCmdMenu && g.OptNoIrc && g.OptNoWinamp && g.OptHigh && g.OptLag1 &&
+                   g.OptLag2 && g.OptLag3 && g.OptCwait);
        EXPECT_EQ(g.LineSpeed, 950);
      }},
-    {"UnknownArgumentsIgnored", {"cstrike", "--debug", "-", "debug", "-lag4"},
-     [](const Globals& g) {
+    {"UnknownArgumentsIgnored",
+     {"cstrike", "--debug", "-", "debug", "-lag4"},
+     [](const core::Options& g) {
        EXPECT_FALSE(g.OptDebug);
        EXPECT_EQ(g.ModDir, "C:\\Prog\\");
      }},
-    {"LaterDirWins", {"-dir", "A", "-dir", "B"}, [](const Globals& g) { EXPECT_EQ(g.ModDir, "B\\"); }},
+    {"LaterDirWins", {"-dir", "A", "-dir", "B"}, [](const core::Options& g) { EXPECT_EQ(g.ModDir, "B\\"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, ReadOptionsTest, ::testing::ValuesIn(kOptionCases),
@@ -91,10 +101,10 @@ TEST(CloseOptionTest, RecognisedInAnyCaseAndPosition) {
 }
 
 TEST(PathTest, DirectoryAndFileName) {
-  EXPECT_EQ(DirectoryOf("C:\\HL\\cstrike\\Zandrovel.exe"), "C:\\HL\\cstrike\\");
-  EXPECT_EQ(FileNameOf("C:\\HL\\cstrike\\ZVUPDATE.EXE"), "ZVUPDATE.EXE");
-  EXPECT_EQ(DirectoryOf("Zandrovel.exe"), "");
+  EXPECT_EQ(core::DirectoryOf("C:\\HL\\cstrike\\Zandrovel.exe"), "C:\\HL\\cstrike\\");
+  EXPECT_EQ(core::FileNameOf("C:\\HL\\cstrike\\ZVUPDATE.EXE"), "ZVUPDATE.EXE");
+  EXPECT_EQ(core::DirectoryOf("Zandrovel.exe"), "");
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace app

@@ -1,12 +1,11 @@
-#include "dump/custom_entries.h"
+#include "checks/custom_entries.h"
 
 #include <filesystem>
 
-#include "dump/poller.h"
-#include "shell/main_form.h"
+#include "console/poller.h"
 #include "support/program_fixture.h"
 
-namespace dump {
+namespace checks {
 namespace {
 
 const std::string kFreshCustom =
@@ -63,27 +62,25 @@ TEST_F(AddCustomLineTest, UnwritableFileGivesOnlyTheFramingAnswer) {
 TEST_F(AddCustomLineTest, TypedZvaddIsAnsweredInTheGame) {
   host.topWindows["Half-Life"] = 0x77;
   host.foreground = 0x77;
-  D().StatusAttempts = 3;
-  shell::MainForm form{host};
+  C().StatusAttempts = 3;
   dir.Write("custom.cfg", kFreshCustom);
   dir.Write("condump000.txt", "zvin\r\n]zvadd   123456 Bob uses an aimbot  \r\n");
-  tmrCondumpCheckTimer(form);
+  console::tmrCondumpCheckTimer();
   EXPECT_EQ(dir.Read("custom.cfg"), kFreshCustom + "\r\n123456 Bob uses an aimbot");
   EXPECT_EQ(dir.Read("out.cfg"),
             "developer 1\r\necho\r\necho \"[ZV] Added line to custom.cfg.\"\r\necho\r\ndeveloper 0\r\n\r\n");
   EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvadd", "Added line to custom.cfg."}));
-  EXPECT_EQ(D().StatusAttempts, 0);
+  EXPECT_EQ(C().StatusAttempts, 0);
   EXPECT_EQ(host.keys.size(), 1u);
 }
 
 TEST_F(AddCustomLineTest, ZvaddAloneAnswersCannotAddEmptyLine) {
   host.topWindows["Half-Life"] = 0x77;
-  shell::MainForm form{host};
   dir.Write("condump000.txt", "]zvadd\r\n");
-  tmrCondumpCheckTimer(form);
+  console::tmrCondumpCheckTimer();
   EXPECT_FALSE(dir.Has("custom.cfg"));
   EXPECT_NE(dir.Read("out.cfg").find("Cannot add empty line."), std::string::npos);
 }
 
 }  // namespace
-}  // namespace dump
+}  // namespace checks

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "shell/runtime.h"
+#include "core/runtime.h"
 #include "support/fake_host.h"
 
-namespace shell {
+namespace core {
 namespace {
 
 TEST(DelayTest, WaitsLongerThanAskedAndPumpsMessages) {
@@ -34,4 +34,4 @@ TEST(DelayTest, TickCounterWrapAroundDoesNoHarm) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace core

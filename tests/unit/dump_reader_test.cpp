@@ -1,11 +1,11 @@
-#include "dump/dump_reader.h"
+#include "console/dump_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "dump/announcement.h"
-#include "dump/status_table.h"
+#include "console/announcement.h"
+#include "console/status_table.h"
 
-namespace dump {
+namespace console {
 namespace {
 
 const std::string kHeader = "#      name userid uniqueid frag time ping loss adr";
@@ -60,41 +60,43 @@ TEST(DumpReaderTest, ServerNameAndAddressFromTheTwelfthCharacter) {
 }
 
 TEST(DumpReaderTest, SecondStatusReplyReplacesTheFirst) {
-  const std::string dump = kHeader + "\r\n#  1 \"Old\" 5 111 0 1:00 10 0 a\r\n#  2 \"Older\" 6 222 0 1:00 10 0 a\r\n2 users\r\n" +
+  const std::string dump = kHeader +
+                           "\r\n#  1 \"Old\" 5 111 0 1:00 10 0 a\r\n#  2 \"Older\" 6 222 0 1:00 10 0 a\r\n2 users\r\n" +
                            kHeader + "\r\n# 1 \"New Player\" 9 333 0 1:00 10 0 a\r\n";
   auto reading = ReadDump(dump, "1");
-  ASSERT_TRUE(reading.statusRead);
-  ASSERT_EQ(reading.players.size(), 1u);
-  EXPECT_EQ(reading.players[0].name, "New Player");
-  EXPECT_EQ(reading.players[0].userid, "9");
-  EXPECT_EQ(reading.players[0].uniqueid, "333");
+  ASSERT_TRUE(reading.StatusRead);
+  ASSERT_EQ(reading.Players.size(), 1u);
+  EXPECT_EQ(reading.Players[0].name, "New Player");
+  EXPECT_EQ(reading.Players[0].userid, "9");
+  EXPECT_EQ(reading.Players[0].uniqueid, "333");
 }
 
 TEST(DumpReaderTest, EmptyLineOrOtherLineEndsTheTable) {
   auto reading = ReadDump(kHeader + "\r\n\r\n# 1 \"A\" 1 111 0\r\n", "1");
-  EXPECT_TRUE(reading.statusRead);
-  EXPECT_TRUE(reading.players.empty());
+  EXPECT_TRUE(reading.StatusRead);
+  EXPECT_TRUE(reading.Players.empty());
   reading = ReadDump(kHeader + "\r\n0 users\r\n", "1");
-  EXPECT_TRUE(reading.players.empty());
+  EXPECT_TRUE(reading.Players.empty());
 }
 
 TEST(DumpReaderTest, EveryRowIsReported) {
   std::vector<std::string> seen;
   ReadDump(kHeader + "\r\n# 1 \"A\" 1 111 0\r\n# 2 \"B\" 2 222 0\r\n", "1",
-           [&](const PlayerEntry& entry) { seen.push_back(entry.uniqueid); });
+           [&](const checks::PlayerEntry& entry) { seen.push_back(entry.uniqueid); });
   EXPECT_EQ(seen, (std::vector<std::string>{"111", "222"}));
 }
 
 TEST(DumpReaderTest, KillLinesBeforeCountfragsOnly) {
   const std::string dump =
       "Alpha killed Beta with deagle\r\n"
-      "Alpha killed Beta\r\n"                 // no " with ": no kill line
+      "Alpha killed Beta\r\n"  // no " with ": no kill line
       "Gamma attacked a teammate\r\n" +
-      kHeader + "\r\n# 1 \"A\" 1 111 0\r\n  Delta died  \r\n"  // the line ending the table is offered too
+      kHeader +
+      "\r\n# 1 \"A\" 1 111 0\r\n  Delta died  \r\n"  // the line ending the table is offered too
       "countfrags\r\n"
       "Omega killed Psi with awp\r\n";
   auto reading = ReadDump(dump, "46369,5");
-  EXPECT_TRUE(reading.countFrags);
+  EXPECT_TRUE(reading.CountFrags);
   EXPECT_EQ(reading.KillLines, (std::vector<std::string>{"46369,5 Alpha killed Beta with deagle",
                                                          "46369,5 Gamma attacked a teammate", "46369,5 Delta died"}));
 }
@@ -103,9 +105,9 @@ TEST(DumpReaderTest, HugeLineAndHalfRowAtTheEnd) {
   std::string dump = "zvin\r\n" + std::string(1 << 20, 'x') + "\r\n" + kHeader + "\r\n# 1 \"Half";
   auto reading = ReadDump(dump, "1");
   EXPECT_EQ(reading.CurrentCommand, "status");
-  ASSERT_EQ(reading.players.size(), 1u);
-  EXPECT_EQ(reading.players[0].name, "");
-  EXPECT_EQ(reading.players[0].userid, "");
+  ASSERT_EQ(reading.Players.size(), 1u);
+  EXPECT_EQ(reading.Players[0].name, "");
+  EXPECT_EQ(reading.Players[0].userid, "");
 }
 
 struct RowCase {
@@ -157,4 +159,4 @@ TEST(AnnouncementTest, Fields) {
 }
 
 }  // namespace
-}  // namespace dump
+}  // namespace console

@@ -71,32 +71,16 @@ class WriteGameScriptTest : public ProgramTest {};
 TEST_F(WriteGameScriptTest, OutOfRangeKeyBecomesF12AndIsLogged) {
   for (int stored : {0, 1, 2, 13}) {
     host.log.clear();
-    shell::S().FKey = stored;
+    core::S().FKey = stored;
     WriteGameScript(stored);
-    EXPECT_EQ(shell::S().FKey, 12);
+    EXPECT_EQ(core::S().FKey, 12);
     EXPECT_EQ(host.log, (std::vector<std::string>{"", "Changing F key to F12 ..."})) << stored;
     EXPECT_NE(dir.Read("zv.cfg").find("alias fzvout \"condump; bind f12 zvout\"\r\n"), std::string::npos);
   }
 }
 
-TEST_F(WriteGameScriptTest, ChoosingAKeyRewritesAndLogsOnlyAChange) {
-  WriteGameScript(12);
-  EXPECT_TRUE(host.log.empty());
-  bindF10Click();
-  bindF10Click();
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", "Changing F key to F10 ..."}));
-  const std::string script = dir.Read("zv.cfg");
-  EXPECT_NE(script.find("alias fzvout \"condump; bind f10 zvout\"\r\n"), std::string::npos);
-  EXPECT_EQ(script.substr(0, 13), "contimes 32\r\n");
-  const std::string last = "alias zandrovel \"condump\"\r\n";
-  EXPECT_EQ(script.substr(script.size() - last.size()), last) << "no empty line at the end";
-  EXPECT_EQ(dir.Read("autoexec.cfg"), "exec zv.cfg\r\n");
-  EXPECT_EQ(mnuFKeyClick(shell::S().FKey), 10);
-  EXPECT_EQ(mnuFKeyClick(13), std::nullopt);
-}
-
 TEST_F(WriteGameScriptTest, DebugLogsTheCreation) {
-  shell::G().OptDebug = true;
+  core::G().OptDebug = true;
   WriteGameScript(12);
   EXPECT_EQ(host.log.front(), "zv.cfg created successfully.");
 }

@@ -1,11 +1,11 @@
-#include "online/irc_relay.h"
+#include "irc/irc_relay.h"
 
-#include "dump/poller.h"
-#include "online/ident_server.h"
-#include "shell/main_form.h"
+#include "app/main_form.h"
+#include "console/poller.h"
+#include "irc/ident_server.h"
 #include "support/program_fixture.h"
 
-namespace online {
+namespace irc {
 namespace {
 
 struct ReceiveCase {
@@ -44,8 +44,7 @@ TEST(RelayTextTest, Table) {
 
 class IrcRelayUnitTest : public testing_support::ProgramTest {
  protected:
-  IrcRelayUnitTest() { relay.Attach(form); }
-  shell::MainForm form{host};
+  IrcRelayUnitTest() { relay.Attach(host); }
   IrcRelay relay;
 };
 
@@ -53,13 +52,13 @@ TEST_F(IrcRelayUnitTest, ReceivedLinesAreQueuedForTheGameAndLogged) {
   relay.IdIRCReceive(":Bob!~bob@h PRIVMSG #Brannowick :Hallo J\xFCrgen");
   relay.IdIRCReceive(":Bob!~bob@h PART #Brannowick");
   relay.IdIRCReceive("PING :irc");
-  EXPECT_EQ(dump::D().IrcQueue,
+  EXPECT_EQ(relay.IrcQueue,
             (std::vector<std::string>{"developer 1", "echo", "echo \"[ZV] [IRC] Bob: Hallo Juergen\""}));
   EXPECT_EQ(host.log, std::vector<std::string>{"[IRC] Bob: Hallo Juergen"});
 }
 
 TEST_F(IrcRelayUnitTest, DebugLogsEveryLineUnchanged) {
-  shell::G().OptDebug = true;
+  core::G().OptDebug = true;
   relay.IdIRCReceive("PING :irc");
   relay.IdIRCReceive(":Bob!u@h JOIN :#Brannowick");
   EXPECT_EQ(host.log,
@@ -67,16 +66,16 @@ TEST_F(IrcRelayUnitTest, DebugLogsEveryLineUnchanged) {
 }
 
 TEST_F(IrcRelayUnitTest, TimerFollowsTheClientsEvents) {
-  form.tmrJoin.SetInterval(JoinRetryInterval);
+  timers.tmrJoin.SetInterval(JoinRetryInterval);
   relay.IdIRCConnected();
-  EXPECT_TRUE(form.tmrJoin.enabled());
-  EXPECT_EQ(form.tmrJoin.interval(), JoinFirstInterval);
+  EXPECT_TRUE(timers.tmrJoin.enabled());
+  EXPECT_EQ(timers.tmrJoin.interval(), JoinFirstInterval);
   relay.IdIRCJoined();
-  EXPECT_FALSE(form.tmrJoin.enabled());
-  form.tmrJoin.SetInterval(JoinRetryInterval);
+  EXPECT_FALSE(timers.tmrJoin.enabled());
+  timers.tmrJoin.SetInterval(JoinRetryInterval);
   relay.IdIRCDisconnect();  // on again, keeping the interval in force
-  EXPECT_TRUE(form.tmrJoin.enabled());
-  EXPECT_EQ(form.tmrJoin.interval(), JoinRetryInterval);
+  EXPECT_TRUE(timers.tmrJoin.enabled());
+  EXPECT_EQ(timers.tmrJoin.interval(), JoinRetryInterval);
   EXPECT_EQ(host.timers[platform::TimerId::Join].interval, JoinRetryInterval);
 }
 
@@ -85,24 +84,24 @@ TEST_F(IrcRelayUnitTest, AfterCloseEventsChangeNothing) {
   relay.IdIRCDisconnect();
   relay.IdIRCReceive(":Bob!u@h JOIN :#Brannowick");
   relay.tmrJoinTimer();
-  EXPECT_FALSE(form.tmrJoin.enabled());
+  EXPECT_FALSE(timers.tmrJoin.enabled());
   EXPECT_TRUE(host.log.empty());
 }
 
 TEST(RelayCompleteTest, EveryFieldIsNeeded) {
-  shell::Settings s;
+  core::Settings s;
   s.IRCenable = true;
   s.IRCNick = "a";
   s.IRCAltNick = "b";
   s.IRCUserName = "c";
   s.IRCRealName = "d";
   EXPECT_TRUE(RelayComplete(s));
-  for (auto clear : std::vector<void (*)(shell::Settings&)>{
-           [](shell::Settings& t) { t.IRCenable = false; }, [](shell::Settings& t) { t.IRCHost.clear(); },
-           [](shell::Settings& t) { t.IRCChannel.clear(); }, [](shell::Settings& t) { t.IRCNick.clear(); },
-           [](shell::Settings& t) { t.IRCAltNick.clear(); }, [](shell::Settings& t) { t.IRCUserName.clear(); },
-           [](shell::Settings& t) { t.IRCRealName.clear(); }, [](shell::Settings& t) { t.IRCPort = 0; }}) {
-    shell::Settings t = s;
+  for (auto clear : std::vector<void (*)(core::Settings&)>{
+           [](core::Settings& t) { t.IRCenable = false; }, [](core::Settings& t) { t.IRCHost.clear(); },
+           [](core::Settings& t) { t.IRCChannel.clear(); }, [](core::Settings& t) { t.IRCNick.clear(); },
+           [](core::Settings& t) { t.IRCAltNick.clear(); }, [](core::Settings& t) { t.IRCUserName.clear(); },
+           [](core::Settings& t) { t.IRCRealName.clear(); }, [](core::Settings& t) { t.IRCPort = 0; }}) {
+    core::Settings t = s;
     clear(t);
     EXPECT_FALSE(RelayComplete(t));
   }
@@ -123,7 +122,7 @@ TEST(IdentAnswerTest, Table) {
 }
 
 TEST(SocksInfoTest, TypeSelectsTheVersion) {
-  shell::Settings s;
+  core::Settings s;
   s.SocksHost = "proxy";
   s.SocksPort = 1081;
   s.SocksAuth = true;
@@ -152,11 +151,11 @@ class RelayLifeTest : public testing_support::ProgramTest {
     ResetRelay();
   }
   ~RelayLifeTest() override { ResetRelay(); }
-  shell::MainForm form{host};
+  app::MainForm form{host};
 };
 
 TEST_F(RelayLifeTest, StartFillsTheSocksParametersAndTimesTheFirstTickOnlyForACompleteRelay) {
-  auto& key = host.Key(shell::SettingsKeyPath);
+  auto& key = host.Key(core::SettingsKeyPath);
   key["SocksType"] = testing_support::FakeHost::Dword(2);
   key["SocksHost"] = testing_support::FakeHost::Text("proxy.example.net");
   key["IRCenable"] = testing_support::FakeHost::Dword(1);
@@ -167,7 +166,7 @@ TEST_F(RelayLifeTest, StartFillsTheSocksParametersAndTimesTheFirstTickOnlyForACo
   EXPECT_EQ(Relay().IdSocksInfo.version, SocksVersion::Socks4a);
   EXPECT_EQ(Relay().IdSocksInfo.host, "proxy.example.net");
   EXPECT_EQ(Relay().IdSocksInfo.port, 1080);
-  EXPECT_FALSE(form.tmrJoin.enabled());  // no alternative nick: the relay does not start
+  EXPECT_FALSE(timers.tmrJoin.enabled());  // no alternative nick: the relay does not start
 
   // Closing while not connected: no quit line, no message.
   const auto logged = host.log.size();
@@ -176,10 +175,10 @@ TEST_F(RelayLifeTest, StartFillsTheSocksParametersAndTimesTheFirstTickOnlyForACo
 }
 
 TEST_F(RelayLifeTest, JoinTimerTickRunsTheRelay) {
-  shell::S().IRCHost = "127.0.0.1";
-  shell::S().IRCPort = 1;  // nobody listens there
-  shell::S().IRCIdent = false;
-  Relay().Attach(form);
+  core::S().IRCHost = "127.0.0.1";
+  core::S().IRCPort = 1;  // nobody listens there
+  core::S().IRCIdent = false;
+  Relay().Attach(host);
   form.OnTimer(platform::TimerId::Join);
   ASSERT_EQ(host.log.size(), 3u);
   EXPECT_EQ(host.log[1], "Connecting to IRC (127.0.0.1:1) ...");
@@ -194,16 +193,15 @@ class ZvIrcTest : public testing_support::ProgramTest {
     ResetRelay();
   }
   ~ZvIrcTest() override { ResetRelay(); }
-  shell::MainForm form{host};
 };
 
 TEST_F(ZvIrcTest, NotConnectedSaysNothingAndAnswersEmpty) {
   dir.Write("condump000.txt", "]zvirc   hello zvadd 1 x \r\n");
-  dump::tmrCondumpCheckTimer(form);
+  console::tmrCondumpCheckTimer();
   EXPECT_EQ(dir.Read("out.cfg"), "\r\n");  // an answer that holds nothing
   EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvirc"}));
   EXPECT_FALSE(dir.Has("custom.cfg"));  // a zvadd inside the text is no command
 }
 
 }  // namespace
-}  // namespace online
+}  // namespace irc

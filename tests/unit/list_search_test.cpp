@@ -1,10 +1,10 @@
-#include "dump/list_search.h"
+#include "checks/list_search.h"
 
 #include <filesystem>
 
 #include "support/program_fixture.h"
 
-namespace dump {
+namespace checks {
 namespace {
 
 PlayerEntry P(const std::string& name, const std::string& userid, const std::string& uniqueid) {
@@ -169,7 +169,7 @@ TEST_F(SearchTest, UnreadableListGivesTheLoadError) {
 }
 
 TEST_F(SearchTest, DebugProgressLines) {
-  shell::G().OptDebug = true;
+  core::G().OptDebug = true;
   dir.Write(CustomFileName, "123456 x\r\n");
   PlayerTable players = {kBob};
   std::vector<std::string> report;
@@ -200,7 +200,7 @@ class TickingHost : public testing_support::FakeHost {
 
 TEST_F(SearchTest, LongListLetsTheWindowWorkNowAndThenNotForEveryLine) {
   TickingHost ticking;
-  shell::SetHost(&ticking);
+  core::SetHost(&ticking);
   std::string list;
   const int lines = 50000;
   for (int i = 0; i < lines; ++i) list += "banid 0.000 " + std::to_string(1000000 + i) + " // comment\r\n";
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SearchTest, UnreadableCountEndsTheProgramAndGivesTheGameFilesBack) {
-  shell::G().OptCmdMenu = true;
+  core::G().OptCmdMenu = true;
   dir.Write("autoexec.cfg.nozv", "bind w +forward\r\n");
   dir.Write("autoexec.cfg", "bind w +forward\r\nexec zv.cfg\r\n");
   dir.Write("commandmenu.txt.nozv", "\"1\" \"Buy\" \"buy\"\r\n");
@@ -263,4 +263,4 @@ TEST_F(SearchTest, UnreadableCountEndsTheProgramAndGivesTheGameFilesBack) {
 }
 
 }  // namespace
-}  // namespace dump
+}  // namespace checks

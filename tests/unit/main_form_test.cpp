@@ -1,11 +1,12 @@
-#include "shell/main_form.h"
+#include "app/main_form.h"
 
 #include <algorithm>
 
-#include "shell/menus.h"
+#include "app/menus.h"
+#include "game/game_script.h"
 #include "support/program_fixture.h"
 
-namespace shell {
+namespace app {
 namespace {
 
 class MainFormTest : public testing_support::ProgramTest {
@@ -22,7 +23,7 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
   dir.Write("condump003.txt", "old");
   dir.Write("condump000.txt", "old");
   dir.Write("pldecal.red.wad", "r");
-  G().OptDebug = true;
+  core::G().OptDebug = true;
   form.FormCreate();
 
   const std::vector<std::string> order = {
@@ -65,7 +66,7 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
   EXPECT_FALSE(host.timers[platform::TimerId::Join].enabled);
   EXPECT_FALSE(host.timers[platform::TimerId::Connect].enabled);
   EXPECT_FALSE(host.timers[platform::TimerId::Screen].enabled);
-  EXPECT_EQ(host.caption, CaptionInactive);
+  EXPECT_EQ(host.caption, core::CaptionInactive);
   EXPECT_EQ(host.trimCount, 1);
   EXPECT_FALSE(host.menus.empty());
 }
@@ -76,7 +77,7 @@ TEST_F(MainFormTest, WithoutDebugNoProgressLinesAndNoSprayHelp) {
   EXPECT_FALSE(Logged("No WinAMP window detected."));
   EXPECT_FALSE(Logged("zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),"));
   EXPECT_FALSE(Logged("zvirc TEXT\t\tsays a text in the IRC channel,"));
-  EXPECT_TRUE(G().SprayList.empty());
+  EXPECT_TRUE(core::G().SprayList.empty());
   EXPECT_NE(dir.Read("zv.cfg").find("alias zvin "), std::string::npos);
 }
 
@@ -99,12 +100,12 @@ TEST_P(MediaProbeTest, FindsThePlayer) {
     host.topWindows[cls] = next;
     host.windowTitles[next++] = title;
   }
-  G().OptDebug = true;
-  G().OptNoWinamp = c.noWinamp;
-  G().OptWinamp = c.winampOption;
+  core::G().OptDebug = true;
+  core::G().OptNoWinamp = c.noWinamp;
+  core::G().OptWinamp = c.winampOption;
   form.FormCreate();
-  EXPECT_EQ(G().WmpControl, c.wmpControl);
-  EXPECT_EQ(G().OptWinamp, c.optWinamp);
+  EXPECT_EQ(core::G().WmpControl, c.wmpControl);
+  EXPECT_EQ(core::G().OptWinamp, c.optWinamp);
   if (c.debugLine) {
     EXPECT_TRUE(Logged(c.debugLine)) << c.debugLine;
   }
@@ -113,25 +114,34 @@ TEST_P(MediaProbeTest, FindsThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Players, MediaProbeTest,
-    ::testing::Values(
-        ProbeCase{"Winamp", {{"Winamp v1.x", "1. Song \"Live\" - Winamp"}}, false, false, false, true,
-                  "WinAMP window found. Currently playing \"1. Song Live\"."},
-        ProbeCase{"MediaPlayerOnly", {{"Media Player 2", "Song Name - Windows Media Player"}}, false, false, true, true,
-                  "WinAMP window found. Currently playing \"Song Name\"."},
-        ProbeCase{"NothingWithWinampOption", {}, false, true, true, true, "No WinAMP window detected."},
-        ProbeCase{"NoWinampSkipsTheProbe", {{"Winamp v1.x", "x"}}, true, false, false, false, nullptr}),
+    ::testing::Values(ProbeCase{"Winamp",
+                                {{"Winamp v1.x", "1. Song \"Live\" - Winamp"}},
+                                false,
+                                false,
+                                false,
+                                true,
+                                "WinAMP window found. Currently playing \"1. Song Live\"."},
+                      ProbeCase{"MediaPlayerOnly",
+                                {{"Media Player 2", "Song Name - Windows Media Player"}},
+                                false,
+                                false,
+                                true,
+                                true,
+                                "WinAMP window found. Currently playing \"Song Name\"."},
+                      ProbeCase{"NothingWithWinampOption", {}, false, true, true, true, "No WinAMP window detected."},
+                      ProbeCase{"NoWinampSkipsTheProbe", {{"Winamp v1.x", "x"}}, true, false, false, false, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MainFormTest, IrcHelpAndJoinTimer) {
-  S().IRCenable = true;
-  host.Key(SettingsKeyPath)["IRCenable"] = testing_support::FakeHost::Dword(1);
+  core::S().IRCenable = true;
+  host.Key(core::SettingsKeyPath)["IRCenable"] = testing_support::FakeHost::Dword(1);
   form.FormCreate();
   EXPECT_TRUE(Logged("zvirc TEXT\t\tsays a text in the IRC channel,"));
   EXPECT_FALSE(host.timers[platform::TimerId::Join].enabled) << "the nick is empty";
 }
 
 TEST_F(MainFormTest, CompleteIrcSettingsStartTheJoinTimerUnlessNoIrc) {
-  auto& key = host.Key(SettingsKeyPath);
+  auto& key = host.Key(core::SettingsKeyPath);
   key["IRCenable"] = testing_support::FakeHost::Dword(1);
   for (const char* name : {"IRCNick", "IRCAltNick", "IRCUserName", "IRCRealName"})
     key[name] = testing_support::FakeHost::Text("zv");
@@ -139,7 +149,7 @@ TEST_F(MainFormTest, CompleteIrcSettingsStartTheJoinTimerUnlessNoIrc) {
   EXPECT_TRUE(host.timers[platform::TimerId::Join].enabled);
 
   MainForm second(host);
-  G().OptNoIrc = true;
+  core::G().OptNoIrc = true;
   host.log.clear();
   second.FormCreate();
   EXPECT_FALSE(host.timers[platform::TimerId::Join].enabled);
@@ -162,65 +172,65 @@ TEST_F(MainFormTest, TrayIconThatCannotBeAddedShowsTheWindow) {
 
 TEST_F(MainFormTest, FileMenuEnablesByFilesAndMarksBySettings) {
   form.FormCreate();
-  form.OnMenuOpen(mnuFile);
-  EXPECT_FALSE(host.menuStates[mnuViewLog].enabled);
-  EXPECT_FALSE(host.menuStates[mnuDeleteLog].enabled);
-  EXPECT_FALSE(host.menuStates[mnuViewLogID].enabled);
-  EXPECT_TRUE(host.menuStates[mnuEditCustom].enabled) << "custom.cfg was created at start";
-  EXPECT_TRUE(host.menuStates[mnuAutoSave].checked);
+  form.OnMenuOpen(core::mnuFile);
+  EXPECT_FALSE(host.menuStates[core::mnuViewLog].enabled);
+  EXPECT_FALSE(host.menuStates[core::mnuDeleteLog].enabled);
+  EXPECT_FALSE(host.menuStates[core::mnuViewLogID].enabled);
+  EXPECT_TRUE(host.menuStates[core::mnuEditCustom].enabled) << "custom.cfg was created at start";
+  EXPECT_TRUE(host.menuStates[core::mnuAutoSave].checked);
   dir.Write("Zandrovel.txt", "log");
   dir.Write("WONIDs.txt", "ids");
-  form.OnMenuCommand(mnuAutoSave);
-  form.OnMenuCommand(mnuLogIDs);
-  form.OnMenuOpen(mnuFile);
-  EXPECT_TRUE(host.menuStates[mnuViewLog].enabled);
-  EXPECT_TRUE(host.menuStates[mnuDeleteLog].enabled);
-  EXPECT_TRUE(host.menuStates[mnuViewLogID].enabled);
-  EXPECT_FALSE(host.menuStates[mnuAutoSave].checked);
-  EXPECT_TRUE(host.menuStates[mnuLogIDs].checked);
+  form.OnMenuCommand(core::mnuAutoSave);
+  form.OnMenuCommand(core::mnuLogIDs);
+  form.OnMenuOpen(core::mnuFile);
+  EXPECT_TRUE(host.menuStates[core::mnuViewLog].enabled);
+  EXPECT_TRUE(host.menuStates[core::mnuDeleteLog].enabled);
+  EXPECT_TRUE(host.menuStates[core::mnuViewLogID].enabled);
+  EXPECT_FALSE(host.menuStates[core::mnuAutoSave].checked);
+  EXPECT_TRUE(host.menuStates[core::mnuLogIDs].checked);
 }
 
 TEST_F(MainFormTest, OptionsMenuResetsOnlineSearchWithoutCredentials) {
   form.FormCreate();
-  S().BrowseLive = true;
-  S().LiveName = "me@example.org";
-  form.OnMenuOpen(mnuOptions);
-  EXPECT_FALSE(S().BrowseLive);
-  EXPECT_TRUE(host.menuStates[mnuBrowsePB].checked);
-  EXPECT_TRUE(host.menuStates[mnuNoVote].checked);
-  form.OnMenuCommand(mnuAVK);
-  form.OnMenuOpen(mnuOptions);
-  EXPECT_TRUE(host.menuStates[mnuAVK].checked);
-  EXPECT_FALSE(host.menuStates[mnuNoVote].checked);
+  core::S().BrowseLive = true;
+  core::S().LiveName = "me@example.org";
+  form.OnMenuOpen(core::mnuOptions);
+  EXPECT_FALSE(core::S().BrowseLive);
+  EXPECT_TRUE(host.menuStates[core::mnuBrowsePB].checked);
+  EXPECT_TRUE(host.menuStates[core::mnuNoVote].checked);
+  form.OnMenuCommand(core::mnuAVK);
+  form.OnMenuOpen(core::mnuOptions);
+  EXPECT_TRUE(host.menuStates[core::mnuAVK].checked);
+  EXPECT_FALSE(host.menuStates[core::mnuNoVote].checked);
 }
 
 TEST_F(MainFormTest, FKeySubmenuAndChoice) {
   form.FormCreate();
-  form.OnMenuCommand(bindF3 + 5);  // F8
-  EXPECT_EQ(S().FKey, 8);
+  form.OnMenuCommand(core::bindF3 + 5);  // F8
+  EXPECT_EQ(core::S().FKey, 8);
   EXPECT_NE(dir.Read("zv.cfg").find("bind f8 zvout"), std::string::npos);
-  form.OnMenuOpen(mnuFKey);
-  for (int n = 3; n <= 12; ++n) EXPECT_EQ(host.menuStates[bindF3 + n - 3].checked, n == 8) << n;
+  form.OnMenuOpen(core::mnuFKey);
+  for (int n = 3; n <= 12; ++n) EXPECT_EQ(host.menuStates[core::bindF3 + n - 3].checked, n == 8) << n;
 }
 
 TEST_F(MainFormTest, DeleteLogAsksFirst) {
   dir.Write("Zandrovel.txt", "log");
-  form.OnMenuCommand(mnuDeleteLog);
+  form.OnMenuCommand(core::mnuDeleteLog);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "Really delete logfile ?");
   EXPECT_EQ(host.messages[0].caption, "Delete logfile");
   EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::None);
   EXPECT_TRUE(dir.Has("Zandrovel.txt")) << "No keeps the file";
   host.answers = {platform::MsgResult::Yes};
-  form.OnMenuCommand(mnuDeleteLog);
+  form.OnMenuCommand(core::mnuDeleteLog);
   EXPECT_FALSE(dir.Has("Zandrovel.txt"));
 }
 
 TEST_F(MainFormTest, ShellCommands) {
-  form.OnMenuCommand(mnuEditCustom);
-  form.OnMenuCommand(mnuViewLog);
-  form.OnMenuCommand(mnuViewLogID);
-  form.OnMenuCommand(mnuBN1);
+  form.OnMenuCommand(core::mnuEditCustom);
+  form.OnMenuCommand(core::mnuViewLog);
+  form.OnMenuCommand(core::mnuViewLogID);
+  form.OnMenuCommand(core::mnuTrayBN);
   ASSERT_EQ(host.shellCalls.size(), 4u);
   EXPECT_EQ(host.shellCalls[0].verb, "open");
   EXPECT_EQ(host.shellCalls[0].file, "notepad");
@@ -232,7 +242,7 @@ TEST_F(MainFormTest, ShellCommands) {
 }
 
 TEST_F(MainFormTest, AboutBoxFirstLine) {
-  form.OnMenuCommand(mnuAbout);
+  form.OnMenuCommand(core::mnuAbout);
   ASSERT_EQ(host.aboutLines.size(), 18u);
   EXPECT_EQ(host.aboutLines[0], "Zandrovel 1.3.040");
   EXPECT_EQ(host.aboutLines[2], "Special thanks to");
@@ -248,13 +258,13 @@ TEST_F(MainFormTest, TrayIconClicks) {
   EXPECT_GE(host.trimCount, 1);
 
   form.TaskbarEvent(0x0204);
-  EXPECT_EQ(host.menuCaptions[mnuAction], "Show main window");
-  host.onTrayMenu = [&] { form.OnMenuCommand(mnuAction); };
+  EXPECT_EQ(host.menuCaptions[core::mnuAction], "Show main window");
+  host.onTrayMenu = [&] { form.OnMenuCommand(core::mnuAction); };
   form.TaskbarEvent(0x0201);
   EXPECT_TRUE(host.mainVisible);
   host.onTrayMenu = nullptr;
   form.TaskbarEvent(0x0204);
-  EXPECT_EQ(host.menuCaptions[mnuAction], "Hide main window");
+  EXPECT_EQ(host.menuCaptions[core::mnuAction], "Hide main window");
   EXPECT_EQ(host.trayMenuPopups, 3);
   form.TaskbarEvent(0x0200);  // a mouse move does nothing
   EXPECT_EQ(host.trayMenuPopups, 3);
@@ -268,24 +278,40 @@ TEST_F(MainFormTest, MinimisingHides) {
 }
 
 TEST_F(MainFormTest, ExitSequenceOrder) {
-  G().OptCmdMenu = true;
+  core::G().OptCmdMenu = true;
   dir.Write("commandmenu.txt", "menu\r\n");
   dir.Write("autoexec.cfg", "bind w +forward\r\n");
   form.FormCreate();
   dir.Write("out.cfg", "x");
   dir.Write("condump.tmp", "x");
-  S().AutoVote = true;
+  core::S().AutoVote = true;
   host.calls.clear();
   form.FormClose();
   EXPECT_EQ(host.calls.front(), "RemoveTrayIcon");
   for (auto id : {platform::TimerId::CondumpCheck, platform::TimerId::UpdateCheck, platform::TimerId::Join,
                   platform::TimerId::Screen, platform::TimerId::Connect})
     EXPECT_FALSE(host.timers[id].enabled);
-  EXPECT_EQ(host.Key(SettingsKeyPath).at("AutoVote").data[0], 1);
+  EXPECT_EQ(host.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
   for (const char* gone : {"out.cfg", "zv.cfg", "condump.tmp"}) EXPECT_FALSE(dir.Has(gone)) << gone;
   EXPECT_EQ(dir.Read("autoexec.cfg"), "bind w +forward\r\n");
   EXPECT_EQ(dir.Read("commandmenu.txt"), "menu\r\n");
 }
 
+TEST_F(MainFormTest, ChoosingAnFKeyRewritesAndLogsOnlyAChange) {
+  game::WriteGameScript(12);
+  EXPECT_TRUE(host.log.empty());
+  form.OnMenuCommand(core::bindF3 + 7);  // F10
+  form.OnMenuCommand(core::bindF3 + 7);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"", "Changing F key to F10 ..."}));
+  const std::string script = dir.Read("zv.cfg");
+  EXPECT_NE(script.find("alias fzvout \"condump; bind f10 zvout\"\r\n"), std::string::npos);
+  EXPECT_EQ(script.substr(0, 13), "contimes 32\r\n");
+  const std::string last = "alias zandrovel \"condump\"\r\n";
+  EXPECT_EQ(script.substr(script.size() - last.size()), last) << "no empty line at the end";
+  EXPECT_EQ(dir.Read("autoexec.cfg"), "exec zv.cfg\r\n");
+  EXPECT_EQ(CheckedFKey(core::S().FKey), 10);
+  EXPECT_EQ(CheckedFKey(13), std::nullopt);
+}
+
 }  // namespace
-}  // namespace shell
+}  // namespace app

@@ -1,9 +1,10 @@
-#include "dump/manual_search.h"
+#include "checks/manual_search.h"
 
-#include "shell/menus.h"
+#include "app/main_form.h"
+#include "core/menu_ids.h"
 #include "support/program_fixture.h"
 
-namespace dump {
+namespace checks {
 namespace {
 
 TEST(ParseIdListTest, Inputs) {
@@ -20,13 +21,13 @@ class ManualSearchTest : public testing_support::ProgramTest {
     dir.Write("blacklist_banned.cfg", "banid 0.000 123456 // aimbot\r\n");
     dir.Write("custom.cfg", "// custom.cfg\r\n555 my note\r\n");
   }
-  shell::MainForm form{host};
+  app::MainForm form{host};
 };
 
 TEST_F(ManualSearchTest, ReportOfBothSearchesInAMessageBox) {
   host.searchAnswer = "123456, 555,,777";
-  D().Players = {{"Bob", "7", "42", false}};
-  mnuWONIDClick(form);
+  C().Players = {{"Bob", "7", "42", false}};
+  form.mnuWONIDClick();
   EXPECT_EQ(host.log[0], "");
   EXPECT_EQ(host.log[1], "[13.12.2026 20:15:00] Manual search");
   ASSERT_EQ(host.messages.size(), 1u);
@@ -37,16 +38,16 @@ TEST_F(ManualSearchTest, ReportOfBothSearchesInAMessageBox) {
   EXPECT_NE(report.find("1 player in blacklist_banned.cfg.\r\n"), std::string::npos);
   EXPECT_NE(report.find("(555) my note\r\n"), std::string::npos);
   EXPECT_NE(report.find("1 player in custom.cfg.\r\n"), std::string::npos);
-  EXPECT_EQ(D().Players.size(), 1u) << "the in-game table is untouched";
+  EXPECT_EQ(C().Players.size(), 1u) << "the in-game table is untouched";
   EXPECT_FALSE(dir.Has("Zandrovel.txt"));
   EXPECT_FALSE(dir.Has("out.cfg"));
-  EXPECT_TRUE(host.menuStates[shell::mnuWONID].enabled) << "enabled again afterwards";
+  EXPECT_TRUE(host.menuStates[core::mnuWONID].enabled) << "enabled again afterwards";
 }
 
 TEST_F(ManualSearchTest, OnePlayerHeaderAndNoBlacklistWhenSwitchedOff) {
-  shell::S().BrowsePB = false;
+  core::S().BrowsePB = false;
   host.searchAnswer = "555";
-  mnuWONIDClick(form);
+  form.mnuWONIDClick();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].text.find(" - Result (1 player total):\r\n"), std::string::npos);
   EXPECT_EQ(host.messages[0].text.find("blacklist_banned.cfg"), std::string::npos);
@@ -54,15 +55,15 @@ TEST_F(ManualSearchTest, OnePlayerHeaderAndNoBlacklistWhenSwitchedOff) {
 
 TEST_F(ManualSearchTest, OnlyCommasOrCancelShowNothing) {
   host.searchAnswer = ",,,";
-  mnuWONIDClick(form);
+  form.mnuWONIDClick();
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(host.log.size(), 2u);
   host.searchAnswer.reset();
   host.log.clear();
-  mnuWONIDClick(form);
+  form.mnuWONIDClick();
   EXPECT_TRUE(host.log.empty());
   EXPECT_EQ(host.searchDialogs, 2);
 }
 
 }  // namespace
-}  // namespace dump
+}  // namespace checks

@@ -1,8 +1,8 @@
-#include "shell/menu_marks.h"
+#include "app/menu_marks.h"
 
 #include <gtest/gtest.h>
 
-namespace shell {
+namespace app {
 namespace {
 
 struct VoteCase {
@@ -15,7 +15,7 @@ void PrintTo(const VoteCase& c, std::ostream* os) { *os << "AVK=" << c.avk << " 
 class VoteMarksTest : public ::testing::TestWithParam<VoteCase> {};
 
 TEST_P(VoteMarksTest, ExactlyOneVoteItemIsChecked) {
-  Settings s;
+  core::Settings s;
   s.AVK = GetParam().avk;
   s.AutoVote = GetParam().autoVote;
   auto marks = OptionsMenuCheckMarks(s);
@@ -24,16 +24,14 @@ TEST_P(VoteMarksTest, ExactlyOneVoteItemIsChecked) {
   EXPECT_EQ(marks.mnuAVK, GetParam().adminVote);
 }
 
-INSTANTIATE_TEST_SUITE_P(Votes, VoteMarksTest,
-                         ::testing::Values(VoteCase{false, false, true, false, false},
-                                           VoteCase{false, true, false, true, false},
-                                           // stored AVK without AutoVote still shows admin_vote_kick
-                                           VoteCase{true, false, false, false, true},
-                                           VoteCase{true, true, false, false, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.avk ? "Avk" : "NoAvk") +
-                                  (info.param.autoVote ? "AutoVote" : "NoAutoVote");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Votes, VoteMarksTest,
+    ::testing::Values(VoteCase{false, false, true, false, false}, VoteCase{false, true, false, true, false},
+                      // stored AVK without AutoVote still shows admin_vote_kick
+                      VoteCase{true, false, false, false, true}, VoteCase{true, true, false, false, true}),
+    [](const auto& info) {
+      return std::string(info.param.avk ? "Avk" : "NoAvk") + (info.param.autoVote ? "AutoVote" : "NoAutoVote");
+    });
 
 struct BrowseCase {
   bool pb, live;
@@ -50,7 +48,7 @@ class BrowseMarksTest : public ::testing::TestWithParam<BrowseCase> {};
 
 TEST_P(BrowseMarksTest, RadioGroupAndCredentialRule) {
   const auto& c = GetParam();
-  Settings s;
+  core::Settings s;
   s.BrowsePB = c.pb;
   s.BrowseLive = c.live;
   s.LiveName = c.name;
@@ -73,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(MenuMarksTest, FileMenuShowsTheThreeToggles) {
-  Settings s;
+  core::Settings s;
   auto marks = FileMenuCheckMarks(s);
   EXPECT_TRUE(marks.mnuAutoSave);
   EXPECT_FALSE(marks.mnuAutoConvert);
@@ -88,14 +86,14 @@ TEST(MenuMarksTest, FileMenuShowsTheThreeToggles) {
 }
 
 TEST(MenuMarksTest, ZvacMarkFollowsSetting) {
-  Settings s;
+  core::Settings s;
   EXPECT_FALSE(OptionsMenuCheckMarks(s).mnuZVAC);
   s.ZVAC = true;
   EXPECT_TRUE(OptionsMenuCheckMarks(s).mnuZVAC);
 }
 
 TEST(MenuMarksTest, VoteHandlersSetBothFlags) {
-  Settings s;
+  core::Settings s;
   mnuAVKClick(s);
   EXPECT_TRUE(s.AVK && s.AutoVote);
   mnuAutoVoteClick(s);
@@ -105,4 +103,4 @@ TEST(MenuMarksTest, VoteHandlersSetBothFlags) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace app

@@ -26,13 +26,13 @@ TEST_F(OutFileTest, LinesThenOneEmptyLine) {
 TEST_F(OutFileTest, TaggedLine) { EXPECT_EQ(Tagged("ANTICHEAT INACTIVE !"), "echo \"[ZV] ANTICHEAT INACTIVE !\""); }
 
 TEST_F(OutFileTest, KeyMapping) {
-  const std::pair<int, std::uint8_t> cases[] = {{3, 0x72}, {1, 0x70}, {11, 0x7A}, {12, 0x7B}, {0, 0x7B}, {13, 0x7B},
-                                                {-4, 0x7B}};
+  const std::pair<int, std::uint8_t> cases[] = {{3, 0x72}, {1, 0x70},  {11, 0x7A}, {12, 0x7B},
+                                                {0, 0x7B}, {13, 0x7B}, {-4, 0x7B}};
   for (auto [fkey, code] : cases) EXPECT_EQ(TriggerKeyCode(fkey), code) << fkey;
 }
 
 TEST_F(OutFileTest, KeyPressedOnlyWhenTheGameIsInFront) {
-  shell::S().FKey = 3;
+  core::S().FKey = 3;
   SendAnswer({"echo"});
   EXPECT_TRUE(host.keys.empty()) << "no game window";
   host.topWindows["Half-Life"] = 0x77;
@@ -56,7 +56,7 @@ TEST_F(OutFileTest, UnwritableFileIsLoggedAndTheKeyStillPressed) {
 }
 
 TEST_F(OutFileTest, DebugLines) {
-  shell::G().OptDebug = true;
+  core::G().OptDebug = true;
   WriteOutFile("echo");
   EXPECT_EQ(host.log, (std::vector<std::string>{"Creating out.cfg ...", "Outfile created successfully."}));
 }

@@ -1,11 +1,10 @@
-#include "dump/poller.h"
+#include "console/poller.h"
 
 #include <filesystem>
 
-#include "shell/main_form.h"
 #include "support/program_fixture.h"
 
-namespace dump {
+namespace console {
 namespace {
 
 const std::string kHeader = "#      name userid uniqueid frag time ping loss adr";
@@ -16,15 +15,13 @@ class PollerTest : public testing_support::ProgramTest {
     host.topWindows["Half-Life"] = 0x77;
     host.foreground = 0x77;
     host.nowText = "13.12.2026 20:15:00";
-    form.tmrCondumpCheck.SetEnabled(true);
+    timers.tmrCondumpCheck.SetEnabled(true);
   }
   void Poll(const std::string& dump) {
     dir.Write("condump000.txt", dump);
-    tmrCondumpCheckTimer(form);
+    tmrCondumpCheckTimer();
   }
   std::string Out() { return dir.Read("out.cfg"); }
-
-  shell::MainForm form{host};
 };
 
 TEST_F(PollerTest, WithoutTheGameTheDumpWaits) {
@@ -32,7 +29,7 @@ TEST_F(PollerTest, WithoutTheGameTheDumpWaits) {
   Poll("zvin\r\n");
   EXPECT_TRUE(dir.Has("condump000.txt"));
   EXPECT_FALSE(dir.Has("out.cfg"));
-  EXPECT_TRUE(form.tmrCondumpCheck.enabled());
+  EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
 }
 
 TEST_F(PollerTest, CheckRequestAnswersAndAsksForTheNextDump) {
@@ -42,27 +39,27 @@ TEST_F(PollerTest, CheckRequestAnswersAndAsksForTheNextDump) {
             "developer 0; condump\r\n\r\n");
   EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
   EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvin"}));
-  EXPECT_EQ(D().StatusAttempts, 1);
-  EXPECT_EQ(D().SayPrefix, "");
-  EXPECT_FALSE(D().CustomMode);
+  EXPECT_EQ(checks::C().StatusAttempts, 1);
+  EXPECT_EQ(checks::C().SayPrefix, "");
+  EXPECT_FALSE(checks::C().CustomMode);
   EXPECT_FALSE(dir.Has("condump000.txt"));
   EXPECT_FALSE(dir.Has("condump.tmp"));
-  EXPECT_TRUE(form.tmrCondumpCheck.enabled());
+  EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
 }
 
 TEST_F(PollerTest, SayCustomRequest) {
-  shell::S().SayCmd = "amx_say";
+  core::S().SayCmd = "amx_say";
   Poll("zvsayc\r\n");
   EXPECT_NE(Out().find("Checking custom.cfg (may take a few seconds) ..."), std::string::npos);
-  EXPECT_EQ(D().SayPrefix, "amx_say ");
-  EXPECT_TRUE(D().CustomMode);
+  EXPECT_EQ(checks::C().SayPrefix, "amx_say ");
+  EXPECT_TRUE(checks::C().CustomMode);
 }
 
 TEST_F(PollerTest, TwentiethRequestFails) {
   for (int i = 1; i <= 19; ++i) Poll("zvin\r\n");
-  EXPECT_EQ(D().StatusAttempts, 19);
+  EXPECT_EQ(checks::C().StatusAttempts, 19);
   Poll("zvin\r\n");
-  EXPECT_EQ(D().StatusAttempts, 0);
+  EXPECT_EQ(checks::C().StatusAttempts, 0);
   EXPECT_EQ(Out(), "echo \"[ZV] ERROR: Status command failed !\"\r\n\r\n");
   EXPECT_EQ(host.log.back(), "[13.12.2026 20:15:00] ERROR: Status command failed !");
 }
@@ -71,24 +68,24 @@ TEST_F(PollerTest, StatusTableWithoutPendingCheckGivesNoAnswer) {
   Poll("hostname:  Srv\r\n" + kHeader + "\r\n# 1 \"A\" 4 111 0\r\n1 users\r\n");
   EXPECT_FALSE(dir.Has("out.cfg"));
   EXPECT_TRUE(host.keys.empty());
-  ASSERT_EQ(D().Players.size(), 1u);
-  EXPECT_EQ(D().Players[0].uniqueid, "111");
-  EXPECT_EQ(D().ServerName, "Srv");
+  ASSERT_EQ(checks::C().Players.size(), 1u);
+  EXPECT_EQ(checks::C().Players[0].uniqueid, "111");
+  EXPECT_EQ(checks::C().ServerName, "Srv");
 }
 
 TEST_F(PollerTest, AnnouncementWhileInactive) {
   Poll("rididodoT1:127.0.0.1:5555\r\n");
   EXPECT_EQ(Out(), "developer 1\r\necho\r\necho \"[ZV] ANTICHEAT INACTIVE !\"\r\necho\r\ndeveloper 0\r\n\r\n");
   EXPECT_EQ(host.log, std::vector<std::string>{"[13.12.2026 20:15:00] ANTICHEAT INACTIVE !"});
-  EXPECT_EQ(D().AcTicket, "");
+  EXPECT_EQ(anticheat::AC().AcTicket, "");
 }
 
 TEST_F(PollerTest, AnnouncementWhileActiveTakesTicketHostAndPort) {
-  shell::S().ZVAC = true;
+  core::S().ZVAC = true;
   Poll("rididodoT1:127.0.0.1:5555\r\n");
-  EXPECT_EQ(D().AcTicket, "T1");
-  EXPECT_EQ(D().AcHost, "127.0.0.1");
-  EXPECT_EQ(D().AcPort, 5555);
+  EXPECT_EQ(anticheat::AC().AcTicket, "T1");
+  EXPECT_EQ(anticheat::AC().AcHost, "127.0.0.1");
+  EXPECT_EQ(anticheat::AC().AcPort, 5555);
   EXPECT_FALSE(dir.Has("out.cfg"));
 }
 
@@ -115,28 +112,28 @@ TEST_F(PollerTest, ZvCondumpKeepsTheDump) {
 
 TEST_F(PollerTest, UnreadableDumpIsReported) {
   std::filesystem::create_directory(dir.path() / "condump000.txt");
-  tmrCondumpCheckTimer(form);
+  tmrCondumpCheckTimer();
   EXPECT_EQ(host.log, std::vector<std::string>{"ERROR while accessing condump000.txt !"});
-  EXPECT_TRUE(form.tmrCondumpCheck.enabled());
+  EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
 }
 
 TEST_F(PollerTest, IrcLinesGoToTheGameWhenNoDumpWaits) {
-  D().IrcQueue.push_back("echo \"[ZV] [IRC] <Bob> hi\"");
-  tmrCondumpCheckTimer(form);
+  irc::Relay().IrcQueue.push_back("echo \"[ZV] [IRC] <Bob> hi\"");
+  tmrCondumpCheckTimer();
   EXPECT_EQ(Out(), "developer 1\r\necho\r\necho \"[ZV] [IRC] <Bob> hi\"\r\ndeveloper 0\r\necho\r\n");
-  EXPECT_EQ(D().IrcQueue, (std::vector<std::string>{"developer 1", "echo"}));
+  EXPECT_EQ(irc::Relay().IrcQueue, (std::vector<std::string>{"developer 1", "echo"}));
   dir.Write("out.cfg", "kept");
-  tmrCondumpCheckTimer(form);
+  tmrCondumpCheckTimer();
   EXPECT_EQ(Out(), "kept") << "two lines only: nothing to hand over";
 }
 
 TEST_F(PollerTest, TimerIsOffWhileWorking) {
   bool seenOff = false;
-  host.onProcessMessages = [&] { seenOff = seenOff || !form.tmrCondumpCheck.enabled(); };
+  host.onProcessMessages = [&] { seenOff = seenOff || !timers.tmrCondumpCheck.enabled(); };
   Poll("zvin\r\n");
   EXPECT_TRUE(seenOff);
-  EXPECT_TRUE(form.tmrCondumpCheck.enabled());
+  EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
 }
 
 }  // namespace
-}  // namespace dump
+}  // namespace console

@@ -5,10 +5,11 @@
 
 #include <set>
 
+#include "app/main_form.h"
 #include "convert/bmp_reader.h"
 #include "convert/jpeg_encoder.h"
+#include "core/menu_ids.h"
 #include "platform/files.h"
-#include "shell/menus.h"
 #include "support/anticheat_server.h"
 #include "support/program_fixture.h"
 
@@ -110,7 +111,7 @@ class ConversionTest : public testing_support::ProgramTest {
   static void Put(const std::string& name, const std::string& content) {
     ASSERT_TRUE(files::WriteAll("..\\" + name, content));
   }
-  shell::MainForm form{host};
+  app::MainForm form{host};
 };
 
 TEST_F(ConversionTest, ConvertsDeletesAndSkipsTheLogo) {
@@ -154,7 +155,7 @@ TEST_F(ConversionTest, EmptyOrMissingDirectoryLogsStartAndDone) {
 TEST_F(ConversionTest, MenuAsksFirstAndDisablesItsItemMeanwhile) {
   Put("shot0001.bmp", Bmp(4, 4));
   host.answers = {platform::MsgResult::No};
-  convert::mnuConvertClick(form);
+  form.mnuConvertClick();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text,
             "Zandrovel will now convert all your ingame screenshots into JPG format. Continue ?");
@@ -163,10 +164,10 @@ TEST_F(ConversionTest, MenuAsksFirstAndDisablesItsItemMeanwhile) {
   EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::None);
   EXPECT_TRUE(host.log.empty());
   EXPECT_TRUE(files::Exists("..\\shot0001.bmp"));
-  EXPECT_TRUE(host.menuStates[shell::mnuConvert].enabled);
+  EXPECT_TRUE(host.menuStates[core::mnuConvert].enabled);
 
   host.answers = {platform::MsgResult::Yes};
-  form.OnMenuCommand(shell::mnuConvert1);
+  form.OnMenuCommand(core::mnuTrayConvert);
   EXPECT_TRUE(files::Exists("..\\shot1.jpg"));
   EXPECT_FALSE(files::Exists("..\\shot0001.bmp"));
 }
@@ -181,7 +182,7 @@ TEST_F(ConversionTest, ExitConvertsOnlyWithAutoConvert) {
   Put("de_dust0000.bmp", Bmp(16, 16));
   form.FormClose();
   EXPECT_TRUE(files::Exists("..\\de_dust0000.bmp"));
-  shell::S().AutoConvert = true;
+  core::S().AutoConvert = true;
   form.FormClose();
   EXPECT_FALSE(files::Exists("..\\de_dust0000.bmp"));
   EXPECT_TRUE(files::Exists("..\\de_dust1.jpg"));

@@ -1,10 +1,10 @@
-#include "online/settings_dialogs.h"
+#include "irc/settings_dialogs.h"
 
-#include "shell/main_form.h"
-#include "shell/menus.h"
+#include "app/main_form.h"
+#include "app/menus.h"
 #include "support/program_fixture.h"
 
-namespace online {
+namespace irc {
 namespace {
 
 TEST(WholeNumberTest, Table) {
@@ -23,7 +23,7 @@ TEST(WholeNumberTest, Table) {
 class SettingsDialogsTest : public testing_support::ProgramTest {
  protected:
   SettingsDialogsTest() {
-    shell::Settings& s = shell::S();
+    core::Settings& s = core::S();
     s.IRCHost = "irc.example.net";
     s.IRCPort = 6668;
     s.IRCNick = "Nick";
@@ -36,13 +36,13 @@ class SettingsDialogsTest : public testing_support::ProgramTest {
     for (const auto& m : host.messages) texts.push_back(m.text);
     return texts;
   }
-  shell::MainForm form{host};
+  app::MainForm form{host};
 };
 
 TEST_F(SettingsDialogsTest, IrcDialogShowsTheSettings) {
-  shell::S().IRCIdent = false;
+  core::S().IRCIdent = false;
   host.ircDialogUser = [](platform::IrcDialogValues&) { return false; };  // Cancel
-  form.OnMenuCommand(shell::mnuEnterIRCData);
+  form.OnMenuCommand(core::mnuEnterIRCData);
   ASSERT_EQ(host.ircDialogs.size(), 1u);
   const auto& v = host.ircDialogs[0];
   EXPECT_EQ(v.host, "irc.example.net");
@@ -64,8 +64,8 @@ TEST_F(SettingsDialogsTest, CompleteRelayIsStoredWithTheRestartMessage) {
     v.port = "abc";
     return true;
   };
-  form.OnMenuCommand(shell::mnuEnterIRCData);
-  const shell::Settings& s = shell::S();
+  form.OnMenuCommand(core::mnuEnterIRCData);
+  const core::Settings& s = core::S();
   EXPECT_TRUE(s.IRCenable);
   EXPECT_EQ(s.IRCNick, " Spaced ");  // no trimming
   EXPECT_EQ(s.IRCPort, 6667);        // not a whole number
@@ -83,40 +83,40 @@ TEST_F(SettingsDialogsTest, IncompleteRelayIsRefusedAndSwitchedOff) {
     }
     return false;  // then Cancel
   };
-  form.OnMenuCommand(shell::mnuEnterIRCData);
+  form.OnMenuCommand(core::mnuEnterIRCData);
   ASSERT_EQ(host.ircDialogRefusals.size(), 1u);
   EXPECT_FALSE(host.ircDialogRefusals[0].ircEnabled);  // the box is unticked, the dialog stays
   EXPECT_EQ(Messages(), std::vector<std::string>{"ERROR: Please fill out all fields or disable IRC support !"});
   // The values stay in the settings with the relay off, also after Cancel.
-  EXPECT_FALSE(shell::S().IRCenable);
-  EXPECT_EQ(shell::S().IRCHost, "other.example.net");
-  EXPECT_EQ(shell::S().IRCAltNick, "");
+  EXPECT_FALSE(core::S().IRCenable);
+  EXPECT_EQ(core::S().IRCHost, "other.example.net");
+  EXPECT_EQ(core::S().IRCAltNick, "");
 }
 
 TEST_F(SettingsDialogsTest, PortZeroWithIrcEnabledIsRefused) {
-  platform::IrcDialogValues v = IrcDialogValuesOf(shell::S());
+  platform::IrcDialogValues v = IrcDialogValuesOf(core::S());
   v.ircEnabled = true;
   v.port = "0";
-  EXPECT_FALSE(IrcDialogOk(v, shell::S(), host));
+  EXPECT_FALSE(IrcDialogOk(v, core::S(), host));
   EXPECT_FALSE(v.ircEnabled);
 }
 
 TEST_F(SettingsDialogsTest, WithIrcUntickedOkAlwaysSucceeds) {
   platform::IrcDialogValues v;  // every field empty
   v.port = "x";
-  EXPECT_TRUE(IrcDialogOk(v, shell::S(), host));
-  EXPECT_FALSE(shell::S().IRCenable);
-  EXPECT_EQ(shell::S().IRCHost, "");
+  EXPECT_TRUE(IrcDialogOk(v, core::S(), host));
+  EXPECT_FALSE(core::S().IRCenable);
+  EXPECT_EQ(core::S().IRCHost, "");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Now restart ZV for the changes to take effect."});
 }
 
 TEST_F(SettingsDialogsTest, ProxyTypeOutOfRangeIsShownAsNoSocksAndStoredSo) {
-  shell::S().SocksType = 7;
-  form.OnMenuCommand(shell::Proxyoptions1);  // cancelled: no user
+  core::S().SocksType = 7;
+  form.OnMenuCommand(core::mnuProxyOptions);  // cancelled: no user
   ASSERT_EQ(host.proxyDialogs.size(), 1u);
   EXPECT_EQ(host.proxyDialogs[0].type, 0);
   EXPECT_EQ(host.proxyDialogs[0].port, "1080");
-  EXPECT_EQ(shell::S().SocksType, 0);
+  EXPECT_EQ(core::S().SocksType, 0);
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -130,8 +130,8 @@ TEST_F(SettingsDialogsTest, ProxyOkStoresTheFields) {
     v.pass = "secret";
     return true;
   };
-  form.OnMenuCommand(shell::Proxyoptions1);
-  const shell::Settings& s = shell::S();
+  form.OnMenuCommand(core::mnuProxyOptions);
+  const core::Settings& s = core::S();
   EXPECT_EQ(s.SocksType, -1);
   EXPECT_EQ(s.SocksHost, "proxy.example.net");
   EXPECT_EQ(s.SocksPort, 1080);
@@ -143,19 +143,19 @@ TEST_F(SettingsDialogsTest, ProxyOkStoresTheFields) {
 
 TEST_F(SettingsDialogsTest, SayCommandDialog) {
   host.sayCmdAnswer = " admin_say";
-  form.OnMenuCommand(shell::Choosesaycomman1);
+  form.OnMenuCommand(core::mnuSayCommand);
   EXPECT_EQ(host.sayCmdDialogs, std::vector<std::string>{"say"});
-  EXPECT_EQ(shell::S().SayCmd, " admin_say");  // kept with its blank
-  host.sayCmdAnswer = std::nullopt;            // Cancel
-  form.OnMenuCommand(shell::Choosesaycomman1);
-  EXPECT_EQ(shell::S().SayCmd, " admin_say");
+  EXPECT_EQ(core::S().SayCmd, " admin_say");  // kept with its blank
+  host.sayCmdAnswer = std::nullopt;           // Cancel
+  form.OnMenuCommand(core::mnuSayCommand);
+  EXPECT_EQ(core::S().SayCmd, " admin_say");
   host.sayCmdAnswer = "";
-  form.OnMenuCommand(shell::Choosesaycomman1);
-  EXPECT_EQ(shell::S().SayCmd, " admin_say");
+  form.OnMenuCommand(core::mnuSayCommand);
+  EXPECT_EQ(core::S().SayCmd, " admin_say");
   EXPECT_FALSE(SayCmdOkEnabled(""));
   EXPECT_TRUE(SayCmdOkEnabled(" "));
   EXPECT_TRUE(host.messages.empty());
 }
 
 }  // namespace
-}  // namespace online
+}  // namespace irc

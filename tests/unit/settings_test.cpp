@@ -1,20 +1,20 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <gtest/gtest.h>
 
 #include "support/fake_host.h"
 
-namespace shell {
+namespace core {
 namespace {
 
 using platform::RegType;
 using testing_support::FakeHost;
 
-const char* const kOrder[] = {"AutoSave",    "AutoVote",    "AutoConvert", "AVK",        "BrowsePB",  "BrowseLive",
-                              "LiveName",    "LivePass",    "FKey",        "SayCmd",     "LogIDs",    "IRCHost",
-                              "IRCPort",     "IRCChannel",  "IRCNick",     "IRCAltNick", "IRCUserName",
-                              "IRCRealName", "IRCIdent",    "IRCenable",   "SocksType",  "SocksHost", "SocksPort",
-                              "SocksAuth",   "SocksUser",   "SocksPass",   "ZVAC"};
+const char* const kOrder[] = {"AutoSave",  "AutoVote",   "AutoConvert", "AVK",        "BrowsePB",    "BrowseLive",
+                              "LiveName",  "LivePass",   "FKey",        "SayCmd",     "LogIDs",      "IRCHost",
+                              "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick", "IRCUserName", "IRCRealName",
+                              "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",  "SocksPort",   "SocksAuth",
+                              "SocksUser", "SocksPass",  "ZVAC"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
@@ -235,4 +235,4 @@ TEST(SettingsTest, UnopenableKeyKeepsDefaultsAndWritesNothing) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "anticheat/activation.h"
-#include "shell/globals.h"
-#include "shell/main_form.h"
-#include "shell/settings.h"
+#include "app/main_form.h"
+#include "core/options.h"
+#include "core/settings.h"
 #include "support/program_fixture.h"
 #include "support/update_key.h"
 
-namespace shell {
+namespace app {
 namespace {
 
 using platform::MsgButtons;
@@ -46,10 +46,10 @@ TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
   EXPECT_EQ(host.messages[0].icon, MsgIcon::Question);
   ASSERT_FALSE(host.log.empty());
   EXPECT_EQ(host.log[0], "Initializing Zandrovel 1.3.040 ...");
-  EXPECT_EQ(host.caption, CaptionInactive);
-  EXPECT_EQ(host.Key(SettingsKeyPath).size(), 27u);
-  EXPECT_EQ(G().ArgLine, " -debug");
-  EXPECT_TRUE(G().OptDebug);
+  EXPECT_EQ(host.caption, core::CaptionInactive);
+  EXPECT_EQ(host.Key(core::SettingsKeyPath).size(), 27u);
+  EXPECT_EQ(core::G().ArgLine, " -debug");
+  EXPECT_TRUE(core::G().OptDebug);
   EXPECT_FALSE(host.priorityRaised);
   EXPECT_TRUE(host.shellCalls.empty());
 }
@@ -63,18 +63,18 @@ TEST_F(StartupTest, YesToBothQuestionsActivatesAntiCheatAndStoresIt) {
 
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[1].text, anticheat::ConsentText);
-  EXPECT_TRUE(S().ZVAC);
-  EXPECT_EQ(host.caption, CaptionActive);
+  EXPECT_TRUE(core::S().ZVAC);
+  EXPECT_EQ(host.caption, core::CaptionActive);
   EXPECT_TRUE(connectRunning);
-  EXPECT_EQ(host.Key(SettingsKeyPath).at("ZVAC").data[0], 1);
+  EXPECT_EQ(host.Key(core::SettingsKeyPath).at("ZVAC").data[0], 1);
 }
 
 TEST_F(StartupTest, StoredAntiCheatAsksNothing) {
   dir.Write("config.cfg", "");
-  host.Key(SettingsKeyPath)["ZVAC"] = FakeHost::Dword(1);
+  host.Key(core::SettingsKeyPath)["ZVAC"] = FakeHost::Dword(1);
   RunProgram(host);
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(host.caption, CaptionActive);
+  EXPECT_EQ(host.caption, core::CaptionActive);
 }
 
 TEST_F(StartupTest, SecondInstanceEndsWith255AndShowsNothing) {
@@ -132,7 +132,7 @@ TEST_F(StartupTest, DirChangesToTheModDirectory) {
   host.args = {"-DIR", Win("cstrike")};
   RunProgram(host);
   EXPECT_TRUE(host.mainWindowCreated);
-  EXPECT_EQ(G().ModDir, Win("cstrike\\"));
+  EXPECT_EQ(core::G().ModDir, Win("cstrike\\"));
   EXPECT_EQ(std::filesystem::current_path(), dir.path() / "cstrike");
 }
 
@@ -234,4 +234,4 @@ TEST_F(StartupTest, UpdateProcessGivesUpAfterTheRetryLimit) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace app

@@ -1,9 +1,9 @@
-#include "dump/utility_commands.h"
+#include "console/utility_commands.h"
 
 #include "platform/files.h"
 #include "support/program_fixture.h"
 
-namespace dump {
+namespace console {
 namespace {
 
 using Posted = testing_support::FakeHost::Posted;
@@ -39,10 +39,21 @@ TEST_F(MediaTest, Table) {
       {"zvvolup", true, false, Keys(kWinamp, {0x26, 0x26, 0x26, 0x26, 0x26}), "[WinAMP] Increasing volume ..."},
       {"zvvoldown", true, false, Keys(kWinamp, {0x28, 0x28, 0x28, 0x28, 0x28}), "[WinAMP] Decreasing volume ..."},
       {"zvnext", false, true, {}, "ERROR: No WinAMP window !"},
-      {"zvplay", false, true, {{kPlayer, kActivate, 1, 0}, {kPlayer, kUp, 0x20, 0}}, "[Media Player] Pausing / Playing ..."},
-      {"zvpause", false, true, {{kPlayer, kActivate, 1, 0}, {kPlayer, kUp, 0x20, 0}}, "[Media Player] Pausing / Playing ..."},
+      {"zvplay",
+       false,
+       true,
+       {{kPlayer, kActivate, 1, 0}, {kPlayer, kUp, 0x20, 0}},
+       "[Media Player] Pausing / Playing ..."},
+      {"zvpause",
+       false,
+       true,
+       {{kPlayer, kActivate, 1, 0}, {kPlayer, kUp, 0x20, 0}},
+       "[Media Player] Pausing / Playing ..."},
       {"zvstop", false, true, {{kPlayer, kActivate, 1, 0}, {kPlayer, kUp, 0xBE, 0}}, "[Media Player] Stopping ..."},
-      {"zvvolup", false, true, {{kPlayer, kActivate, 1, 0}, {kPlayer, kDown, 0x26, 0}, {kPlayer, kUp, 0x26, 0}},
+      {"zvvolup",
+       false,
+       true,
+       {{kPlayer, kActivate, 1, 0}, {kPlayer, kDown, 0x26, 0}, {kPlayer, kUp, 0x26, 0}},
        "[Media Player] Increasing volume ..."},
       {"zvvoldown", false, true, Keys(kPlayer, {0x28}), "[Media Player] Decreasing volume ..."},
       {"zvvolup", false, false, {}, "ERROR: No WinAMP window !"},
@@ -75,21 +86,22 @@ TEST_F(MediaTest, WinampStudioClassIsFoundFirst) {
 class SprayTest : public testing_support::ProgramTest {};
 
 TEST_F(SprayTest, IndexMovesBeforeTheCopy) {
-  shell::G().SprayList = {"pldecal.a.wad", "pldecal.b.wad", "pldecal.c.wad"};
-  for (const auto& name : shell::G().SprayList) dir.Write(name, name);
+  core::G().SprayList = {"pldecal.a.wad", "pldecal.b.wad", "pldecal.c.wad"};
+  for (const auto& name : core::G().SprayList) dir.Write(name, name);
   std::vector<std::string> used;
   for (int i = 0; i < 4; ++i) {
     ZvSpray();
     used.push_back(dir.Read("pldecal.wad"));
   }
   EXPECT_EQ(used, (std::vector<std::string>{"pldecal.b.wad", "pldecal.c.wad", "pldecal.a.wad", "pldecal.b.wad"}));
-  EXPECT_EQ(dir.Read("out.cfg"),
-            "developer 1\r\necho\r\necho \"[ZV] Spraylogo pldecal.b.wad will become active on mapchange/reconnect.\"\r\n"
-            "developer 0\r\n\r\n");
+  EXPECT_EQ(
+      dir.Read("out.cfg"),
+      "developer 1\r\necho\r\necho \"[ZV] Spraylogo pldecal.b.wad will become active on mapchange/reconnect.\"\r\n"
+      "developer 0\r\n\r\n");
 }
 
 TEST_F(SprayTest, OneFileIsAlwaysThatFile) {
-  shell::G().SprayList = {"pldecal.my logo.wad"};
+  core::G().SprayList = {"pldecal.my logo.wad"};
   dir.Write("pldecal.my logo.wad", "logo");
   ZvSpray();
   ZvSpray();
@@ -103,4 +115,4 @@ TEST_F(SprayTest, NoSpraylogos) {
 }
 
 }  // namespace
-}  // namespace dump
+}  // namespace console

@@ -1,12 +1,11 @@
-#include "dump/wonid_log.h"
+#include "checks/wonid_log.h"
 
 #include <filesystem>
 
-#include "dump/poller.h"
-#include "shell/main_form.h"
+#include "console/poller.h"
 #include "support/program_fixture.h"
 
-namespace dump {
+namespace checks {
 namespace {
 
 const std::string kHeading = "WONIDs.txt - Zandrovel WONID log file\r\n\r\n";
@@ -57,31 +56,30 @@ class WonidLogPollerTest : public testing_support::ProgramTest {
               "#      name userid uniqueid frag time ping loss adr\r\n"
               "#  1 \"Player One\"   12 123456  3 10:02  45    0 1.2.3.4:27005\r\n"
               "#  2 \"Third\"   14 345678  7 01:15  30    0 9.10.11.12:27005\r\n3 users\r\n");
-    tmrCondumpCheckTimer(form);
+    console::tmrCondumpCheckTimer();
   }
-  shell::MainForm form{host};
 };
 
 TEST_F(WonidLogPollerTest, EveryStatusRowIsLoggedWhileLogIDsIsOn) {
-  shell::S().LogIDs = true;
+  core::S().LogIDs = true;
   for (int i = 0; i < 3; ++i) PollStatus();
   EXPECT_EQ(dir.Read(WonidLogName), kHeading + "123456 Player One\r\n345678 Third\r\n");
-  EXPECT_EQ(D().Players.size(), 2u);
+  EXPECT_EQ(C().Players.size(), 2u);
 }
 
 TEST_F(WonidLogPollerTest, NothingIsLoggedWhileLogIDsIsOff) {
   PollStatus();
   EXPECT_FALSE(dir.Has(WonidLogName));
-  EXPECT_EQ(D().Players.size(), 2u);
+  EXPECT_EQ(C().Players.size(), 2u);
 }
 
 TEST_F(WonidLogPollerTest, LogFailureDoesNotTouchTheStatusTable) {
-  shell::S().LogIDs = true;
+  core::S().LogIDs = true;
   std::filesystem::create_directory(dir.path() / WonidLogName);
   PollStatus();
   EXPECT_EQ(host.log, std::vector<std::string>(2, "ERROR while adding WONID to log !"));
-  EXPECT_EQ(D().Players.size(), 2u);
+  EXPECT_EQ(C().Players.size(), 2u);
 }
 
 }  // namespace
-}  // namespace dump
+}  // namespace checks

@@ -2,19 +2,20 @@
 // notification icon messages, minimising and closing. Runs under Wine in the end-to-end stage.
 #include <windows.h>
 #undef MessageBox
+#undef DrawText
 
 #include <commctrl.h>
 
 #include <fstream>
 #include <string>
 
+#include "app/main_form.h"
+#include "app/menus.h"
 #include "check.h"
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/settings.h"
 #include "platform/win32/win32_host.h"
-#include "shell/globals.h"
-#include "shell/main_form.h"
-#include "shell/menus.h"
-#include "shell/runtime.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ void MakeModDirectory() {
 void CheckRegDialog(platform::win32::Win32Host& host);  // reg_dialog_test.cpp
 
 int main() {
-  using namespace shell;
+  using namespace app;
+  using namespace core;
   MakeModDirectory();
   RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
   platform::win32::Win32Host host(GetModuleHandleA(nullptr));
@@ -128,8 +130,7 @@ int main() {
   CHECK(!Checked(bar, mnuZVAC));
 
   // The F key submenu checks the current key.
-  SendMessageA(window, WM_INITMENUPOPUP,
-               reinterpret_cast<WPARAM>(GetSubMenu(GetSubMenu(GetSubMenu(bar, 1), 5), 0)), 0);
+  SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(GetSubMenu(GetSubMenu(bar, 1), 5), 0)), 0);
   CHECK(Checked(bar, bindF3 + 9));
   CHECK(!Checked(bar, bindF3));
 
@@ -160,7 +161,7 @@ int main() {
   CheckRegDialog(host);
 
   // Exit from the icon's menu: the exit sequence runs and the window goes.
-  SendMessageA(window, WM_COMMAND, mnuExit1, 0);
+  SendMessageA(window, WM_COMMAND, mnuTrayExit, 0);
   Pump(host);
   CHECK(!IsWindow(window));
   CHECK_EQ(ReadFile("autoexec.cfg"), std::string("bind w +forward\r\n"));

@@ -2,6 +2,7 @@
 // enabled only after a change with both edits filled, and the typed values returned.
 #include <windows.h>
 #undef MessageBox
+#undef DrawText
 
 #include <string>
 #include <thread>

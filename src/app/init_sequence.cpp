@@ -1,0 +1,157 @@
+// The main window's creation steps: everything the running program needs, in a fixed order.
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+
+#include "anticheat/anticheat_state.h"
+#include "app/main_form.h"
+#include "app/menus.h"
+#include "checks/check_state.h"
+#include "checks/list_search.h"
+#include "console/dump_files.h"
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "core/version.h"
+#include "game/autoexec.h"
+#include "game/game_script.h"
+#include "irc/irc_relay.h"
+#include "irc/socks.h"
+#include "online/browse_caption.h"
+#include "platform/files.h"
+
+namespace app {
+namespace files = platform::files;
+
+namespace {
+
+const char* const kCustomHeader[] = {
+    "// custom.cfg",
+    "// Please add players in this format:",
+    "// WONID Comment",
+    "// Comment may be any phrase with blanks etc. except //",
+};
+
+void RemoveAll(std::string& text, const std::string& part) {
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+// Looks for a running WinAMP or, failing that, Windows Media Player, whose commands the game may then use.
+void ProbeMediaPlayer(platform::Host& host) {
+  core::Options& g = core::G();
+  platform::WindowHandle player = host.FindTopWindow("STUDIO");
+  if (player == 0) player = host.FindTopWindow("Winamp v1.x");
+  if (player == 0) {
+    g.WmpControl = true;
+    player = host.FindTopWindow("Media Player 2");
+  }
+  if (player == 0) {
+    core::DebugLine("No WinAMP window detected.");
+    return;
+  }
+  std::string title = host.WindowTitle(player).substr(0, 255);
+  RemoveAll(title, " - Winamp");
+  RemoveAll(title, " - Windows Media Player");
+  RemoveAll(title, "\"");
+  g.OptWinamp = true;
+  core::DebugLine("WinAMP window found. Currently playing \"" + title + "\".");
+}
+
+void ReportListFiles() {
+  if (files::Exists(checks::BlacklistFileName)) {
+    checks::CountBlacklistEntries();
+  } else {
+    core::LogLine(std::string("blacklist_banned.cfg not found. You can download it at ") + core::BnPage + ".");
+  }
+  if (files::Exists(checks::CustomFileName)) {
+    checks::CountCustomEntries();
+  } else {
+    core::LogLine("custom.cfg not found. Creating ...");
+    const std::string header =
+        core::JoinTextLines(std::vector<std::string>(std::begin(kCustomHeader), std::end(kCustomHeader)));
+    if (!files::WriteAll(checks::CustomFileName, header)) core::LogLine("ERROR while creating custom.cfg !");
+  }
+}
+
+void LogHelpText() {
+  const core::Options& g = core::G();
+  core::LogLine("");
+  core::LogLine("The following commands are available in your Half-Life (1.1.0.9+) console:");
+  core::LogLine("");
+  core::LogLine("zvin\t\t\tdisplays the result (w/o custom.cfg) only visible for you,");
+  core::LogLine("zvinc\t\t\tdisplays the custom.cfg result only visible for you,");
+  core::LogLine("zvsay\t\t\tdisplays the result (w/o custom.cfg) visible for other players,");
+  core::LogLine("zvsayc\t\t\tdisplays the custom.cfg result visible for other players,");
+  core::LogLine("zvadd WONID NAME\tadds a line to custom.cfg,");
+  if (core::S().IRCenable) core::LogLine("zvirc TEXT\t\tsays a text in the IRC channel,");
+  core::LogLine("zvtime\t\t\tdisplays the current time,");
+  if (!g.SprayList.empty()) core::LogLine("zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),");
+  core::LogLine("zvtiger NAME\t\tsearch for player via GameTiger,");
+  if (g.OptWinamp && g.OptCmdMenu) core::LogLine("To control WinAMP, please open your command menu.");
+}
+
+}  // namespace
+
+void MainForm::FormCreate() {
+  core::Options& g = core::G();
+  core::LogLine(std::string("Initializing Zandrovel ") + core::ProgramVersion + " ...");
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  core::LoadSettings(host, core::S(), g.OptNoIrc);
+  anticheat::PrepareCaptureObjects();
+  core::DebugLine("Line speed is " + std::to_string(g.LineSpeed) + " B/s");
+  checks::C() = checks::CheckState{};
+
+  g.SprayList = files::Find("pldecal.*.wad");
+  for (const auto& name : g.SprayList) core::DebugLine("Found " + name);
+  g.SprayIndex = 0;
+
+  // Dumps of an earlier session would be read as new commands.
+  for (const auto& name : files::Find("condump*.txt")) {
+    core::DebugLine("Deleting " + name);
+    files::Delete(name);
+  }
+
+  host.BuildMenus(MenuLayout());
+  host.SetStatusText(0, core::HomePage);
+  online::UpdateBrowseCaption();
+  if (!g.OptNoWinamp) ProbeMediaPlayer(host);
+
+  if (files::Exists(console::DumpName) && !files::Delete(console::DumpName))
+    core::FatalStop("ERROR: Could not delete condump000.txt. Perhaps write protected ?");
+  game::WriteGameScript(core::S().FKey);
+  if (g.OptCmdMenu) game::AdaptCommandMenu();
+  core::LogLine("Zandrovel initialized successfully.");
+  core::LogLine("");
+
+  ReportListFiles();
+  irc::Relay().Attach(host);
+  irc::Relay().IdSocksInfo = irc::SocksInfoFromSettings(core::S());
+
+  if (g.OptDebug) {
+    core::LogLine("");
+    core::LogLine("ZV key for internal use is currently on F" + std::to_string(core::S().FKey) +
+                  ". Please remember that bindings on that key will be lost. You can change the key ZV uses via menu "
+                  "\"Options\".");
+  }
+  LogHelpText();
+  core::SetCaption(core::S().ZVAC ? core::CaptionActive : core::CaptionInactive);
+  core::LogLine("");
+  core::LogLine("You're now ready to join a server.");
+  core::LogLine(
+      "ATTENTION: Please keep in mind that this program is based on the Blacklist and NOT every player you find is "
+      "automatically cheating at the moment !");
+
+  if (!host.AddTrayIcon()) {
+    // Without the icon the hidden window could not be reached at all.
+    core::LogLine("ERROR: Could not add the tray icon !");
+    ShowApp();
+  }
+  tmrJoin.SetEnabled(irc::RelayComplete(core::S()));
+  tmrCondumpCheck.SetEnabled(true);
+  tmrUpdateCheck.SetEnabled(true);
+  tmrConnect.SetEnabled(core::S().ZVAC);
+  host.TrimWorkingSet();
+}
+
+}  // namespace app

@@ -1,0 +1,222 @@
+#include "app/main_form.h"
+
+#include "anticheat/activation.h"
+#include "anticheat/capture.h"
+#include "app/about_box.h"
+#include "app/menu_marks.h"
+#include "app/menus.h"
+#include "checks/check_report.h"
+#include "checks/list_search.h"
+#include "checks/manual_search.h"
+#include "checks/wonid_log.h"
+#include "console/poller.h"
+#include "convert/screenshot_conversion.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/version.h"
+#include "game/game_script.h"
+#include "irc/irc_relay.h"
+#include "irc/settings_dialogs.h"
+#include "online/blacklist_download.h"
+#include "online/browse_menu.h"
+#include "online/update_check.h"
+#include "platform/files.h"
+
+namespace app {
+namespace files = platform::files;
+
+namespace {
+
+constexpr std::uint32_t kLeftButtonDown = 0x0201;
+constexpr std::uint32_t kRightButtonDown = 0x0204;
+constexpr std::uint32_t kLeftButtonDoubleClick = 0x0203;
+
+}  // namespace
+
+MainForm::MainForm(platform::Host& h) : host(h) { core::Timers().Attach(&host); }
+
+void MainForm::OnTimer(platform::TimerId id) {
+  switch (id) {
+    case platform::TimerId::CondumpCheck:
+      console::tmrCondumpCheckTimer();
+      break;
+    case platform::TimerId::UpdateCheck:
+      // The update check runs once, a second after start.
+      tmrUpdateCheck.SetEnabled(false);
+      online::CheckForUpdate();
+      break;
+    case platform::TimerId::Join:
+      irc::Relay().tmrJoinTimer();
+      break;
+    case platform::TimerId::Screen:
+      anticheat::tmrScreenTimer();
+      break;
+    case platform::TimerId::Connect:
+      anticheat::tmrConnectTimer();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainForm::OnMenuOpen(int id) {
+  if (id == core::mnuFile) mnuFileClick();
+  if (id == core::mnuOptions) mnuOptionsClick();
+  if (id == core::mnuFKey) mnuFKeyClick();
+}
+
+void MainForm::mnuFileClick() {
+  const bool log = files::Exists(checks::CheckLogName);
+  host.SetMenuItemState(core::mnuViewLog, log, false);
+  host.SetMenuItemState(core::mnuDeleteLog, log, false);
+  host.SetMenuItemState(core::mnuViewLogID, files::Exists(checks::WonidLogName), false);
+  host.SetMenuItemState(core::mnuEditCustom, files::Exists(checks::CustomFileName), false);
+  const FileMenuMarks marks = FileMenuCheckMarks(core::S());
+  host.SetMenuItemState(core::mnuAutoSave, true, marks.mnuAutoSave);
+  host.SetMenuItemState(core::mnuAutoConvert, true, marks.mnuAutoConvert);
+  host.SetMenuItemState(core::mnuLogIDs, true, marks.mnuLogIDs);
+}
+
+void MainForm::mnuOptionsClick() {
+  const OptionsMenuMarks marks = OptionsMenuCheckMarks(core::S());
+  host.SetMenuItemState(core::mnuBrowsePB, true, marks.mnuBrowsePB);
+  host.SetMenuItemState(core::mnuBrowseLive, true, marks.mnuBrowseLive);
+  host.SetMenuItemState(core::mnuNoVote, true, marks.mnuNoVote);
+  host.SetMenuItemState(core::mnuAutoVote, true, marks.mnuAutoVote);
+  host.SetMenuItemState(core::mnuAVK, true, marks.mnuAVK);
+  host.SetMenuItemState(core::mnuZVAC, true, marks.mnuZVAC);
+}
+
+void MainForm::mnuDeleteLogClick() {
+  if (host.MessageBox("Really delete logfile ?", "Delete logfile", platform::MsgButtons::YesNo,
+                      platform::MsgIcon::None) == platform::MsgResult::Yes)
+    files::Delete(checks::CheckLogName);
+}
+
+void MainForm::mnuAboutClick() { host.ShowAboutBox(AboutText()); }
+
+void MainForm::ShowApp() { host.ShowMainWindow(); }
+
+void MainForm::HideApp() { host.HideMainWindow(); }
+
+void MainForm::FormHide() {
+  host.HideTaskbarButton();
+  host.TrimWorkingSet();
+}
+
+void MainForm::mnuActionClick() {
+  if (host.IsMainWindowVisible()) {
+    HideApp();
+  } else {
+    ShowApp();
+  }
+}
+
+void MainForm::OnTrayMessage(std::uint32_t mouseMessage) { TaskbarEvent(mouseMessage); }
+
+void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
+  if (mouseMessage == kLeftButtonDoubleClick) {
+    mnuActionClick();
+  } else if (mouseMessage == kRightButtonDown || mouseMessage == kLeftButtonDown) {
+    host.SetMenuCaption(core::mnuAction, host.IsMainWindowVisible() ? "Hide main window" : "Show main window");
+    host.PopupTrayMenu();
+  }
+}
+
+void MainForm::OnMenuCommand(int id) {
+  core::Settings& s = core::S();
+  switch (id) {
+    case core::mnuExit:
+    case core::mnuTrayExit:
+      host.CloseMainWindow();
+      break;
+    case core::mnuEditCustom:
+      host.ShellOpen("open", "notepad", checks::CustomFileName);
+      break;
+    case core::mnuViewLog:
+      host.ShellOpen("", "notepad", checks::CheckLogName);
+      break;
+    case core::mnuViewLogID:
+      host.ShellOpen("", "notepad", checks::WonidLogName);
+      break;
+    case core::mnuDeleteLog:
+      mnuDeleteLogClick();
+      break;
+    case core::mnuZV:
+    case core::mnuTrayZV:
+      host.ShellOpen("", core::HomePage, "");
+      break;
+    case core::mnuBN:
+    case core::mnuTrayBN:
+      host.ShellOpen("", core::BnPage, "");
+      break;
+    case core::mnuForum:
+    case core::mnuTrayForum:
+      host.ShellOpen("", core::ForumPage, "");
+      break;
+    case core::mnuAbout:
+      mnuAboutClick();
+      break;
+    case core::mnuAction:
+      mnuActionClick();
+      break;
+    case core::mnuAutoSave:
+      app::mnuAutoSaveClick(s);
+      break;
+    case core::mnuAutoConvert:
+      app::mnuAutoConvertClick(s);
+      break;
+    case core::mnuLogIDs:
+      app::mnuLogIDsClick(s);
+      break;
+    case core::mnuNoVote:
+      app::mnuNoVoteClick(s);
+      break;
+    case core::mnuAutoVote:
+      app::mnuAutoVoteClick(s);
+      break;
+    case core::mnuAVK:
+      app::mnuAVKClick(s);
+      break;
+    case core::mnuZVAC:
+      anticheat::mnuZVACClick();
+      break;
+    case core::mnuEnterIRCData:
+      irc::mnuEnterIRCDataClick(host);
+      break;
+    case core::mnuProxyOptions:
+      irc::mnuProxyOptionsClick(host);
+      break;
+    case core::mnuSayCommand:
+      irc::mnuSayCommandClick(host);
+      break;
+    case core::mnuConvert:
+    case core::mnuTrayConvert:
+      mnuConvertClick();
+      break;
+    case core::mnuWONID:
+    case core::mnuTrayWONID:
+      mnuWONIDClick();
+      break;
+    case core::mnuBLDownload:
+      mnuBLDownloadClick();
+      break;
+    case core::mnuBrowsePB:
+      online::mnuBrowsePBClick();
+      break;
+    case core::mnuBrowseLive:
+      online::mnuBrowseLiveClick(host);
+      break;
+    case core::mnuRegister:
+      online::mnuRegisterClick(host);
+      break;
+    case core::mnuEnterReg:
+      online::mnuEnterRegClick(host);
+      break;
+    default:
+      if (id >= core::bindF3 && id <= core::bindF12) bindFKeyClick(id - core::bindF3 + 3);
+      break;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+// Folder app: the program's top: WinMain, start-up, the main window's handlers, the initialisation and exit sequences.
+//
+// The program's top: the main window frmZV with the handlers the window system calls (menus, tray icon,
+// timers, creation and close), which call the parts of the program. The window itself (class TfrmZV, log pane, status
+// bar, menus, icon) is drawn by the host.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/main_window.h"
+#include "platform/host.h"
+
+namespace app {
+
+class MainForm : public platform::MainWindowEvents {
+ public:
+  explicit MainForm(platform::Host& host);
+
+  // Start-up and exit sequences.
+  void FormCreate() override;
+  void FormClose() override;
+  void FormDestroy() override;
+
+  void OnTimer(platform::TimerId id) override;
+  void OnMenuCommand(int id) override;
+  void OnMenuOpen(int id) override;
+  void OnTrayMessage(std::uint32_t mouseMessage) override;
+  void OnMinimize() override { HideApp(); }
+  void OnHide() override { FormHide(); }
+
+  // Menu handlers of the window's own features.
+  void mnuFileClick();
+  void mnuOptionsClick();
+  void mnuDeleteLogClick();
+  void mnuAboutClick();
+  void mnuActionClick();
+  void TaskbarEvent(std::uint32_t mouseMessage);
+  void HideApp();
+  void FormHide();
+  void ShowApp();
+
+  // Menu items whose work a part of the program does.
+  void mnuFKeyClick();
+  void bindFKeyClick(int n);
+  void mnuConvertClick();
+  void mnuBLDownloadClick();
+  void mnuWONIDClick();
+
+  platform::Host& host;
+  // The program's timers, switched by the window and by the parts that own them.
+  core::Timer& tmrCondumpCheck = core::Timers().tmrCondumpCheck;
+  core::Timer& tmrUpdateCheck = core::Timers().tmrUpdateCheck;
+  core::Timer& tmrJoin = core::Timers().tmrJoin;
+  core::Timer& tmrScreen = core::Timers().tmrScreen;
+  core::Timer& tmrConnect = core::Timers().tmrConnect;
+
+ private:
+  bool searchOpen_ = false;
+};
+
+// The item of the "F key" submenu that shows checked for the key (3 to 12), or none.
+std::optional<int> CheckedFKey(int fkey);
+
+}  // namespace app

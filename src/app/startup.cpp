@@ -1,0 +1,127 @@
+#include "app/startup.h"
+
+#include <string>
+
+#include "anticheat/activation.h"
+#include "app/command_line.h"
+#include "app/main_form.h"
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "core/version.h"
+#include "online/update_signature.h"
+#include "platform/files.h"
+
+namespace app {
+namespace {
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+// Repeats the action with a pause between tries until it succeeds or the retry limit has passed.
+template <typename Action>
+bool RetryWithDelay(platform::Host& host, std::uint32_t pauseMs, Action action) {
+  const std::uint32_t start = host.TickCount();
+  while (!action()) {
+    if (host.TickCount() - start >= UpdateRetryLimitMs) return false;
+    core::Delay(pauseMs);
+  }
+  return true;
+}
+
+// This process runs as the downloaded update: it replaces the program file and starts it.
+int FinishUpdate(platform::Host& host) {
+  const core::Options& g = core::G();
+  const std::string program = g.ModDir + core::ProgramFileName;
+  // The old version may still be ending and hold its file.
+  if (!RetryWithDelay(host, 500, [&] { return platform::files::CopyOver(g.ExePath, program); })) {
+    core::ShowMessage(host, "ERROR: Could not replace \"" + program +
+                                "\" with the update. Please close Zandrovel and start " + core::UpdateFileName +
+                                " again !");
+    return 0;
+  }
+  host.ShellOpen("open", program, g.ArgLine);
+  return 0;
+}
+
+void RemoveLeftoverUpdate(platform::Host& host) {
+  const std::string update = core::G().ModDir + core::UpdateFileName;
+  if (platform::files::Exists(update)) {
+    // The update process may not have ended yet.
+    if (!RetryWithDelay(host, 100, [&] { return platform::files::Delete(update); })) {
+      core::ShowMessage(host, "ERROR: Could not delete \"" + update + "\" !");
+      return;
+    }
+  }
+  platform::files::Delete(update + online::SignatureSuffix);
+}
+
+void CloseRunningInstance(platform::Host& host) {
+  if (platform::WindowHandle window = host.FindTopWindow(core::MainWindowClass)) host.SendCloseAndWait(window);
+}
+
+void RunMainWindow(platform::Host& host) {
+  MainForm form(host);
+  if (!host.CreateMainWindow(form)) return;
+  if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNo,
+                                         MsgIcon::Question) == platform::MsgResult::Yes) {
+    anticheat::mnuZVACClick();
+  }
+  if (core::G().OptHigh) host.RaisePriority();
+  host.RunMessageLoop();
+}
+
+// A downloaded update is started only when its signature still holds; anything else named zvupdate.exe
+// (a partial file, a file put there by someone else) is removed instead.
+void StartPendingUpdate(platform::Host& host) {
+  const std::string update = core::DirectoryOf(core::G().ExePath) + core::UpdateFileName;
+  if (!platform::files::Exists(update)) return;
+  std::string error;
+  if (online::VerifyUpdateFile(update, error)) {
+    host.ShellOpen("open", update, core::G().ArgLine);
+  } else {
+    online::DeleteUpdate(update);
+  }
+}
+
+}  // namespace
+
+int RunProgram(platform::Host& host) {
+  core::SetHost(&host);
+  host.SetAppTitle(core::AppTitle);
+
+  core::Options& g = core::G();
+  g = core::Options{};
+  g.ExePath = host.ExePath();
+  g.ModDir = core::DirectoryOf(g.ExePath);
+  const auto args = host.Arguments();
+  g.ArgLine = MakeArgLine(args);
+
+  if (core::LowerCase(core::FileNameOf(g.ExePath)) == core::UpdateFileName) return FinishUpdate(host);
+  RemoveLeftoverUpdate(host);
+
+  if (HasCloseOption(args)) {
+    CloseRunningInstance(host);
+    return 0;
+  }
+  if (!host.CreateSingleInstanceMutex(core::MutexName)) return 255;
+
+  ReadOptions(args, g);
+  if (!platform::files::SetCurrentDir(g.ModDir))
+    core::ShowMessage(host, "ERROR: Could not change to mod directory \"" + g.ModDir + "\" !");
+
+  if (!platform::files::Exists("config.cfg")) {
+    core::ShowMessage(host,
+                      "ERROR: \"" + g.ModDir +
+                          "\" is no valid HL mod directory. Either install Zandrovel into an HL mod dir or start it "
+                          "with parameter -dir DIRNAME !");
+  } else {
+    RunMainWindow(host);
+  }
+
+  StartPendingUpdate(host);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+// The program's course from start to exit: update hand-over, close request, single instance, options,
+// mod directory, main window and message loop, and the start of a downloaded update.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+namespace app {
+
+// How long the update hand-over keeps retrying to replace or remove a program file that is still in use.
+inline constexpr std::uint32_t UpdateRetryLimitMs = 30000;
+
+// Runs the whole program on the given host and returns the process exit code (0, or 255 when another
+// instance runs).
+int RunProgram(platform::Host& host);
+
+}  // namespace app

@@ -1,0 +1,92 @@
+#include "checks/check_report.h"
+
+#include <algorithm>
+
+#include "checks/check_state.h"
+#include "checks/list_search.h"
+#include "checks/online_search.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "core/version.h"
+#include "game/out_file.h"
+#include "platform/files.h"
+
+namespace checks {
+namespace {
+
+std::vector<std::string> HeaderLines(const CheckState& d) {
+  return {std::string("Zandrovel ") + core::ProgramVersion + " check on " + d.DumpTime,
+          std::string(core::HomePage) + " - Result (" + PlayerCount(d.Players.size()) + " total) :"};
+}
+
+// Said reports go out line by line, one out.cfg each, with a pause so that the server does not drop them.
+void SayReport(const std::string& sayPrefix, const std::vector<std::string>& ReportLines) {
+  for (const std::string& line : ReportLines) {
+    if (line.empty()) continue;
+    game::WriteOutFile(sayPrefix + "\"" + core::Trim(core::WithoutQuotes(line)));
+    game::PressTriggerKey();
+    core::Delay(1000);
+  }
+}
+
+void ShowReport(const std::vector<std::string>& ReportLines, const std::string& VoteTarget) {
+  const core::Settings& s = core::S();
+  std::vector<std::string> answer = {"developer 1", "echo"};
+  for (const std::string& line : ReportLines)
+    answer.push_back(line.empty() ? "echo" : game::Tagged(core::WithoutQuotes(line)));
+  answer.push_back("developer 0");
+  if (s.AutoVote && IsVoteTarget(VoteTarget)) answer.push_back((s.AVK ? "admin_vote_kick " : "vote ") + VoteTarget);
+  game::SendAnswer(answer);
+}
+
+}  // namespace
+
+bool IsVoteTarget(const std::string& userid) {
+  return !userid.empty() && std::all_of(userid.begin(), userid.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool AppendCheckLog(const std::vector<std::string>& ReportLines) {
+  const CheckState& d = C();
+  platform::files::ClearAttributes(CheckLogName);
+  core::LogLine("Creating/opening Zandrovel.txt.");
+  std::string text;
+  if (!platform::files::Exists(CheckLogName)) text = "Zandrovel.txt - Zandrovel log file\r\n\r\n";
+  text += std::string(54, '-') + "\r\n" + d.ServerAddress + " \"" + d.ServerName + "\"\r\n\r\n";
+  for (const std::string& line : ReportLines) text += line + "\r\n";
+  text += "\r\n";
+  // Heading and report go out in one write, never one without the other.
+  if (!platform::files::AppendAll(CheckLogName, text)) {
+    core::LogLine("ERROR while creating/opening Zandrovel.txt !");
+    return false;
+  }
+  core::LogLine("Zandrovel.txt written successfully.");
+  return true;
+}
+
+void CheckReport() {
+  CheckState& d = C();
+  const core::Settings& s = core::S();
+  d.StatusAttempts = 0;
+  if (d.Players.empty()) return;
+
+  std::vector<std::string> ReportLines = HeaderLines(d);
+  std::string VoteTarget;
+  if (d.CustomMode) {
+    SearchCustomFile(d.Players, ReportLines);
+  } else if (s.BrowsePB) {
+    SearchBlacklistFile(d.Players, ReportLines, VoteTarget);
+  } else if (s.BrowseLive && !s.LiveName.empty() && !s.LivePass.empty()) {
+    checks::SearchOnlineBlacklist(d.Players, ReportLines, VoteTarget);
+  }
+
+  if (!d.CustomMode && s.AutoSave && !VoteTarget.empty() && !AppendCheckLog(ReportLines)) return;
+
+  if (!d.SayPrefix.empty())
+    SayReport(d.SayPrefix, ReportLines);
+  else
+    ShowReport(ReportLines, VoteTarget);
+  d.Players.clear();
+}
+
+}  // namespace checks

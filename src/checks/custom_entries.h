@@ -1,0 +1,13 @@
+// zvadd: the player adds an entry to the personal list custom.cfg from the game console.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace checks {
+
+// Appends text (what followed "zvadd", trimmed) to custom.cfg as a line of its own, without a line end
+// after it, and fills lines, which must be empty, with the whole answer for the game.
+void AddCustomLine(const std::string& text, std::vector<std::string>& lines);
+
+}  // namespace checks

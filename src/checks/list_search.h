@@ -1,0 +1,42 @@
+// The two local lists of players by WONID: blacklist_banned.cfg, a banned list in the game's "banid"
+// format, and custom.cfg, the user's own list. The searches check the players of a table against a list
+// and add their findings to a report; the counts log how many entries each list holds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks/player_table.h"
+#include "online/blacklist_download.h"
+
+namespace checks {
+
+using online::BlacklistFileName;
+inline constexpr const char* CustomFileName = "custom.cfg";
+
+// Both searches append to ReportLines an empty line, one line per listed player (each player at most once,
+// marked reported) and a count line, and log the player and count lines. The list is read once, streamed,
+// and window messages are handled now and then while it is read: players must not change meanwhile. When
+// the list cannot be read, the error is logged and the search ends at once, without a count line.
+
+// Also sets VoteTarget to the userid of the first player listed ("" when none), unless the list could not
+// be read.
+void SearchBlacklistFile(PlayerTable& players, std::vector<std::string>& ReportLines, std::string& VoteTarget);
+void SearchCustomFile(PlayerTable& players, std::vector<std::string>& ReportLines);
+
+// Log the number of entries of the list and its date. For a list that exists but cannot be read they log
+// the error, undo the changes to the game's files and end the program.
+void CountBlacklistEntries();
+void CountCustomEntries();
+
+// The report line of a listed player: "#userid name (wonid)", or "(wonid)" for a player without a name,
+// followed by a blank and the comment of the list entry when it has one.
+std::string ResultLine(const PlayerEntry& player, std::string_view comment);
+// "1 player" or "N players".
+std::string PlayerCount(std::size_t players);
+// The count line closing a search: "N players in <list>." with the player count as above.
+std::string CountLine(int hits, const std::string& list);
+
+}  // namespace checks

@@ -1,0 +1,49 @@
+#include "checks/manual_search.h"
+
+#include <algorithm>
+
+#include "checks/list_search.h"
+#include "checks/online_search.h"
+#include "checks/player_table.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "core/version.h"
+
+namespace checks {
+void ManualSearch(platform::Host& host, const std::string& typed) {
+  const std::string time = host.NowText();
+  core::LogLine("");
+  core::LogLine("[" + time + "] Manual search");
+  // A table of its own: a check running from the dump poller in the meantime keeps its players.
+  PlayerTable players;
+  for (const auto& id : ParseIdList(typed)) players.push_back({"", "", id, false});
+  if (players.empty()) return;
+
+  std::vector<std::string> ReportLines = {
+      std::string("Zandrovel ") + core::ProgramVersion + " check on " + time,
+      std::string(core::HomePage) + " - Result (" + PlayerCount(players.size()) + " total):",
+  };
+  const core::Settings& s = core::S();
+  std::string VoteTarget;  // not used by the manual search
+  if (s.BrowsePB) {
+    SearchBlacklistFile(players, ReportLines, VoteTarget);
+  } else if (s.BrowseLive && !s.LiveName.empty() && !s.LivePass.empty()) {
+    checks::SearchOnlineBlacklist(players, ReportLines, VoteTarget);
+  }
+  SearchCustomFile(players, ReportLines);
+  core::ShowMessage(host, core::JoinTextLines(ReportLines));
+}
+
+std::vector<std::string> ParseIdList(const std::string& typed) {
+  std::string IdList = typed + ",";
+  IdList.erase(std::remove(IdList.begin(), IdList.end(), ' '), IdList.end());
+  std::vector<std::string> ids;
+  for (auto comma = IdList.find(','); comma != std::string::npos; comma = IdList.find(',')) {
+    if (comma > 0) ids.push_back(IdList.substr(0, comma));
+    IdList.erase(0, comma + 1);
+  }
+  return ids;
+}
+
+}  // namespace checks

@@ -1,0 +1,101 @@
+#include "checks/online_search.h"
+
+#include "checks/list_search.h"
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "online/http_client.h"
+#include "online/service_hosts.h"
+
+namespace checks {
+namespace {
+
+// Takes the text before the next "//" and removes it with the "//"; a field without "//" after it is empty
+// and ends the line.
+bool TakeField(std::string& rest, std::string& field) {
+  const auto end = rest.find("//");
+  if (end == std::string::npos) {
+    field.clear();
+    return false;
+  }
+  field = rest.substr(0, end);
+  rest.erase(0, end + 2);
+  return true;
+}
+
+void Report(std::vector<std::string>& ReportLines, const std::string& line) {
+  core::LogLine(line);
+  ReportLines.push_back(line);
+}
+
+}  // namespace
+
+std::string MakeIdList(const checks::PlayerTable& players) {
+  std::string IdList;
+  for (const auto& player : players) IdList += (IdList.empty() ? "" : ",") + player.uniqueid;
+  return IdList;
+}
+
+std::string OnlineSearchPath(const checks::PlayerTable& players, const std::string& name, const std::string& pass) {
+  return "/dbrequest.php?tool=Zandrovel&name=" + name + "&pw=" + pass + "&ids=" + MakeIdList(players);
+}
+
+std::vector<std::string> ListingDetails(const std::string& line) {
+  std::vector<std::string> details;
+  std::string rest = line;
+  for (;;) {
+    std::string f1, f2, f3, f4;
+    const bool complete = TakeField(rest, f1) && TakeField(rest, f2) && TakeField(rest, f3) && TakeField(rest, f4);
+    details.push_back(core::WithoutQuotes("  " + f1 + " " + f3 + " [" + f4 + "]"));
+    if (!complete) break;
+    // Another record follows only when its first field is at least two characters long.
+    const auto next = rest.find("//");
+    if (next == std::string::npos || next < 2) break;
+  }
+  return details;
+}
+
+int ReadOnlineAnswer(const std::string& body, const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
+                     std::string& firstHit) {
+  int hits = 0;
+  const auto lines = core::SplitTextLines(body);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    if (core::StartsWith(line, "Note")) Report(ReportLines, "ERROR: Online Blacklist returns: " + line);
+    if (core::Contains(line, "//") && k < players.size()) {
+      const checks::PlayerEntry& player = players[k];
+      if (firstHit.empty()) firstHit = player.userid;
+      Report(ReportLines, checks::ResultLine(player, ""));
+      ++hits;
+      for (const auto& detail : ListingDetails(line)) Report(ReportLines, detail);
+    }
+    core::TheHost().ProcessMessages();
+  }
+  return hits;
+}
+
+void SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
+                           std::string& VoteTarget) {
+  const core::Settings& s = core::S();
+  const bool debug = core::G().OptDebug;
+  ReportLines.push_back("");
+  std::string firstHit;
+  if (debug) core::LogLine("Accessing online Blacklist ...");
+  try {
+    const std::string body = online::HTTP().Get(
+        online::ServiceUrl(online::BlacklistService(), OnlineSearchPath(players, s.LiveName, s.LivePass)));
+    if (debug) core::LogLine("Successful.");
+    const int hits = ReadOnlineAnswer(body, players, ReportLines, firstHit);
+    const std::string count = checks::CountLine(hits, "online Blacklist");
+    core::LogLine(count);
+    if (debug) core::LogLine("Search in online Blacklist successful.");
+    ReportLines.push_back(count);
+  } catch (const online::HttpError& error) {
+    core::LogLine(std::string("ERROR: Online Blacklist does not respond ! (\"") + error.what() + "\")");
+    ReportLines.push_back("ERROR: Online Blacklist does not respond !");
+  }
+  VoteTarget = firstHit;
+}
+
+}  // namespace checks

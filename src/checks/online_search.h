@@ -1,0 +1,34 @@
+// The Blacklist-Network online search: one request for every player of a table, and the reading of the
+// service's answer into report lines in the manner of the local list searches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checks/player_table.h"
+
+namespace checks {
+
+// The request's path and query: "/dbrequest.php?tool=Zandrovel&name=..&pw=..&ids=..", the values unchanged
+// (the HTTP client encodes the query).
+std::string OnlineSearchPath(const checks::PlayerTable& players, const std::string& name, const std::string& pass);
+
+// The comma-separated WONIDs of the table, in table order.
+std::string MakeIdList(const checks::PlayerTable& players);
+
+// Reads the answer: line k belongs to player k. Appends note, hit and detail lines to ReportLines (and logs
+// them), sets firstHit to the userid of the first listed player that has one, and returns the hit count.
+// Listing lines beyond the last player have nobody to belong to and are ignored.
+int ReadOnlineAnswer(const std::string& body, const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
+                     std::string& firstHit);
+
+// The detail lines of one listing line: "  f1 f3 [f4]" per record, without double quotes.
+std::vector<std::string> ListingDetails(const std::string& line);
+
+// The whole search: an empty line, the findings and a count line, or an error line when the service cannot be
+// reached. Sets VoteTarget to the userid of the first listed player, also after a failure. Expects at least
+// one player and the credentials LiveName and LivePass to be set.
+void SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
+                           std::string& VoteTarget);
+
+}  // namespace checks

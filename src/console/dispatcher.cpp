@@ -1,0 +1,138 @@
+#include "console/dispatcher.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "anticheat/anticheat_state.h"
+#include "anticheat/capture.h"
+#include "checks/check_report.h"
+#include "checks/check_state.h"
+#include "checks/custom_entries.h"
+#include "console/announcement.h"
+#include "console/dump_files.h"
+#include "console/utility_commands.h"
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "game/out_file.h"
+#include "irc/irc_relay.h"
+#include "online/gametiger.h"
+#include "platform/files.h"
+
+namespace console {
+namespace {
+
+using game::Tagged;
+
+// An empty line, then the text stamped with the dump's time.
+void LogCommand(const std::string& text) {
+  core::LogLine("");
+  core::LogLine("[" + checks::C().DumpTime + "] " + text);
+}
+
+// The text after a "]zvadd" or "]zvirc" line's command and the blank that follows it.
+std::string ArgumentOf(const std::string& line) {
+  return core::Trim(line.substr(std::min<std::size_t>(7, line.size())));
+}
+
+void CheckRequest(const std::string& command) {
+  checks::CheckState& d = checks::C();
+  const bool say = command == "zvsay" || command == "zvsayc";
+  d.SayPrefix = say ? core::S().SayCmd + " " : "";
+  d.CustomMode = command == "zvinc" || command == "zvsayc";
+  d.Players.clear();
+  if (++d.StatusAttempts > 19) {
+    d.StatusAttempts = 0;
+    LogCommand("ERROR: Status command failed !");
+    game::SendAnswer({Tagged("ERROR: Status command failed !")});
+    return;
+  }
+  LogCommand(command);
+  const char* checking = d.CustomMode ? "Checking custom.cfg (may take a few seconds) ..."
+                                      : "Checking Blacklist (may take a few seconds) ...";
+  std::vector<std::string> answer = {"developer 1", "echo", Tagged(checking), "developer 0; condump"};
+  core::Delay(100);
+  game::SendAnswer(answer);
+}
+
+void AnticheatAnnouncement(const std::string& line) {
+  platform::Host& host = core::TheHost();
+  if (!core::S().ZVAC) {
+    core::LogLine("[" + checks::C().DumpTime + "] ANTICHEAT INACTIVE !");
+    game::SendAnswer({"developer 1", "echo", Tagged("ANTICHEAT INACTIVE !"), "echo", "developer 0"});
+    return;
+  }
+  anticheat::AntiCheatState& ac = anticheat::AC();
+  if (ac.IdTCPClient.Connected()) ac.IdTCPClient.Disconnect();
+  const Announcement announcement = ParseAnnouncement(line);
+  if (announcement.ticket) ac.AcTicket = *announcement.ticket;
+  if (announcement.host) ac.AcHost = *announcement.host;
+  if (!announcement.port) return;
+  ac.AcPort = *announcement.port;
+  if (!core::G().OptLag1) {
+    if (ac.ScreenDC) host.ReleaseScreenDC();
+    ac.ScreenDC = host.AcquireScreenDC();
+  }
+  anticheat::tmrScreenTimer();
+  anticheat::tmrConnectTimer();
+}
+
+void ZvAdd(const std::string& line) {
+  checks::C().StatusAttempts = 0;
+  LogCommand("zvadd");
+  std::vector<std::string> answer;
+  checks::AddCustomLine(ArgumentOf(line), answer);
+  game::SendAnswer(answer);
+}
+
+void ZvIrc(const std::string& line) {
+  checks::C().StatusAttempts = 0;
+  LogCommand("zvirc");
+  if (!irc::IrcSay(ArgumentOf(line))) core::LogLine("ERROR while using IRC command \"say\" !");
+  game::SendAnswer({});
+}
+
+// The time answer of "zvtime".
+void ShowTime(std::vector<std::string>& lines) {
+  const std::string time = "The Time: " + core::TheHost().NowText();
+  core::LogLine(time);
+  lines = {"developer 1", "echo", Tagged(time), "echo", "developer 0"};
+}
+
+void ZvTime() {
+  checks::C().StatusAttempts = 0;
+  LogCommand("zvtime");
+  std::vector<std::string> answer;
+  ShowTime(answer);
+  game::SendAnswer(answer);
+}
+
+}  // namespace
+
+void Dispatch(const std::string& command) {
+  if (core::StartsWith(command, "rididodo")) {
+    AnticheatAnnouncement(command);
+  } else if (command == "zvin" || command == "zvinc" || command == "zvsay" || command == "zvsayc") {
+    CheckRequest(command);
+  } else if (core::StartsWith(command, "]zvadd")) {
+    ZvAdd(command);
+  } else if (core::StartsWith(command, "]zvirc")) {
+    ZvIrc(command);
+  } else if (command == "zvtime") {
+    ZvTime();
+  } else if (command == "status" && checks::C().StatusAttempts >= 1) {
+    checks::CheckReport();
+  } else if (IsMediaCommand(command)) {
+    MediaCommand(command);
+  } else if (command == "zvspray") {
+    ZvSpray();
+  } else if (core::StartsWith(command, "]zvtiger")) {
+    // The name typed after "]zvtiger" and its blank, as it stands.
+    online::GameTigerSearch(command.size() > 9 ? command.substr(9) : "");
+  }
+  // "zvcondump" was handled while the dump was taken over; "zvhelp", a status table without a pending
+  // check and an empty command need nothing.
+}
+
+}  // namespace console

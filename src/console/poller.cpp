@@ -1,0 +1,101 @@
+#include "console/poller.h"
+
+#include <cstdio>
+
+#include "checks/check_state.h"
+#include "checks/wonid_log.h"
+#include "console/dispatcher.h"
+#include "console/dump_files.h"
+#include "console/dump_reader.h"
+#include "core/main_window.h"
+#include "core/options.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "game/out_file.h"
+#include "irc/irc_relay.h"
+#include "platform/files.h"
+
+namespace console {
+namespace files = platform::files;
+
+namespace {
+
+// The current time as days since 30 December 1899, up to 15 significant digits, the user's separator.
+std::string KillStamp(platform::Host& host) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", host.NowSerial());
+  std::string stamp = text;
+  for (char& c : stamp)
+    if (c == '.') c = host.DecimalSeparator();
+  return stamp;
+}
+
+void SaveKillLines(const std::vector<std::string>& killLines) {
+  files::ClearAttributes("kills.txt");
+  if (!files::AppendAll("kills.txt", core::JoinTextLines(killLines)))
+    core::LogLine("ERROR while adding line to kills.txt !");
+}
+
+void HandOverIrcLines() {
+  auto& queue = irc::Relay().IrcQueue;
+  if (queue.size() <= 2) return;
+  queue.push_back("developer 0");
+  queue.push_back("echo");
+  std::string text;
+  for (std::size_t i = 0; i < queue.size(); ++i) text += (i > 0 ? "\r\n" : "") + queue[i];
+  game::WriteOutFile(text);
+  game::PressTriggerKey();
+  queue = {"developer 1", "echo"};
+}
+
+// One event with the timer off; returns when the timer may run again.
+void PollOnce() {
+  platform::Host& host = core::TheHost();
+  const auto& g = core::G();
+  if (!files::Exists(DumpName)) {
+    HandOverIrcLines();
+    return;
+  }
+  checks::CheckState& d = checks::C();
+  d.DumpTime = host.NowText();
+  files::ClearAttributes(TakenDumpName);
+  files::Delete(TakenDumpName);  // a leftover of an earlier failed read
+  if (g.OptCwait) core::Delay(200);
+  files::ClearAttributes(DumpName);
+  if (!files::Rename(DumpName, TakenDumpName)) return;  // the game may still be writing it
+  if (g.OptCwait) core::Delay(200);
+
+  auto content = files::ReadAll(TakenDumpName);
+  if (!content) {
+    core::LogLine("ERROR while accessing condump000.txt !");
+    return;
+  }
+  std::function<void(const checks::PlayerEntry&)> logRow;
+  if (core::S().LogIDs) logRow = [](const checks::PlayerEntry& row) { checks::AppendWonidLog(row.uniqueid, row.name); };
+  DumpReading reading = ReadDump(*content, KillStamp(host), logRow);
+  if (reading.ServerName) d.ServerName = *reading.ServerName;
+  if (reading.ServerAddress) d.ServerAddress = *reading.ServerAddress;
+  if (reading.StatusRead) d.Players = std::move(reading.Players);
+  if (reading.CountFrags) SaveKillLines(reading.KillLines);
+
+  if (reading.CurrentCommand == "zvcondump") files::CopyOver(TakenDumpName, "zvcondump.txt");
+  while (!files::Delete(TakenDumpName)) {
+    core::DebugLine("ERROR: Could not delete condump.tmp. Waiting 100 ms ...");
+    core::Delay(100);
+  }
+  Dispatch(reading.CurrentCommand);
+}
+
+}  // namespace
+
+void tmrCondumpCheckTimer() {
+  if (core::TheHost().FindTopWindow(game::GameWindowClass) == 0) return;
+  // Off while working: Delay lets other events run, and this one must not be entered twice.
+  core::Timer& tmrCondumpCheck = core::Timers().tmrCondumpCheck;
+  tmrCondumpCheck.SetEnabled(false);
+  PollOnce();
+  tmrCondumpCheck.SetEnabled(true);
+}
+
+}  // namespace console

@@ -1,0 +1,32 @@
+// What the parts of the program use of the main window frmZV: its timers and its caption. The window itself
+// and its handlers live in app; a part switches its own timer or sets the caption through these.
+#pragma once
+
+#include <string>
+
+#include "core/timer.h"
+#include "platform/host.h"
+
+namespace core {
+
+inline constexpr const char* CaptionActive = "Zandrovel";
+inline constexpr const char* CaptionInactive = "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !";
+
+struct MainTimers {
+  Timer tmrCondumpCheck{platform::TimerId::CondumpCheck, 500};
+  Timer tmrUpdateCheck{platform::TimerId::UpdateCheck, 1000};
+  Timer tmrJoin{platform::TimerId::Join, 10000};
+  Timer tmrScreen{platform::TimerId::Screen, 100};
+  Timer tmrConnect{platform::TimerId::Connect, 200};
+
+  // Every timer switches its system timer through the host from now on.
+  void Attach(platform::Host* host);
+};
+
+// The one set of timers; tests reset it by assigning MainTimers{}.
+MainTimers& Timers();
+
+// The main window's title bar.
+void SetCaption(const std::string& caption);
+
+}  // namespace core

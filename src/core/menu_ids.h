@@ -1,0 +1,60 @@
+// Command identifiers of the main window's menu bar and of the notification icon's pop-up menu, so that a
+// part of the program can enable or check its own menu item through the host.
+#pragma once
+
+namespace core {
+
+enum MenuId : int {
+  // Menu bar.
+  mnuFile = 1000,
+  mnuBLDownload,
+  mnuEditCustom,
+  mnuWonidLog,
+  mnuLogIDs,
+  mnuViewLogID,
+  mnuScreenshots,
+  mnuConvert,
+  mnuAutoConvert,
+  mnuCheckLog,
+  mnuAutoSave,
+  mnuViewLog,
+  mnuDeleteLog,
+  mnuExit,
+  mnuOptions,
+  mnuZVAC,
+  mnuInGame,
+  mnuBrowseLive,
+  mnuBrowsePB,
+  mnuVote,
+  mnuNoVote,
+  mnuAutoVote,
+  mnuAVK,
+  mnuEnterIRCData,
+  mnuAdvancedOptions,
+  mnuFKey,
+  bindF3,  // bindF3 ... bindF12 follow in order
+  bindF12 = bindF3 + 9,
+  mnuSayCommand,
+  mnuProxyOptions,
+  mnuWONID,
+  mnuHelp,
+  mnuForum,
+  mnuZV,
+  mnuBN,
+  mnuRegister,
+  mnuEnterReg,
+  mnuAbout,
+  // The icon's pop-up menu.
+  mnuContext,
+  mnuAction,
+  mnuTrayForum,
+  mnuTrayZV,
+  mnuTrayBN,
+  mnuTrayWONID,
+  mnuTrayConvert,
+  mnuTrayExit,
+  // Separators need identifiers of their own.
+  FirstSeparator = 1900,
+};
+
+}  // namespace core

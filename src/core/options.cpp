@@ -1,0 +1,10 @@
+#include "core/options.h"
+
+namespace core {
+
+Options& G() {
+  static Options globals;
+  return globals;
+}
+
+}  // namespace core

@@ -1,0 +1,33 @@
+// Folder core: what every part of the program uses: options, settings, log pane, Delay, the host, timers, text, names.
+//
+// The host the running program talks to, and the two helpers every part of the program uses with it:
+// the log pane and the message-pumping wait.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+
+namespace core {
+
+void SetHost(platform::Host* host);
+platform::Host& TheHost();
+
+// Appends the text as a new last line of the main window's log pane. Window thread only.
+void LogLine(const std::string& text);
+
+// Appends the line to the log pane only when the program runs with -debug.
+void DebugLine(const std::string& text);
+
+// A message box with the program's title and only an OK button.
+void ShowMessage(platform::Host& host, const std::string& text);
+
+// Shows the message and ends the program at once, without the exit sequence of the main window.
+[[noreturn]] void FatalStop(const std::string& message);
+
+// Waits ms milliseconds while handling window messages; handles them at least once. The tick counter's
+// wrap-around does no harm because only the unsigned difference is compared.
+void Delay(std::uint32_t ms);
+
+}  // namespace core

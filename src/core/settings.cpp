@@ -1,0 +1,136 @@
+#include "core/settings.h"
+
+#include <cstring>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace core {
+namespace {
+
+using platform::RegistryKey;
+using platform::RegType;
+using platform::RegValue;
+
+// One row of the stored layout: the value name and the member it fills. A secret is a text member that is
+// stored protected for the current user.
+struct Field {
+  const char* name;
+  std::variant<bool Settings::*, std::int32_t Settings::*, std::string Settings::*> member;
+  bool secret = false;
+};
+
+// The values in their load and save order. "SayStr" is deleted between "FKey" and "SayCmd".
+const std::vector<Field>& Layout() {
+  static const std::vector<Field> fields = {
+      {"AutoSave", &Settings::AutoSave},
+      {"AutoVote", &Settings::AutoVote},
+      {"AutoConvert", &Settings::AutoConvert},
+      {"AVK", &Settings::AVK},
+      {"BrowsePB", &Settings::BrowsePB},
+      {"BrowseLive", &Settings::BrowseLive},
+      {"LiveName", &Settings::LiveName},
+      {"LivePass", &Settings::LivePass, true},
+      {"FKey", &Settings::FKey},
+      {"SayCmd", &Settings::SayCmd},
+      {"LogIDs", &Settings::LogIDs},
+      {"IRCHost", &Settings::IRCHost},
+      {"IRCPort", &Settings::IRCPort},
+      {"IRCChannel", &Settings::IRCChannel},
+      {"IRCNick", &Settings::IRCNick},
+      {"IRCAltNick", &Settings::IRCAltNick},
+      {"IRCUserName", &Settings::IRCUserName},
+      {"IRCRealName", &Settings::IRCRealName},
+      {"IRCIdent", &Settings::IRCIdent},
+      {"IRCenable", &Settings::IRCenable},
+      {"SocksType", &Settings::SocksType},
+      {"SocksHost", &Settings::SocksHost},
+      {"SocksPort", &Settings::SocksPort},
+      {"SocksAuth", &Settings::SocksAuth},
+      {"SocksUser", &Settings::SocksUser},
+      {"SocksPass", &Settings::SocksPass, true},
+      {"ZVAC", &Settings::ZVAC},
+  };
+  return fields;
+}
+
+std::optional<std::int32_t> AsDword(const RegValue& value) {
+  if (value.type != RegType::Dword || value.data.size() != 4) return std::nullopt;
+  std::uint32_t raw = value.data[0] | value.data[1] << 8 | value.data[2] << 16 | std::uint32_t(value.data[3]) << 24;
+  return static_cast<std::int32_t>(raw);
+}
+
+std::string AsText(const RegValue& value) {
+  std::string text(value.data.begin(), value.data.end());
+  return text.substr(0, text.find('\0'));
+}
+
+template <typename T>
+struct Is {
+  template <typename M>
+  static constexpr bool Member = std::is_same_v<M, T Settings::*>;
+};
+
+void ReadField(platform::Host& host, RegistryKey& key, const Field& field, Settings& settings) {
+  auto value = key.Read(field.name);
+  if (!value) return;
+  std::visit(
+      [&](auto member) {
+        using M = decltype(member);
+        if constexpr (Is<bool>::Member<M>) {
+          if (auto number = AsDword(*value)) settings.*member = *number != 0;
+        } else if constexpr (Is<std::int32_t>::Member<M>) {
+          if (auto number = AsDword(*value)) settings.*member = *number;
+        } else if (value->type == RegType::String) {
+          // Earlier versions stored the passwords as plain text; such a value is still read.
+          settings.*member = AsText(*value);
+        } else if (field.secret && value->type == RegType::Binary) {
+          if (auto secret = host.UnprotectSecret(value->data)) settings.*member = *secret;
+        }
+      },
+      field.member);
+}
+
+void WriteField(platform::Host& host, RegistryKey& key, const Field& field, const Settings& settings) {
+  std::visit(
+      [&](auto member) {
+        using M = decltype(member);
+        if constexpr (Is<bool>::Member<M>) {
+          key.WriteDword(field.name, settings.*member ? 1 : 0);
+        } else if constexpr (Is<std::int32_t>::Member<M>) {
+          key.WriteDword(field.name, settings.*member);
+        } else if (!field.secret) {
+          key.WriteString(field.name, settings.*member);
+        } else if (auto blob = host.ProtectSecret(settings.*member)) {
+          key.WriteBinary(field.name, *blob);
+        }
+        // A secret that cannot be protected is not written at all: the stored value stays as it was
+        // rather than falling back to clear text.
+      },
+      field.member);
+}
+
+}  // namespace
+
+Settings& S() {
+  static Settings settings;
+  return settings;
+}
+
+void LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc) {
+  if (auto key = host.OpenUserKey(SettingsKeyPath)) {
+    for (const Field& field : Layout()) {
+      if (std::strcmp(field.name, "SayCmd") == 0) key->DeleteValue("SayStr");
+      ReadField(host, *key, field, settings);
+    }
+  }
+  if (optNoIrc) settings.IRCenable = false;
+}
+
+void SaveSettings(platform::Host& host, const Settings& settings) {
+  auto key = host.OpenUserKey(SettingsKeyPath);
+  if (!key) return;
+  for (const Field& field : Layout()) WriteField(host, *key, field, settings);
+}
+
+}  // namespace core

@@ -1,0 +1,55 @@
+// The user's settings: one process-wide record, loaded from HKEY_CURRENT_USER\Software\Zandrovel once at
+// start and saved once at normal close. In between every part of the program reads and changes it in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+
+namespace core {
+
+inline constexpr const char* SettingsKeyPath = "Software\\Zandrovel";
+inline constexpr const char* DefaultIrcHost = "irc.quakenet.org";
+
+struct Settings {
+  bool AutoSave = true;
+  bool AutoVote = false;
+  bool AutoConvert = false;
+  bool AVK = false;
+  bool BrowsePB = true;
+  bool BrowseLive = false;
+  std::string LiveName;
+  std::string LivePass;
+  std::int32_t FKey = 12;
+  std::string SayCmd = "say";
+  bool LogIDs = false;
+  std::string IRCHost = DefaultIrcHost;
+  std::int32_t IRCPort = 6667;
+  std::string IRCChannel = "#Brannowick";
+  std::string IRCNick;
+  std::string IRCAltNick;
+  std::string IRCUserName;
+  std::string IRCRealName;
+  bool IRCIdent = true;
+  bool IRCenable = false;
+  std::int32_t SocksType = 0;
+  std::string SocksHost;
+  std::int32_t SocksPort = 1080;
+  bool SocksAuth = false;
+  std::string SocksUser;
+  std::string SocksPass;
+  bool ZVAC = false;
+};
+
+// The one instance; tests reset it by assigning Settings{}.
+Settings& S();
+
+// Reads every stored value over the in-memory one (a missing value or one of another registry type keeps
+// what is in memory), deletes the obsolete "SayStr", and turns IRC off when optNoIrc is set.
+void LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc);
+
+// Writes all 27 values in their fixed order. The two passwords are stored protected for the current user.
+void SaveSettings(platform::Host& host, const Settings& settings);
+
+}  // namespace core

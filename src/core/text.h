@@ -1,0 +1,31 @@
+// Small text helpers shared by every subsystem. Texts are single-byte; case rules are those of ASCII.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+std::string LowerCase(std::string text);
+// Removes the characters with codes 0 to 32 at both ends.
+std::string Trim(const std::string& text);
+std::string_view TrimView(std::string_view text);
+bool StartsWith(const std::string& text, const std::string& prefix);
+bool Contains(const std::string& text, const std::string& part);
+// The text with every double quote removed: text put between the double quotes of a console line cannot
+// end them and run as a command of its own.
+std::string WithoutQuotes(std::string text);
+
+// Directory part of a path with its trailing backslash ("C:\HL\cstrike\Zandrovel.exe" -> "C:\HL\cstrike\").
+std::string DirectoryOf(const std::string& path);
+// File-name part of a path.
+std::string FileNameOf(const std::string& path);
+
+// Lines of a text file as the game files are read: a line ends at CR LF, LF or a lone CR; a last line
+// without an end still counts.
+std::vector<std::string> SplitTextLines(const std::string& content);
+// Each line followed by CR LF.
+std::string JoinTextLines(const std::vector<std::string>& lines);
+
+}  // namespace core

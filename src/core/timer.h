@@ -1,0 +1,40 @@
+// A timer of the main window: an enabled flag and an interval, mapped onto a system timer by the host.
+// Changing the interval of a running timer restarts its period.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+namespace core {
+
+class Timer {
+ public:
+  Timer(platform::TimerId id, std::uint32_t interval) : id_(id), interval_(interval) {}
+
+  void Attach(platform::Host* host) { host_ = host; }
+  bool enabled() const { return enabled_; }
+  std::uint32_t interval() const { return interval_; }
+  platform::TimerId id() const { return id_; }
+
+  void SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Apply();
+  }
+  void SetInterval(std::uint32_t interval) {
+    interval_ = interval;
+    Apply();
+  }
+
+ private:
+  void Apply() {
+    if (host_ != nullptr) host_->ApplyTimer(id_, enabled_ && interval_ > 0, interval_);
+  }
+
+  platform::TimerId id_;
+  std::uint32_t interval_;
+  bool enabled_ = false;
+  platform::Host* host_ = nullptr;
+};
+
+}  // namespace core

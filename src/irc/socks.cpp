@@ -1,0 +1,157 @@
+#include "irc/socks.h"
+
+#include <string>
+#include <vector>
+
+namespace irc {
+namespace net = platform::net;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool ReadExactly(net::TcpConnection& connection, std::uint8_t* buffer, std::size_t size, std::uint32_t timeoutMs,
+                 std::string& error) {
+  while (size > 0) {
+    const long got = connection.Receive(buffer, size, timeoutMs, error);
+    if (got <= 0) {
+      if (got == 0) error = "Socks proxy closed the connection.";
+      return false;
+    }
+    buffer += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+void AppendPort(Bytes& bytes, std::uint16_t port) {
+  bytes.push_back(static_cast<std::uint8_t>(port >> 8));
+  bytes.push_back(static_cast<std::uint8_t>(port & 0xFF));
+}
+
+// SOCKS 4 needs the target's address, which this side resolves; SOCKS 4a leaves the name to the proxy.
+bool Socks4(net::TcpConnection& proxy, const SocksInfo& socks, const std::string& host, std::uint16_t port,
+            std::uint32_t timeoutMs, std::string& error) {
+  Bytes request = {4, 1};
+  AppendPort(request, port);
+  std::uint8_t address[4] = {0, 0, 0, 1};
+  if (socks.version == SocksVersion::Socks4 && !net::ResolveIPv4(host, address, error)) return false;
+  request.insert(request.end(), address, address + 4);
+  // SOCKS 4 knows only a user id, no password.
+  if (socks.auth) request.insert(request.end(), socks.user.begin(), socks.user.end());
+  request.push_back(0);
+  if (socks.version == SocksVersion::Socks4a) {
+    request.insert(request.end(), host.begin(), host.end());
+    request.push_back(0);
+  }
+  if (!proxy.SendAll(request.data(), request.size(), error)) return false;
+  std::uint8_t reply[8];
+  if (!ReadExactly(proxy, reply, sizeof reply, timeoutMs, error)) return false;
+  if (reply[1] != 90) {
+    error = "Socks proxy refused the connection (code " + std::to_string(reply[1]) + ").";
+    return false;
+  }
+  return true;
+}
+
+bool Socks5Login(net::TcpConnection& proxy, const SocksInfo& socks, std::uint32_t timeoutMs, std::string& error) {
+  if (socks.user.size() > 255 || socks.pass.size() > 255) {
+    error = "Socks user name or password too long.";
+    return false;
+  }
+  Bytes login = {1, static_cast<std::uint8_t>(socks.user.size())};
+  login.insert(login.end(), socks.user.begin(), socks.user.end());
+  login.push_back(static_cast<std::uint8_t>(socks.pass.size()));
+  login.insert(login.end(), socks.pass.begin(), socks.pass.end());
+  if (!proxy.SendAll(login.data(), login.size(), error)) return false;
+  std::uint8_t reply[2];
+  if (!ReadExactly(proxy, reply, sizeof reply, timeoutMs, error)) return false;
+  if (reply[1] != 0) {
+    error = "Socks proxy refused the login.";
+    return false;
+  }
+  return true;
+}
+
+bool Socks5(net::TcpConnection& proxy, const SocksInfo& socks, const std::string& host, std::uint16_t port,
+            std::uint32_t timeoutMs, std::string& error) {
+  if (host.size() > 255) {
+    error = "Host name too long for the socks proxy.";
+    return false;
+  }
+  const Bytes greeting = socks.auth ? Bytes{5, 2, 0, 2} : Bytes{5, 1, 0};
+  if (!proxy.SendAll(greeting.data(), greeting.size(), error)) return false;
+  std::uint8_t choice[2];
+  if (!ReadExactly(proxy, choice, sizeof choice, timeoutMs, error)) return false;
+  if (choice[0] != 5 || (choice[1] != 0 && !(choice[1] == 2 && socks.auth))) {
+    error = "Socks proxy accepts none of the offered login methods.";
+    return false;
+  }
+  if (choice[1] == 2 && !Socks5Login(proxy, socks, timeoutMs, error)) return false;
+
+  Bytes request = {5, 1, 0, 3, static_cast<std::uint8_t>(host.size())};
+  request.insert(request.end(), host.begin(), host.end());
+  AppendPort(request, port);
+  if (!proxy.SendAll(request.data(), request.size(), error)) return false;
+  std::uint8_t reply[4];
+  if (!ReadExactly(proxy, reply, sizeof reply, timeoutMs, error)) return false;
+  if (reply[0] != 5 || reply[1] != 0) {
+    error = "Socks proxy refused the connection (code " + std::to_string(reply[1]) + ").";
+    return false;
+  }
+  // The bound address that follows: IPv4, a name or IPv6, then the port.
+  std::size_t rest = 0;
+  if (reply[3] == 1) {
+    rest = 4 + 2;
+  } else if (reply[3] == 4) {
+    rest = 16 + 2;
+  } else if (reply[3] == 3) {
+    std::uint8_t length = 0;
+    if (!ReadExactly(proxy, &length, 1, timeoutMs, error)) return false;
+    rest = length + 2u;
+  } else {
+    error = "Socks proxy sent an unknown address type.";
+    return false;
+  }
+  std::uint8_t skipped[258];
+  return ReadExactly(proxy, skipped, rest, timeoutMs, error);
+}
+
+}  // namespace
+
+SocksInfo SocksInfoFromSettings(const core::Settings& settings) {
+  SocksInfo info;
+  switch (settings.SocksType) {
+    case 1:
+      info.version = SocksVersion::Socks4;
+      break;
+    case 2:
+      info.version = SocksVersion::Socks4a;
+      break;
+    case 3:
+      info.version = SocksVersion::Socks5;
+      break;
+    default:
+      info.version = SocksVersion::None;
+      break;
+  }
+  info.host = settings.SocksHost;
+  info.port = static_cast<std::uint16_t>(settings.SocksPort);
+  info.auth = settings.SocksAuth;
+  info.user = settings.SocksUser;
+  info.pass = settings.SocksPass;
+  return info;
+}
+
+std::unique_ptr<net::TcpConnection> ConnectThrough(const SocksInfo& socks, const std::string& host, std::uint16_t port,
+                                                   std::uint32_t timeoutMs, std::string& error) {
+  if (socks.version == SocksVersion::None) return net::TcpConnection::Connect(host, port, timeoutMs, error);
+  auto proxy = net::TcpConnection::Connect(socks.host, socks.port, timeoutMs, error);
+  if (proxy == nullptr) return nullptr;
+  const bool ok = socks.version == SocksVersion::Socks5 ? Socks5(*proxy, socks, host, port, timeoutMs, error)
+                                                        : Socks4(*proxy, socks, host, port, timeoutMs, error);
+  if (!ok) return nullptr;
+  return proxy;
+}
+
+}  // namespace irc

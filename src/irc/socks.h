@@ -1,0 +1,34 @@
+// The SOCKS proxy of the IRC connection: the parameter set filled from the settings at start, and a TCP
+// connection made through SOCKS 4, 4a or 5 (with an optional user name and password login), or directly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/settings.h"
+#include "platform/sockets.h"
+
+namespace irc {
+
+enum class SocksVersion { None, Socks4, Socks4a, Socks5 };
+
+struct SocksInfo {
+  SocksVersion version = SocksVersion::None;
+  std::string host;
+  std::uint16_t port = 1080;
+  bool auth = false;
+  std::string user;
+  std::string pass;
+};
+
+// SocksType 1, 2 and 3 select SOCKS 4, 4a and 5; any other number means no proxy.
+SocksInfo SocksInfoFromSettings(const core::Settings& settings);
+
+// Connects to host:port through the proxy, or directly when none is set. Every step waits at most
+// timeoutMs. On failure returns nullptr and sets error to the failure's text.
+std::unique_ptr<platform::net::TcpConnection> ConnectThrough(const SocksInfo& socks, const std::string& host,
+                                                             std::uint16_t port, std::uint32_t timeoutMs,
+                                                             std::string& error);
+
+}  // namespace irc
