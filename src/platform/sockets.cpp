@@ -263,7 +263,7 @@ std::unique_ptr<TcpListener> TcpListener::Listen(std::uint16_t port, bool loopba
     CloseNative(handle);
     return nullptr;
   }
-  if (listen(N(handle), 8) != 0) {
+  if (listen(N(handle), SOMAXCONN) != 0) {  // a burst of clients is queued, not dropped
     error = ErrorText(LastError());
     CloseNative(handle);
     return nullptr;
