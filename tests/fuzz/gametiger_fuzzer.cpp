@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_EXPECT(line.find_first_of("\r\n") == std::string::npos);
     if (line.rfind("echo \"", 0) == 0) {
       FUZZ_EXPECT(line.back() == '"');
-      FUZZ_EXPECT(line.find('"', 6) == line.size() - 1);
+      FUZZ_EXPECT(!fuzz::HasConsoleBreaker(line.substr(6, line.size() - 7)));
     }
   }
   return 0;

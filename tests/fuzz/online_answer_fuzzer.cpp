@@ -17,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_EXPECT(hits >= 0 && static_cast<std::size_t>(hits) <= players);
   FUZZ_EXPECT(hits == 0 || !firstHit.empty());
   FUZZ_EXPECT(report.size() <= body.size() + 1);
+  for (const std::string& line : report)
+    if (line.rfind("  ", 0) == 0) FUZZ_EXPECT(!fuzz::HasConsoleBreaker(line));  // a record's detail line
   return 0;
 }
