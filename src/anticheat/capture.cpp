@@ -1,9 +1,11 @@
 #include "anticheat/capture.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "anticheat/anticheat_state.h"
 #include "anticheat/upload_session.h"
+#include "core/lifecycle.h"
 #include "core/main_window.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -22,24 +24,41 @@ platform::Pixels Marked(platform::Host& host, int w, int h, const char* mark) {
   return shot;
 }
 
-bool CaptureByPath(platform::Host& host, AntiCheatState& ac, int r) {
+// The picture of the path that r selects, made without CaptureLock: the clipboard path waits with window
+// messages running, and the lock must never be held across a wait.
+std::optional<platform::Pixels> CaptureByPath(platform::Host& host, int r) {
   if (r < 95) {
     const platform::Size screen = host.ScreenSize();
     const int w = std::min(ShotWidth, screen.width), h = std::min(ShotHeight, screen.height);
-    ac.ShotBitmap = Marked(host, w, h, r < 75 ? "Code 002" : "Code 003");
+    platform::Pixels shot = Marked(host, w, h, r < 75 ? "Code 002" : "Code 003");
     const auto copy = r < 75 ? host.CaptureScreenBlock((screen.width - w) / 2, (screen.height - h) / 2, w, h)
                              : host.CaptureScreenScaled(w, h);
-    if (copy) ac.ShotBitmap.CopyFrom(*copy, 0, 0, w, h, 0, 0);
-    return true;
+    if (copy) shot.CopyFrom(*copy, 0, 0, w, h, 0, 0);
+    return shot;
   }
-  host.KeyDown(kPrintScreenKey, 1);
+  if (host.DesktopIsPrimaryScreen()) {
+    // With one screen the Print Screen picture is the screen itself, so its middle block is copied from the
+    // screen directly: the player's clipboard and its history stay untouched, and no screen-snip overlay
+    // opens over the game.
+    const platform::Size screen = host.ScreenSize();
+    const int w = std::min(ShotWidth, screen.width), h = std::min(ShotHeight, screen.height);
+    platform::Pixels shot = Marked(host, w, h, "Code 004");
+    const auto copy = host.CaptureScreenBlock((screen.width - w) / 2, (screen.height - h) / 2, w, h);
+    if (copy) shot.CopyFrom(*copy, 0, 0, w, h, 0, 0);
+    return shot;
+  }
+  // Several screens: Print Screen photographs all of them. Only a bitmap that arrived after the key press
+  // is the picture; one that was there before is the player's.
+  const std::uint32_t before = host.ClipboardSequence();
+  host.KeyPress(kPrintScreenKey, 1);
   core::Delay(100);
-  const auto grab = host.TakeClipboardBitmap();
-  if (!grab || grab->Empty()) return false;
+  if (core::Closing()) return std::nullopt;  // the objects the capture goes into are about to be released
+  const auto grab = host.TakeClipboardBitmap(before);
+  if (!grab || grab->Empty()) return std::nullopt;
   const int w = std::min(ShotWidth, grab->width), h = std::min(ShotHeight, grab->height);
-  ac.ShotBitmap = Marked(host, w, h, "Code 004");
-  ac.ShotBitmap.CopyFrom(*grab, (grab->width - w) / 2, (grab->height - h) / 2, w, h, 0, 0);
-  return true;
+  platform::Pixels shot = Marked(host, w, h, "Code 004");
+  shot.CopyFrom(*grab, (grab->width - w) / 2, (grab->height - h) / 2, w, h, 0, 0);
+  return shot;
 }
 
 }  // namespace
@@ -52,14 +71,18 @@ bool GameInFrontFullScreen(platform::Host& host, platform::WindowHandle game) {
 
 void CaptureShot(platform::Host& host, int r) {
   AntiCheatState& ac = AC();
-  std::lock_guard<std::recursive_mutex> lock(ac.CaptureLock);
-  ac.ShotReady = false;
-  ac.ShotBitmap = platform::Pixels{};
+  std::optional<platform::Pixels> shot;
   try {
-    if (CaptureByPath(host, ac, r)) ac.ShotReady = true;
+    shot = CaptureByPath(host, r);
   } catch (...) {
     // A failed capture leaves ShotReady false; the next tick tries again.
   }
+  // A session copying the capture holds the lock only for the copy; a tick that finds it held is skipped.
+  std::unique_lock<std::recursive_mutex> lock(ac.CaptureLock, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  ac.ShotReady = false;
+  ac.ShotBitmap = shot ? std::move(*shot) : platform::Pixels{};
+  ac.ShotReady = shot.has_value();
 }
 
 void tmrScreenTimer() {
@@ -86,7 +109,7 @@ void tmrConnectTimer() {
       ac.IdTCPClient.Disconnect();
       ac.UploadThread.reset();  // waits for the ended thread
     }
-    if (!ac.UploadThread) {
+    if (!ac.UploadThread && !core::Closing()) {
       ac.ShotReady = false;
       try {
         ac.UploadThread = std::make_unique<TthdScreen>(ac.AcTicket, ac.AcHost, ac.AcPort);

@@ -14,7 +14,8 @@ void tmrScreenTimer();
 void tmrConnectTimer();
 
 // One capture into ShotBitmap under CaptureLock by the path that r (0 to 99) selects: below 75 the block in
-// the middle of the screen, below 95 the whole screen scaled down, otherwise Print Screen and the clipboard.
+// the middle of the screen, below 95 the whole screen scaled down, otherwise the block in the middle of the
+// Print Screen picture: copied from the screen when the desktop is one screen, else through the clipboard.
 void CaptureShot(platform::Host& host, int r);
 
 // The game window is in front, and its rectangle is exactly the size of the screen.

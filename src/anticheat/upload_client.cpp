@@ -70,7 +70,8 @@ void UploadClient::Connect(const std::string& host, std::uint16_t port) {
 void UploadClient::Pause(std::uint32_t ms) {
   std::unique_lock<std::mutex> lock(mutex_);
   const std::uint64_t start = generation_;
-  stopped_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return generation_ != start; });
+  // A stopped client does not pause at all: the exit is waiting for the session to end.
+  stopped_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping_ || generation_ != start; });
 }
 
 void UploadClient::Throttle(std::size_t bytes, std::int64_t tookMs) {

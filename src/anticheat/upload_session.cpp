@@ -19,17 +19,16 @@ std::string HandshakeText() {
 namespace {
 
 // Now and then the capture is replaced by four scaled views of the whole screen taken 2 seconds apart.
-void RedrawQuarters(platform::Host& host, AntiCheatState& ac) {
+void RedrawQuarters(platform::Host& host, AntiCheatState& ac, platform::Pixels& shot) {
   const platform::Size screen = host.ScreenSize();
   const int w = std::min(640, screen.width), h = std::min(480, screen.height);
-  ac.ShotBitmap.Resize(w, h, platform::Blue);
-  host.DrawText(ac.ShotBitmap, 5, 5, "Code 005", platform::Blue);
+  shot.Resize(w, h, platform::Blue);
+  host.DrawText(shot, 5, 5, "Code 005", platform::Blue);
   const int qw = w / 2, qh = h / 2;
   const int corners[4][2] = {{0, 0}, {qw, 0}, {0, qh}, {qw, qh}};
   for (int i = 0; i < 4; ++i) {
     if (i > 0) ac.IdTCPClient.Pause(2000);
-    if (auto view = host.CaptureScreenScaled(qw, qh))
-      ac.ShotBitmap.CopyFrom(*view, 0, 0, qw, qh, corners[i][0], corners[i][1]);
+    if (auto view = host.CaptureScreenScaled(qw, qh)) shot.CopyFrom(*view, 0, 0, qw, qh, corners[i][0], corners[i][1]);
   }
 }
 
@@ -72,19 +71,23 @@ void TthdScreen::Execute() {
       client.Write(ScrambleText(ac.DisplayDeviceName, key) + protocol::Terminator);
       const std::string line1 = UnscrambleText(client.ReadLine(protocol::Terminator), key);
       const std::string line2 = UnscrambleText(client.ReadLine(protocol::Terminator), key);
-      platform::Pixels send;
+      // The capture is copied under the lock and the lock let go at once: the session's pauses must not
+      // keep the window thread's next capture waiting.
+      platform::Pixels shot;
       {
         std::lock_guard<std::recursive_mutex> lock(ac.CaptureLock);
-        if (Random100() < 5) {
-          try {
-            RedrawQuarters(host, ac);
-          } catch (...) {
-            // The session goes on with whatever the capture holds.
-          }
-        }
-        const std::uint32_t pause = g.OptLag3 ? 50 : 10;
-        send = ComposeSendBitmap(host, ac.ShotBitmap, line1, line2, host.ScreenSize(), [&] { client.Pause(pause); });
+        shot = ac.ShotBitmap;
       }
+      if (Random100() < 5) {
+        try {
+          RedrawQuarters(host, ac, shot);
+        } catch (...) {
+          // The session goes on with whatever the capture holds.
+        }
+      }
+      const std::uint32_t pause = g.OptLag3 ? 50 : 10;
+      const platform::Pixels send =
+          ComposeSendBitmap(host, shot, line1, line2, host.ScreenSize(), [&] { client.Pause(pause); });
       const auto jpeg = convert::EncodeJpeg(send, UploadQuality);
       if (!jpeg) throw UploadError("JPEG encoding failed.");
       client.WriteLine(Hex8(StreamChecksum(*jpeg)));

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "console/dump_files.h"
 #include "convert/screenshot_conversion.h"
+#include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "game/autoexec.h"
@@ -14,20 +15,43 @@
 
 namespace app {
 
+MainForm::Running::Running(MainForm& form) : form_(form) { ++form_.running_; }
+
+MainForm::Running::~Running() {
+  if (--form_.running_ == 0 && core::Closing() && !form_.exitRun_) form_.host.CloseMainWindow();
+}
+
+bool MainForm::OnCloseRequest() {
+  core::BeginClosing();
+  if (running_ > 0 || exitRun_) return false;
+  FormClose();
+  return true;
+}
+
+void MainForm::OnEndSession() {
+  core::BeginSessionEnd();
+  if (!exitRun_) FormClose();
+}
+
 void MainForm::FormClose() {
+  exitRun_ = true;
+  core::BeginClosing();
   host.RemoveTrayIcon();
   for (core::Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin})
     timer->SetEnabled(false);
   // A running upload session uses objects the window frees when it is destroyed: end it now.
   anticheat::StopUploadSession();
   core::SaveSettings(host, core::S());
-  for (const char* name : {game::OutFileName, game::GameScriptName, console::TakenDumpName})
+  for (const char* name : {game::OutFileName, game::GameScriptName, console::TakenDumpName}) {
+    platform::files::ClearAttributes(name);
     platform::files::Delete(name);
+  }
   game::AdaptAutoexec(false);
   if (core::G().OptCmdMenu) game::RestoreCommandMenu();
   irc::Relay().Close();  // the Ident server stops; a connected client quits and disconnects
   online::HTTP().Close();
-  if (core::S().AutoConvert) convert::ConvertScreenshots(convert::ScreenshotDir);
+  // Converting may take long and ask questions: not while Windows ends the session.
+  if (core::S().AutoConvert && !core::SessionEnding()) convert::ConvertScreenshots(convert::ScreenshotDir);
 }
 
 void MainForm::FormDestroy() { anticheat::ReleaseCaptureObjects(); }

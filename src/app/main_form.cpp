@@ -11,6 +11,7 @@
 #include "checks/wonid_log.h"
 #include "console/poller.h"
 #include "convert/screenshot_conversion.h"
+#include "core/lifecycle.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/version.h"
@@ -36,6 +37,8 @@ constexpr std::uint32_t kLeftButtonDoubleClick = 0x0203;
 MainForm::MainForm(platform::Host& h) : host(h) { core::Timers().Attach(&host); }
 
 void MainForm::OnTimer(platform::TimerId id) {
+  Running running(*this);
+  if (core::Closing()) return;  // a close is pending: no new work
   switch (id) {
     case platform::TimerId::CondumpCheck:
       console::tmrCondumpCheckTimer();
@@ -60,6 +63,8 @@ void MainForm::OnTimer(platform::TimerId id) {
 }
 
 void MainForm::OnMenuOpen(int id) {
+  Running running(*this);
+  if (core::Closing()) return;  // a close is pending: no new work
   if (id == core::mnuFile) mnuFileClick();
   if (id == core::mnuOptions) mnuOptionsClick();
   if (id == core::mnuFKey) mnuFKeyClick();
@@ -112,7 +117,11 @@ void MainForm::mnuActionClick() {
   }
 }
 
-void MainForm::OnTrayMessage(std::uint32_t mouseMessage) { TaskbarEvent(mouseMessage); }
+void MainForm::OnTrayMessage(std::uint32_t mouseMessage) {
+  Running running(*this);
+  if (core::Closing()) return;
+  TaskbarEvent(mouseMessage);
+}
 
 void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
   if (mouseMessage == kLeftButtonDoubleClick) {
@@ -124,6 +133,8 @@ void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
 }
 
 void MainForm::OnMenuCommand(int id) {
+  Running running(*this);
+  if (core::Closing()) return;  // a close is pending: no new work
   core::Settings& s = core::S();
   switch (id) {
     case core::mnuExit:
@@ -131,28 +142,28 @@ void MainForm::OnMenuCommand(int id) {
       host.CloseMainWindow();
       break;
     case core::mnuEditCustom:
-      host.ShellOpen("open", "notepad", checks::CustomFileName);
+      core::OpenWithShell(host, "open", "notepad", checks::CustomFileName);
       break;
     case core::mnuViewLog:
-      host.ShellOpen("", "notepad", checks::CheckLogName);
+      core::OpenWithShell(host, "", "notepad", checks::CheckLogName);
       break;
     case core::mnuViewLogID:
-      host.ShellOpen("", "notepad", checks::WonidLogName);
+      core::OpenWithShell(host, "", "notepad", checks::WonidLogName);
       break;
     case core::mnuDeleteLog:
       mnuDeleteLogClick();
       break;
     case core::mnuZV:
     case core::mnuTrayZV:
-      host.ShellOpen("", core::HomePage, "");
+      core::OpenWithShell(host, "", core::HomePage, "");
       break;
     case core::mnuBN:
     case core::mnuTrayBN:
-      host.ShellOpen("", core::BnPage, "");
+      core::OpenWithShell(host, "", core::BnPage, "");
       break;
     case core::mnuForum:
     case core::mnuTrayForum:
-      host.ShellOpen("", core::ForumPage, "");
+      core::OpenWithShell(host, "", core::ForumPage, "");
       break;
     case core::mnuAbout:
       mnuAboutClick();

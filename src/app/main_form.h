@@ -17,9 +17,12 @@ class MainForm : public platform::MainWindowEvents {
  public:
   explicit MainForm(platform::Host& host);
 
-  // Start-up and exit sequences.
+  // Start-up and exit sequences. A close request runs the exit sequence once: at once when no handler is
+  // running, otherwise when the outermost running handler has ended (it stops at its next wait).
   void FormCreate() override;
-  void FormClose() override;
+  bool OnCloseRequest() override;
+  void OnEndSession() override;
+  void FormClose();
   void FormDestroy() override;
 
   void OnTimer(platform::TimerId id) override;
@@ -27,6 +30,7 @@ class MainForm : public platform::MainWindowEvents {
   void OnMenuOpen(int id) override;
   void OnTrayMessage(std::uint32_t mouseMessage) override;
   void OnMinimize() override { HideApp(); }
+  bool ExitRun() const { return exitRun_; }
   void OnHide() override { FormHide(); }
 
   // Menu handlers of the window's own features.
@@ -55,8 +59,20 @@ class MainForm : public platform::MainWindowEvents {
   core::Timer& tmrScreen = core::Timers().tmrScreen;
   core::Timer& tmrConnect = core::Timers().tmrConnect;
 
+  // Marks a handler as running for its lifetime; ending the outermost one carries out a pending close.
+  class Running {
+   public:
+    explicit Running(MainForm& form);
+    ~Running();
+
+   private:
+    MainForm& form_;
+  };
+
  private:
   bool searchOpen_ = false;
+  int running_ = 0;
+  bool exitRun_ = false;
 };
 
 // The item of the "F key" submenu that shows checked for the key (3 to 12), or none.

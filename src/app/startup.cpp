@@ -5,6 +5,7 @@
 #include "anticheat/activation.h"
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -30,6 +31,12 @@ bool RetryWithDelay(platform::Host& host, std::uint32_t pauseMs, Action action) 
   return true;
 }
 
+// Starts a program file through the shell; there is no log pane at these points, so a failure is shown.
+void StartProgram(platform::Host& host, const std::string& program, const std::string& params) {
+  if (const auto failure = host.ShellOpen("open", program, params))
+    core::ShowMessage(host, "ERROR while starting " + program + " ! (\"" + *failure + "\")");
+}
+
 // This process runs as the downloaded update: it replaces the program file and starts it.
 int FinishUpdate(platform::Host& host) {
   const core::Options& g = core::G();
@@ -41,7 +48,7 @@ int FinishUpdate(platform::Host& host) {
                                 " again !");
     return 0;
   }
-  host.ShellOpen("open", program, g.ArgLine);
+  StartProgram(host, program, g.ArgLine);
   return 0;
 }
 
@@ -58,14 +65,19 @@ void RemoveLeftoverUpdate(platform::Host& host) {
 }
 
 void CloseRunningInstance(platform::Host& host) {
-  if (platform::WindowHandle window = host.FindTopWindow(core::MainWindowClass)) host.SendCloseAndWait(window);
+  const platform::WindowHandle window = host.FindTopWindow(core::MainWindowClass);
+  if (window == 0) return;
+  // Windows drops the close request of a program without elevation to an elevated one.
+  if (host.RunsWithHigherRights(window) || !host.SendCloseAndWait(window))
+    core::ShowMessage(host, HigherRightsCloseMessage);
 }
 
 void RunMainWindow(platform::Host& host) {
   MainForm form(host);
   if (!host.CreateMainWindow(form)) return;
   if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNo,
-                                         MsgIcon::Question) == platform::MsgResult::Yes) {
+                                         MsgIcon::Question) == platform::MsgResult::Yes &&
+      !core::Closing()) {
     anticheat::mnuZVACClick();
   }
   if (core::G().OptHigh) host.RaisePriority();
@@ -79,7 +91,7 @@ void StartPendingUpdate(platform::Host& host) {
   if (!platform::files::Exists(update)) return;
   std::string error;
   if (online::VerifyUpdateFile(update, error)) {
-    host.ShellOpen("open", update, core::G().ArgLine);
+    StartProgram(host, update, core::G().ArgLine);
   } else {
     online::DeleteUpdate(update);
   }

@@ -11,6 +11,11 @@ namespace app {
 // How long the update hand-over keeps retrying to replace or remove a program file that is still in use.
 inline constexpr std::uint32_t UpdateRetryLimitMs = 30000;
 
+// Shown by "-close" when the running instance was started with higher rights ("as administrator").
+inline constexpr const char* HigherRightsCloseMessage =
+    "ERROR: The running Zandrovel was started with higher rights (as administrator), so it cannot be closed "
+    "from here. Start both the same way: both as administrator or both normally !";
+
 // Runs the whole program on the given host and returns the process exit code (0, or 255 when another
 // instance runs).
 int RunProgram(platform::Host& host);

@@ -5,6 +5,7 @@
 #include "checks/check_state.h"
 #include "checks/list_search.h"
 #include "checks/online_search.h"
+#include "core/lifecycle.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -23,6 +24,7 @@ std::vector<std::string> HeaderLines(const CheckState& d) {
 // Said reports go out line by line, one out.cfg each, with a pause so that the server does not drop them.
 void SayReport(const std::string& sayPrefix, const std::vector<std::string>& ReportLines) {
   for (const std::string& line : ReportLines) {
+    if (core::Closing()) return;  // a close stops the report: no further line is said
     if (line.empty()) continue;
     game::WriteOutFile(sayPrefix + "\"" + core::Trim(core::ConsoleText(line)));
     game::PressTriggerKey();
@@ -80,6 +82,7 @@ void CheckReport() {
     checks::SearchOnlineBlacklist(d.Players, ReportLines, VoteTarget);
   }
 
+  if (core::Closing()) return;  // the search was cut short by a close: no report
   if (!d.CustomMode && s.AutoSave && !VoteTarget.empty() && !AppendCheckLog(ReportLines)) return;
 
   if (!d.SayPrefix.empty())

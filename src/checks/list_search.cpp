@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "checks/list_entries.h"
+#include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
-#include "game/autoexec.h"
 #include "platform/files.h"
 
 namespace checks {
@@ -69,7 +69,8 @@ std::optional<std::string> Search(const std::string& file, Parser parse, PlayerT
   core::DebugLine("File opened successfully.");
   MessagePump pump;
   std::string_view line;
-  while (reader.Next(line)) {
+  // A close stops the search at its next handling of window messages.
+  while (!core::Closing() && reader.Next(line)) {
     if (const auto entry = parse(line)) {
       if (const auto found = index.find(entry->wonid); found != index.end()) {
         for (std::size_t i : found->second) {
@@ -104,11 +105,8 @@ void CountEntries(const std::string& file, bool (*isEntry)(std::string_view)) {
   const auto date = platform::files::LastWriteText(file);
   if (!reader.IsOpen() || reader.Failed() || !date) {
     core::LogLine("ERROR: Could not open " + file + " !");
-    // The program ends without its exit sequence; the game must not keep the changes made to its files
-    // (a command menu left changed would become its own backup at the next start).
-    if (core::G().OptCmdMenu) game::RestoreCommandMenu();
-    game::AdaptAutoexec(false);
-    core::TheHost().StopProgram(0);
+    // The program ends without its exit sequence; the stop puts the game's files back first.
+    core::QuietStop();
   }
   core::LogLine(file + " found. File date: " + *date + ". " +
                 (entries == 1 ? std::string("1 entry") : std::to_string(entries) + " entries") + " listed.");

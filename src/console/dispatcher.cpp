@@ -11,6 +11,7 @@
 #include "console/announcement.h"
 #include "console/dump_files.h"
 #include "console/utility_commands.h"
+#include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -127,6 +128,7 @@ CommandKind Classify(const std::string& command, int statusAttempts) {
 }
 
 void Dispatch(const std::string& command) {
+  if (core::Closing()) return;
   switch (Classify(command, checks::C().StatusAttempts)) {
     case CommandKind::Announcement:
       AnticheatAnnouncement(command);

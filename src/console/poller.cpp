@@ -7,6 +7,7 @@
 #include "console/dispatcher.h"
 #include "console/dump_files.h"
 #include "console/dump_reader.h"
+#include "core/lifecycle.h"
 #include "core/main_window.h"
 #include "core/options.h"
 #include "core/runtime.h"
@@ -38,15 +39,13 @@ void SaveKillLines(const std::vector<std::string>& killLines) {
 }
 
 void HandOverIrcLines() {
-  auto& queue = irc::Relay().IrcQueue;
-  if (queue.size() <= 2) return;
-  queue.push_back("developer 0");
-  queue.push_back("echo");
+  // Taken out before the answer is written: lines that arrive during the key press wait for the next one.
+  const std::vector<std::string> lines = irc::Relay().TakeGameLines();
+  if (lines.empty()) return;
   std::string text;
-  for (std::size_t i = 0; i < queue.size(); ++i) text += (i > 0 ? "\r\n" : "") + queue[i];
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\r\n" : "") + lines[i];
   game::WriteOutFile(text);
   game::PressTriggerKey();
-  queue = {"developer 1", "echo"};
 }
 
 // One event with the timer off; returns when the timer may run again.
@@ -79,11 +78,17 @@ void PollOnce() {
   if (reading.StatusRead) d.Players = std::move(reading.Players);
   if (reading.CountFrags) SaveKillLines(reading.KillLines);
 
-  if (reading.CurrentCommand == "zvcondump") files::CopyOver(TakenDumpName, "zvcondump.txt");
-  while (!files::Delete(TakenDumpName)) {
+  if (reading.CurrentCommand == "zvcondump") {
+    files::ClearAttributes("zvcondump.txt");
+    files::CopyOver(TakenDumpName, "zvcondump.txt");
+  }
+  // A dump that is gone (the exit deletes it) needs no more deleting.
+  while (files::Exists(TakenDumpName) && !files::Delete(TakenDumpName)) {
+    if (core::Closing()) return;
     core::DebugLine("ERROR: Could not delete condump.tmp. Waiting 100 ms ...");
     core::Delay(100);
   }
+  if (core::Closing()) return;
   Dispatch(reading.CurrentCommand);
 }
 

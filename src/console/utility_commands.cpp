@@ -110,6 +110,7 @@ void ZvSpray() {
   // The index moves before the copy, so the first switch after start uses the second file.
   if (++g.SprayIndex >= static_cast<int>(g.SprayList.size())) g.SprayIndex = 0;
   const std::string& file = g.SprayList[static_cast<std::size_t>(g.SprayIndex)];
+  platform::files::ClearAttributes("pldecal.wad");
   platform::files::CopyOver(file, "pldecal.wad");
   Answer("Spraylogo " + file + " will become active on mapchange/reconnect.");
 }

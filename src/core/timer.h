@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/lifecycle.h"
 #include "platform/host.h"
 
 namespace core {
@@ -17,8 +18,9 @@ class Timer {
   std::uint32_t interval() const { return interval_; }
   platform::TimerId id() const { return id_; }
 
+  // Once the program closes no timer is switched on again.
   void SetEnabled(bool enabled) {
-    enabled_ = enabled;
+    enabled_ = enabled && !Closing();
     Apply();
   }
   void SetInterval(std::uint32_t interval) {

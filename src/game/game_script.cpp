@@ -41,8 +41,9 @@ void WriteGameScript(int key) {
     core::LogLine("Changing F key to F" + std::to_string(key) + " ...");
     s.FKey = key;
   }
-  if (platform::files::Exists(GameScriptName) && !platform::files::Delete(GameScriptName))
-    core::FatalStop("Could not delete zv.cfg. Perhaps write protected ?");
+  // Creating the file anew replaces it once its attributes are cleared. It is not deleted first: while a
+  // delete is still pending (a virus scanner holding the file) a new file of that name cannot be created.
+  platform::files::ClearAttributes(GameScriptName);
   const auto& g = core::G();
   const std::string content =
       core::JoinTextLines(GameScriptLines(s.FKey, s.IRCenable, g.OptWinamp, !g.SprayList.empty()));

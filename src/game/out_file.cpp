@@ -1,9 +1,11 @@
 #include "game/out_file.h"
 
+#include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "game/game_state.h"
 #include "platform/files.h"
 
 namespace game {
@@ -17,6 +19,8 @@ std::uint8_t TriggerKeyCode(int fkey) {
 }
 
 void WriteOutFile(const std::string& text) {
+  // Once the program closes the game gets nothing more: the exit deletes out.cfg and it must stay gone.
+  if (core::Closing()) return;
   platform::files::ClearAttributes(OutFileName);
   core::DebugLine("Creating out.cfg ...");
   if (!platform::files::WriteAll(OutFileName, text + "\r\n")) {
@@ -28,12 +32,18 @@ void WriteOutFile(const std::string& text) {
 
 void PressTriggerKey() {
   core::Delay(250);
+  if (core::Closing()) return;
   platform::Host& host = core::TheHost();
   const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
+  if (game != 0 && game != GS().RightsCheckedWindow) {
+    // Windows silently drops the keys of a program without elevation aimed at an elevated one.
+    GS().RightsCheckedWindow = game;
+    if (host.RunsWithHigherRights(game)) core::LogLine(HigherRightsLine);
+  }
   // The key reaches the game only through the input focus; a game in the background runs out.cfg when
   // the player presses the key next.
   if (game == 0 || host.ForegroundWindow() != game) return;
-  host.PressKey(TriggerKeyCode(core::S().FKey));
+  if (!host.PressKey(TriggerKeyCode(core::S().FKey))) core::LogLine(KeyFailedLine);
 }
 
 void SendAnswer(const std::vector<std::string>& lines) {

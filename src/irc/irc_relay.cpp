@@ -111,6 +111,7 @@ void IrcRelay::tmrJoinTimer() {
   client_->socks = IdSocksInfo;
   client_->connectTimeoutMs = ConnectTimeoutMs;
   IrcQueue = {"developer 1", "echo"};
+  skipped_ = 0;
 
   if (ident_) ident_->Stop();
   if (s.IRCIdent) {
@@ -131,7 +132,24 @@ void IrcRelay::IdIRCReceive(const std::string& line) {
   const auto text = RelayText(line);
   if (!text) return;
   IrcQueue.push_back(game::Tagged("[IRC] " + *text));
+  if (IrcQueue.size() > 2 + MaxQueuedLines) {
+    IrcQueue.erase(IrcQueue.begin() + 2);
+    ++skipped_;
+  }
   core::LogLine("[IRC] " + *text);
+}
+
+std::vector<std::string> IrcRelay::TakeGameLines() {
+  if (IrcQueue.size() <= 2) return {};
+  std::vector<std::string> lines = std::move(IrcQueue);
+  IrcQueue = {"developer 1", "echo"};
+  if (skipped_ > 0) {
+    lines.insert(lines.begin() + 2, game::Tagged("[IRC] " + std::to_string(skipped_) + " older lines skipped."));
+    skipped_ = 0;
+  }
+  lines.push_back("developer 0");
+  lines.push_back("echo");
+  return lines;
 }
 
 void IrcRelay::IdIRCConnected() {

@@ -19,6 +19,7 @@ namespace irc {
 
 inline constexpr std::uint32_t JoinFirstInterval = 10000;
 inline constexpr std::uint32_t JoinRetryInterval = 60000;
+inline constexpr std::size_t MaxQueuedLines = 64;
 
 // The relay runs only when it is enabled and every field of its connection is filled in.
 bool RelayComplete(const core::Settings& settings);
@@ -47,8 +48,12 @@ class IrcRelay {
   // are ignored.
   void Close();
 
-  // Received lines waiting for the next hand-over to the game; the first two lines stay for the next one.
+  // Received lines waiting for the next hand-over to the game, after the two lines every hand-over starts
+  // with. A flood keeps only the newest MaxQueuedLines.
   std::vector<std::string> IrcQueue = {"developer 1", "echo"};
+  // The lines of the next hand-over to the game, the queue emptied (its two first lines put back); none
+  // when no line waits. Lines dropped by a flood are counted in one tagged line before the others.
+  std::vector<std::string> TakeGameLines();
   SocksInfo IdSocksInfo;          // filled from the settings at start
   std::uint16_t IdentPort = 113;  // the Ident port; tests use a free one
   std::uint32_t ConnectTimeoutMs = 20000;
@@ -56,6 +61,7 @@ class IrcRelay {
 
  private:
   bool attached_ = false;
+  std::size_t skipped_ = 0;  // lines a flood pushed out of the queue since the last hand-over
   std::unique_ptr<IrcClient> client_;
   std::unique_ptr<IdentServer> ident_;
   bool closing_ = false;

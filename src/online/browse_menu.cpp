@@ -1,5 +1,6 @@
 #include "online/browse_menu.h"
 
+#include "core/runtime.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "online/browse_caption.h"
@@ -24,7 +25,9 @@ void mnuBrowseLiveClick(platform::Host& host) {
   UpdateBrowseCaption();
 }
 
-void mnuRegisterClick(platform::Host& host) { host.ShellOpen("open", std::string(core::BnPage) + RegisterPath, ""); }
+void mnuRegisterClick(platform::Host& host) {
+  core::OpenWithShell(host, "open", std::string(core::BnPage) + RegisterPath, "");
+}
 
 bool mnuEnterRegClick(platform::Host& host) {
   core::Settings& s = core::S();

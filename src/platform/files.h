@@ -1,6 +1,9 @@
 // Files as the program uses them: bare names relative to the current directory (the mod directory),
-// Windows path rules. The Win32 build uses the Win32 file API; the native build maps the same calls onto
+// Windows path rules. Paths are UTF-8, as the host hands out the program's path and arguments; contents are
+// bytes. The Win32 build uses the wide-character Win32 file API; the native build maps the same calls onto
 // POSIX, treating a backslash as a path separator, so that the behaviour runs under native tests.
+// On Windows, a create, copy or replace that finds the file held open by another process (the game, a
+// virus scanner, the search indexer) is tried again for a fraction of a second before it fails.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +19,9 @@ std::string CurrentDir();
 
 // True when an entry of that name exists, whatever its attributes (directories included).
 bool Exists(const std::string& path);
-// Clears read-only, hidden and system attributes so that the file can be replaced or appended to.
-void ClearAttributes(const std::string& path);
+// Clears read-only, hidden and system attributes so that the file can be replaced or appended to; false
+// when the file is missing or its attributes cannot be changed.
+bool ClearAttributes(const std::string& path);
 bool CopyOver(const std::string& from, const std::string& to);  // overwrites an existing target
 bool Delete(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);

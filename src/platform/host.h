@@ -60,7 +60,13 @@ class MainWindowEvents {
  public:
   virtual ~MainWindowEvents() = default;
   virtual void FormCreate() = 0;
-  virtual void FormClose() = 0;
+  // The window was asked to close (its close box, "Exit", another program). True when the program has run
+  // its exit sequence and the window may be destroyed now; false when the close is carried out later (a
+  // command is still running; the program closes the window again when it has ended) or has been already.
+  virtual bool OnCloseRequest() = 0;
+  // The Windows session ends (shut down, restart, log off): the program runs its exit sequence now, in a
+  // form that cannot block. No close or destroy follows.
+  virtual void OnEndSession() = 0;
   virtual void FormDestroy() = 0;
   virtual void OnTimer(TimerId id) = 0;
   virtual void OnMenuCommand(int id) = 0;
@@ -98,7 +104,7 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Process.
+  // Process. The path and the arguments are UTF-8, so that every letter of a folder's name survives.
   virtual std::string ExePath() = 0;
   virtual std::vector<std::string> Arguments() = 0;  // without the program name, quotes removed
   virtual void SetAppTitle(const std::string& title) = 0;
@@ -118,14 +124,25 @@ class Host {
   // Windows of other programs (and of other instances of this one).
   virtual WindowHandle FindTopWindow(const std::string& className) = 0;
   virtual WindowHandle ForegroundWindow() = 0;
-  virtual void SendCloseAndWait(WindowHandle window) = 0;
+  // Asks the window to close and returns when its process has ended (at most about 30 s); false at once
+  // when the system refused to deliver the request (the window belongs to a process with higher rights,
+  // see RunsWithHigherRights).
+  virtual bool SendCloseAndWait(WindowHandle window) = 0;
+  // Whether the window's process runs with higher rights than this one (started "as administrator" while
+  // this one was not): the system then drops the keys and most messages this process sends it.
+  virtual bool RunsWithHigherRights(WindowHandle window) = 0;
 
-  // Keyboard input as the user types it: key down, then key up, with the layout's scan code.
-  virtual void PressKey(std::uint8_t virtualKey) = 0;
+  // Keyboard input as the user types it: key down, then key up, with the layout's scan code; false when
+  // the system did not take both events.
+  virtual bool PressKey(std::uint8_t virtualKey) = 0;
 
-  // Shell execution; an empty verb is the default verb. Failures are not reported.
-  virtual void ShellOpen(const std::string& verb, const std::string& file, const std::string& params) = 0;
+  // Shell execution; an empty verb is the default verb. Nothing when it worked, otherwise the system's
+  // description of the failure.
+  virtual std::optional<std::string> ShellOpen(const std::string& verb, const std::string& file,
+                                               const std::string& params) = 0;
 
+  // A modal message box, owned by the innermost open dialog of the program, otherwise by the main window
+  // while it is visible. The text is UTF-8, or single-byte text of the ANSI code page (see files.h).
   virtual MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                                MsgIcon icon) = 0;
 
@@ -149,6 +166,7 @@ class Host {
   // The main window (class TfrmZV), created hidden. Create runs events.FormCreate before it returns.
   virtual bool CreateMainWindow(MainWindowEvents& events) = 0;
   virtual void RunMessageLoop() = 0;
+  // Posts a close request to the main window; it is handled by the message loop or the next wait.
   virtual void CloseMainWindow() = 0;
   virtual void SetMainCaption(const std::string& caption) = 0;
   virtual void AppendLogLine(const std::string& text) = 0;
@@ -166,6 +184,7 @@ class Host {
   virtual void ShowMainWindow() = 0;  // restore, bring to the front, show
   virtual void HideMainWindow() = 0;
   virtual void HideTaskbarButton() = 0;
+  // Adds the icon; the host adds it again whenever the taskbar is created anew (Explorer restarted).
   virtual bool AddTrayIcon() = 0;
   virtual void RemoveTrayIcon() = 0;
 
@@ -201,10 +220,17 @@ class Host {
   virtual std::optional<Pixels> CaptureScreenBlock(int x, int y, int width, int height) = 0;
   // The whole screen scaled into width x height with lines dropped, not blended (COLORONCOLOR).
   virtual std::optional<Pixels> CaptureScreenScaled(int width, int height) = 0;
-  // One key-down event alone, with the given scan code and no flags.
-  virtual void KeyDown(std::uint8_t virtualKey, std::uint8_t scanCode) = 0;
-  // The clipboard's bitmap, after which the clipboard is emptied; nullopt when it holds none.
-  virtual std::optional<Pixels> TakeClipboardBitmap() = 0;
+  // A key-down and then a key-up event of the key, both with the given scan code; false when the system did
+  // not take both.
+  virtual bool KeyPress(std::uint8_t virtualKey, std::uint8_t scanCode) = 0;
+  // The clipboard's sequence number, which changes whenever its contents change.
+  virtual std::uint32_t ClipboardSequence() = 0;
+  // The clipboard's bitmap when the clipboard has changed since it had the sequence number since, after
+  // which the clipboard is emptied; nullopt, and the clipboard left alone, when it holds no new bitmap.
+  virtual std::optional<Pixels> TakeClipboardBitmap(std::uint32_t since) = 0;
+  // Whether the desktop is the primary screen alone (one monitor): a Print Screen picture then shows
+  // exactly what a copy of the screen shows.
+  virtual bool DesktopIsPrimaryScreen() = 0;
   // The device name of the first display mode of the current display device (up to 32 characters).
   virtual std::string DisplayDeviceName() = 0;
   // Draws the text with its top left at (x, y) in white, bold "Arial" 15 pixels high: on the background

@@ -93,6 +93,15 @@ class Peer:
         self.sock.close()
 
 
+def use_test_relay(wine, port):
+    """IRC settings for the test server on this port: the relay joins #Brannowick as ZvPlayer."""
+    for name, value in (("IRCHost", "127.0.0.1"), ("IRCNick", "ZvPlayer"), ("IRCAltNick", "ZvOther"),
+                        ("IRCUserName", "zvuser"), ("IRCRealName", "Player")):
+        wine.reg_add(name, "REG_SZ", value)
+    for name, value in (("IRCPort", str(port)), ("IRCenable", "1"), ("IRCIdent", "0")):
+        wine.reg_add(name, "REG_DWORD", value)
+
+
 class IrcTest(GameTestCase):
     def setUp(self):
         super().setUp()
@@ -104,11 +113,7 @@ class IrcTest(GameTestCase):
 
     def start_both(self):
         self.mod = self.mod_dir()
-        for name, value in (("IRCHost", "127.0.0.1"), ("IRCNick", "ZvPlayer"), ("IRCAltNick", "ZvOther"),
-                            ("IRCUserName", "zvuser"), ("IRCRealName", "Player")):
-            self.wine.reg_add(name, "REG_SZ", value)
-        for name, value in (("IRCPort", str(self.server.port)), ("IRCenable", "1"), ("IRCIdent", "0")):
-            self.wine.reg_add(name, "REG_DWORD", value)
+        use_test_relay(self.wine, self.server.port)
         self.start_zandrovel()
         self.start_game()
 

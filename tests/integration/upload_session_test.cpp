@@ -191,6 +191,18 @@ TEST_F(UploadSessionTest, ExitRightAfterTheStartStillEndsTheSessionAtOnce) {
   AC().IdTCPClient.Disconnect();
 }
 
+TEST(UploadClientTest, AStoppedClientDoesNotPause) {
+  UploadClient client;
+  auto paused = std::async(std::launch::async, [&] { client.Pause(30000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  client.Stop();  // the exit: the running pause ends
+  ASSERT_EQ(paused.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  // A session that goes on after the stop (the quarter pictures, the composition) does not wait either.
+  auto later = std::async(std::launch::async, [&] { client.Pause(30000); });
+  EXPECT_EQ(later.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  client.Reopen();
+}
+
 // The throttle: the rate the server sees from the first to the last piece.
 double MeasuredRate(std::uint16_t lineSpeed, std::size_t bytes) {
   std::string error;

@@ -52,6 +52,8 @@ platform::WindowHandle FakeHost::FindTopWindow(const std::string& className) {
 platform::MsgResult FakeHost::MessageBox(const std::string& text, const std::string& title,
                                          platform::MsgButtons buttons, platform::MsgIcon icon) {
   messages.push_back({text, title, buttons, icon});
+  calls.push_back("MessageBox");
+  if (onMessageBox) onMessageBox();  // the box is a wait: window messages run while it is open
   if (!answers.empty()) {
     auto answer = answers.front();
     answers.pop_front();
@@ -61,6 +63,7 @@ platform::MsgResult FakeHost::MessageBox(const std::string& text, const std::str
 }
 
 std::unique_ptr<platform::RegistryKey> FakeHost::OpenUserKey(const std::string& path) {
+  calls.push_back("OpenUserKey");
   if (registryBroken) return nullptr;
   return std::make_unique<FakeKey>(registry[path]);
 }
@@ -91,9 +94,11 @@ void FakeHost::RunMessageLoop() {
   CloseMainWindow();
 }
 
+// A posted close, handled at once: the window goes when the program has run its exit sequence.
 void FakeHost::CloseMainWindow() {
+  ++closeRequests;
   if (events_ == nullptr || mainWindowDestroyed) return;
-  events_->FormClose();
+  if (!events_->OnCloseRequest()) return;
   events_->FormDestroy();
   mainWindowDestroyed = true;
 }
@@ -131,8 +136,7 @@ std::optional<platform::Pixels> FakeHost::CaptureScreenScaled(int width, int hei
   // Nearest rows and columns, none blended.
   platform::Pixels scaled(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      scaled.Set(x, y, screen.At(x * screen.width / width, y * screen.height / height));
+    for (int x = 0; x < width; ++x) scaled.Set(x, y, screen.At(x * screen.width / width, y * screen.height / height));
   return scaled;
 }
 

@@ -50,9 +50,14 @@ class FakeHost : public platform::Host {
   bool registryBroken = false;
   bool protectionBroken = false;
   std::uint32_t tick = 1000;
-  std::function<void()> onMessageLoop;  // runs while the "message loop" runs, before the window closes
+  std::function<void()> onMessageLoop;      // runs while the "message loop" runs, before the window closes
   std::function<void()> onProcessMessages;  // runs inside every message pump (a Delay, say)
+  std::function<void()> onMessageBox;       // runs while a message box is open
+  std::uint32_t tickPerRead = 0;            // the clock moves on by this much at every reading
   platform::WindowHandle foreground = 0;
+  std::set<platform::WindowHandle> higherRights;  // windows of processes started "as administrator"
+  bool inputWorks = true;                         // SendInput takes the keys
+  std::optional<std::string> shellFailure;        // the system's text of a failed shell call
   std::string nowText = "13.12.2026 20:15:00";
   double nowSerial = 46369.84375;
   char decimalSeparator = ',';
@@ -64,6 +69,7 @@ class FakeHost : public platform::Host {
   std::vector<platform::WindowHandle> closedWindows;
   std::vector<std::string> log;
   std::vector<std::uint8_t> keys;  // pressed keys in order
+  std::vector<platform::WindowHandle> rightsQueries;
   std::string caption;
   std::map<platform::TimerId, TimerState> timers;
   bool priorityRaised = false;
@@ -116,10 +122,22 @@ class FakeHost : public platform::Host {
 
   platform::WindowHandle FindTopWindow(const std::string& className) override;
   platform::WindowHandle ForegroundWindow() override { return foreground; }
-  void PressKey(std::uint8_t virtualKey) override { keys.push_back(virtualKey); }
-  void SendCloseAndWait(platform::WindowHandle window) override { closedWindows.push_back(window); }
-  void ShellOpen(const std::string& verb, const std::string& file, const std::string& params) override {
+  bool PressKey(std::uint8_t virtualKey) override {
+    keys.push_back(virtualKey);
+    return inputWorks;
+  }
+  bool SendCloseAndWait(platform::WindowHandle window) override {
+    closedWindows.push_back(window);
+    return !higherRights.count(window);
+  }
+  bool RunsWithHigherRights(platform::WindowHandle window) override {
+    rightsQueries.push_back(window);
+    return higherRights.count(window) > 0;
+  }
+  std::optional<std::string> ShellOpen(const std::string& verb, const std::string& file,
+                                       const std::string& params) override {
     shellCalls.push_back({verb, file, params});
+    return shellFailure;
   }
   platform::MsgResult MessageBox(const std::string& text, const std::string& caption, platform::MsgButtons buttons,
                                  platform::MsgIcon icon) override;
@@ -133,7 +151,7 @@ class FakeHost : public platform::Host {
     work();
   }
   std::mutex synchronizeMutex;
-  std::uint32_t TickCount() override { return tick; }
+  std::uint32_t TickCount() override { return tick += tickPerRead; }
   void ProcessMessages() override {
     ++processMessagesCount;
     if (onProcessMessages) onProcessMessages();
@@ -143,10 +161,12 @@ class FakeHost : public platform::Host {
   bool CreateMainWindow(platform::MainWindowEvents& events) override;
   void RunMessageLoop() override;
   void CloseMainWindow() override;
+  int closeRequests = 0;
   void SetMainCaption(const std::string& text) override { caption = text; }
   void AppendLogLine(const std::string& text) override { log.push_back(text); }
   void ApplyTimer(platform::TimerId id, bool enabled, std::uint32_t interval) override {
     timers[id] = {enabled, interval};
+    if (!enabled) calls.push_back("TimerOff");
   }
 
   void BuildMenus(const std::vector<platform::MenuItemSpec>& items) override { menus = items; }
@@ -189,7 +209,7 @@ class FakeHost : public platform::Host {
   // test's edit (when set) plays the user, and the dialog then closes with OK unless it says cancel.
   std::vector<platform::IrcDialogValues> ircDialogs;
   std::function<bool(platform::IrcDialogValues&)> ircDialogUser;  // false: Cancel
-  std::vector<platform::IrcDialogValues> ircDialogRefusals;  // values shown back after a refused OK
+  std::vector<platform::IrcDialogValues> ircDialogRefusals;       // values shown back after a refused OK
   std::vector<platform::ProxyDialogValues> proxyDialogs;
   std::function<bool(platform::ProxyDialogValues&)> proxyDialogUser;
   std::vector<std::string> sayCmdDialogs;
@@ -228,8 +248,13 @@ class FakeHost : public platform::Host {
   platform::Pixels screen;  // what the screen shows; a picture of screenSize when empty
   bool screenDCWorks = true;
   bool screenDC = false;
+  // The clipboard's bitmap and sequence number; onKeyPress plays the system's answer to a key (a Print
+  // Screen that puts a new picture on the clipboard, say).
   std::optional<platform::Pixels> clipboard;
-  std::vector<std::pair<std::uint8_t, std::uint8_t>> keyDowns;  // virtual key, scan code
+  std::uint32_t clipboardSequence = 7;
+  std::function<void(std::uint8_t)> onKeyPress;
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> keyPresses;  // virtual key, scan code: down and up
+  bool desktopIsPrimaryScreen = true;
   std::string displayDeviceName = "\\\\.\\DISPLAY1";
   struct DrawnText {
     int x, y;
@@ -247,12 +272,25 @@ class FakeHost : public platform::Host {
   void ReleaseScreenDC() override { screenDC = false; }
   std::optional<platform::Pixels> CaptureScreenBlock(int x, int y, int width, int height) override;
   std::optional<platform::Pixels> CaptureScreenScaled(int width, int height) override;
-  void KeyDown(std::uint8_t virtualKey, std::uint8_t scanCode) override { keyDowns.push_back({virtualKey, scanCode}); }
-  std::optional<platform::Pixels> TakeClipboardBitmap() override {
+  bool KeyPress(std::uint8_t virtualKey, std::uint8_t scanCode) override {
+    keyPresses.push_back({virtualKey, scanCode});
+    if (onKeyPress) onKeyPress(virtualKey);
+    return inputWorks;
+  }
+  std::uint32_t ClipboardSequence() override { return clipboardSequence; }
+  // A test that puts a new picture on the clipboard, as the system does, counts the sequence on.
+  void PutOnClipboard(platform::Pixels picture) {
+    clipboard = std::move(picture);
+    ++clipboardSequence;
+  }
+  std::optional<platform::Pixels> TakeClipboardBitmap(std::uint32_t since) override {
+    if (clipboardSequence == since || !clipboard) return std::nullopt;
     auto taken = clipboard;
     clipboard.reset();
+    ++clipboardSequence;
     return taken;
   }
+  bool DesktopIsPrimaryScreen() override { return desktopIsPrimaryScreen; }
   std::string DisplayDeviceName() override { return displayDeviceName; }
   // Paints the text's box (7 pixels per character, 15 rows) white, so tests can find where it went.
   void DrawText(platform::Pixels& picture, int x, int y, const std::string& text,

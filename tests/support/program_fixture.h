@@ -6,10 +6,13 @@
 
 #include "anticheat/anticheat_state.h"
 #include "checks/check_state.h"
+#include "core/lifecycle.h"
 #include "core/main_window.h"
+#include "game/autoexec.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
+#include "game/game_state.h"
 #include "irc/irc_relay.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
@@ -19,10 +22,13 @@ namespace testing_support {
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() {
+    core::ResetLifecycle();
+    game::ForgetAdaptedFiles();
     core::G() = core::Options{};
     core::S() = core::Settings{};
     checks::C() = checks::CheckState{};
     anticheat::ForgetAnnouncedServer();
+    game::GS() = game::GameState{};
     irc::Relay().IrcQueue = {"developer 1", "echo"};
     core::SetHost(&host);
     core::Timers() = core::MainTimers{};

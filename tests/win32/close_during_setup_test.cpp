@@ -35,7 +35,11 @@ class RecordingEvents : public platform::MainWindowEvents {
     closer.join();
     order += "created ";
   }
-  void FormClose() override { order += "close "; }
+  bool OnCloseRequest() override {
+    order += "close ";
+    return true;
+  }
+  void OnEndSession() override { order += "end-session "; }
   void FormDestroy() override { order += "destroy "; }
   void OnTimer(platform::TimerId) override {}
   void OnMenuCommand(int) override {}

@@ -1,5 +1,5 @@
-// The credentials dialog TfrmReg on the real Win32 API: the stored values shown, the password masked, OK
-// enabled only after a change with both edits filled, and the typed values returned.
+// The credentials dialog TfrmReg on the real Win32 API: the shell dialog font, the stored values shown, the
+// password masked, OK enabled only after a change with both edits filled, and the typed values returned.
 #include <windows.h>
 #undef MessageBox
 #undef DrawText
@@ -20,6 +20,7 @@ struct Seen {
   bool okWithEmptyPassword = true;
   bool okAfterTyping = false;
   std::string name;
+  std::string fontFace;
 };
 
 std::string Text(HWND window) {
@@ -39,6 +40,9 @@ void User(Seen& seen) {
   HWND pass = GetDlgItem(dialog, kControlRegPass);
   HWND ok = GetDlgItem(dialog, IDOK);
   seen.masked = (GetWindowLongA(pass, GWL_STYLE) & ES_PASSWORD) != 0;
+  LOGFONTA font{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof font, &font);
+  seen.fontFace = font.lfFaceName;
   seen.name = Text(name);
   seen.okAtFirst = IsWindowEnabled(ok);
   SendMessageA(pass, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
@@ -57,6 +61,8 @@ void CheckRegDialog(platform::win32::Win32Host& host) {
   user.join();
   CHECK(seen.found);
   CHECK(seen.masked);
+  // DS_SHELLFONT takes effect only with the face "MS Shell Dlg"; Windows then uses "MS Shell Dlg 2".
+  CHECK(seen.fontFace == "MS Shell Dlg 2" || seen.fontFace == "MS Shell Dlg");
   CHECK_EQ(seen.name, std::string("me@example.org"));
   CHECK(!seen.okAtFirst);
   CHECK(!seen.okWithEmptyPassword);

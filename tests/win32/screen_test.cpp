@@ -1,4 +1,5 @@
-// The Win32 host's screen, clipboard and text calls of the AntiCheat capture, in-process under Wine and Xvfb.
+// The Win32 host's screen, clipboard, key and text calls of the AntiCheat capture, in-process under Wine and
+// Xvfb.
 #include <windows.h>
 
 #include <string>
@@ -32,6 +33,66 @@ int Count(const platform::Pixels& picture, platform::Colour colour) {
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) n += picture.At(x, y) == colour;
   return n;
+}
+
+// Puts a new bitmap of the size on the clipboard the documented way: the clipboard opened with a window as
+// its owner, emptied (which makes that window the owner) and then given the data.
+bool PutBitmap(HWND owner, int width, int height) {
+  HDC screenDC = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screenDC, width, height);
+  ReleaseDC(nullptr, screenDC);
+  if (!OpenClipboard(owner)) return false;
+  const bool put = EmptyClipboard() && SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+  CloseClipboard();
+  if (!put) DeleteObject(bitmap);
+  return put;
+}
+
+// The keyboard events that reach the system, seen through a low-level hook.
+std::string g_keyEvents;
+
+LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (key->vkCode == VK_SNAPSHOT) {
+      g_keyEvents += (key->flags & LLKHF_UP) ? "up " : "down ";
+      g_keyEvents += std::to_string(key->scanCode) + ";";
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The pieces of the Print Screen path: the key pressed and released, and only a bitmap that arrived after
+// the sequence number was read is taken.
+void CheckClipboardPath(platform::win32::Win32Host& host) {
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  CHECK(owner != nullptr);
+
+  CHECK(PutBitmap(owner, 48, 16));  // the player's own picture
+  const std::uint32_t before = host.ClipboardSequence();
+  CHECK(!host.TakeClipboardBitmap(before));
+  CHECK(IsClipboardFormatAvailable(CF_BITMAP));  // the player's picture stays
+
+  CHECK(PutBitmap(owner, 64, 32));  // a new picture
+  CHECK(host.ClipboardSequence() != before);
+  const auto grabbed = host.TakeClipboardBitmap(before);
+  CHECK(grabbed && grabbed->width == 64 && grabbed->height == 32);
+  CHECK(!IsClipboardFormatAvailable(CF_BITMAP));
+  CHECK(!host.TakeClipboardBitmap(host.ClipboardSequence()));
+
+  HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, &KeyboardHook, GetModuleHandleA(nullptr), 0);
+  CHECK(hook != nullptr);
+  g_keyEvents.clear();
+  CHECK(host.KeyPress(VK_SNAPSHOT, 1));
+  // The hook runs on this thread while it handles messages.
+  for (int i = 0; i < 20 && g_keyEvents.size() < 12; ++i) {
+    host.ProcessMessages();
+    Sleep(10);
+  }
+  UnhookWindowsHookEx(hook);
+  CHECK_EQ(g_keyEvents, std::string("down 1;up 1;"));
+  CHECK((GetAsyncKeyState(VK_SNAPSHOT) & 0x8000) == 0);  // no key is left down
+  DestroyWindow(owner);
 }
 
 }  // namespace
@@ -79,18 +140,7 @@ int main() {
   CHECK(Count(lines, platform::White) > 50);
   CHECK(lines.At(299, 29) == platform::Black);
 
-  // The clipboard's bitmap is taken once; the clipboard is empty afterwards.
-  CHECK(!host.TakeClipboardBitmap());
-  HDC screenDC = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screenDC, 64, 32);
-  ReleaseDC(nullptr, screenDC);
-  CHECK(OpenClipboard(nullptr));
-  EmptyClipboard();
-  SetClipboardData(CF_BITMAP, bitmap);
-  CloseClipboard();
-  const auto grabbed = host.TakeClipboardBitmap();
-  CHECK(grabbed && grabbed->width == 64 && grabbed->height == 32);
-  CHECK(!IsClipboardFormatAvailable(CF_BITMAP));
+  CheckClipboardPath(host);
 
   return win32_tests::Summary();
 }

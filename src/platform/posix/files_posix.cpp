@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -29,8 +29,8 @@ bool WildcardMatch(const char* pattern, const char* name) {
     }
   }
   if (*name == '\0') return false;
-  bool same = *pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
-                                     std::tolower(static_cast<unsigned char>(*name));
+  bool same = *pattern == '?' ||
+              std::tolower(static_cast<unsigned char>(*pattern)) == std::tolower(static_cast<unsigned char>(*name));
   return same && WildcardMatch(pattern + 1, name + 1);
 }
 
@@ -48,16 +48,19 @@ bool Exists(const std::string& path) {
   return stat(Native(path).c_str(), &info) == 0;
 }
 
-void ClearAttributes(const std::string& path) {
+bool ClearAttributes(const std::string& path) {
   std::error_code error;
-  std::filesystem::permissions(Native(path), std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::add, error);
+  std::filesystem::permissions(Native(path), std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                               error);
+  return !error;
 }
 
 bool CopyOver(const std::string& from, const std::string& to) {
+  // Windows refuses to copy over a read-only file; keep that rule natively even for root.
+  struct stat target;
+  if (stat(Native(to).c_str(), &target) == 0 && (target.st_mode & S_IWUSR) == 0) return false;
   std::error_code error;
-  return std::filesystem::copy_file(Native(from), Native(to), std::filesystem::copy_options::overwrite_existing,
-                                    error);
+  return std::filesystem::copy_file(Native(from), Native(to), std::filesystem::copy_options::overwrite_existing, error);
 }
 
 bool Delete(const std::string& path) {

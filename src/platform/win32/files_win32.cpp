@@ -1,41 +1,84 @@
+// The file calls on the wide-character Win32 API: paths are UTF-8 (see wide_text.h), so a mod directory
+// whose name holds letters outside the ANSI code page works like any other. File contents are bytes and
+// are copied unchanged.
 #include <windows.h>
 
 #include <algorithm>
 
 #include "platform/files.h"
 #include "platform/win32/date_time_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform::files {
+namespace {
 
-bool SetCurrentDir(const std::string& path) { return SetCurrentDirectoryA(path.c_str()) != 0; }
+using platform::win32::Utf8;
+using platform::win32::Wide;
+
+// The game, a virus scanner or the search indexer may hold a file open for a moment; a create or replace
+// that meets such a handle is tried again a few times over a fraction of a second before it fails.
+constexpr int kShareAttempts = 8;
+constexpr DWORD kSharePauseMs = 60;
+
+bool HeldByAnother(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// Runs the attempt until it succeeds, fails for another reason or the attempts are used up. The attempt
+// returns false with the system's last error set.
+template <typename Attempt>
+bool RetryWhileHeld(Attempt attempt) {
+  for (int i = 1;; ++i) {
+    if (attempt()) return true;
+    const DWORD error = GetLastError();
+    if (i >= kShareAttempts || !HeldByAnother(error)) {
+      SetLastError(error);
+      return false;
+    }
+    Sleep(kSharePauseMs);
+  }
+}
+
+}  // namespace
+
+bool SetCurrentDir(const std::string& path) { return SetCurrentDirectoryW(Wide(path).c_str()) != 0; }
 
 std::string CurrentDir() {
-  char buffer[MAX_PATH * 2];
-  DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
-  return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return std::string();
+  std::wstring buffer(size, L'\0');
+  const DWORD n = GetCurrentDirectoryW(size, buffer.data());
+  if (n == 0 || n >= size) return std::string();
+  buffer.resize(n);
+  return Utf8(buffer);
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void ClearAttributes(const std::string& path) { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+bool ClearAttributes(const std::string& path) {
+  return SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+}
 
 bool CopyOver(const std::string& from, const std::string& to) {
-  return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+  const std::wstring source = Wide(from), target = Wide(to);
+  return RetryWhileHeld([&] { return CopyFileW(source.c_str(), target.c_str(), FALSE) != 0; });
 }
 
-bool Delete(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool Delete(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
-bool Rename(const std::string& from, const std::string& to) { return MoveFileA(from.c_str(), to.c_str()) != 0; }
+bool Rename(const std::string& from, const std::string& to) {
+  return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != 0;
+}
 
 std::vector<std::string> Find(const std::string& pattern) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    std::string name = data.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &data));
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Utf8(name));
+  } while (FindNextFileW(search, &data));
   FindClose(search);
   return names;
 }
@@ -58,10 +101,16 @@ bool WriteHandle(HANDLE file, const std::string& content) {
   return true;
 }
 
-// OPEN_ALWAYS appends to the file; CREATE_ALWAYS starts it afresh.
+// OPEN_ALWAYS appends to the file; CREATE_ALWAYS starts it afresh (it truncates an existing file and
+// keeps its name, so no delete has to come first).
 bool WriteWith(const std::string& path, const std::string& content, DWORD disposition) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring name = Wide(path);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  RetryWhileHeld([&] {
+    file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    return file != INVALID_HANDLE_VALUE;
+  });
   if (file == INVALID_HANDLE_VALUE) return false;
   if (disposition == OPEN_ALWAYS) SetFilePointer(file, 0, nullptr, FILE_END);
   bool ok = WriteHandle(file, content);
@@ -72,8 +121,8 @@ bool WriteWith(const std::string& path, const std::string& content, DWORD dispos
 }  // namespace
 
 std::optional<std::string> ReadAll(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string content;
   LARGE_INTEGER size;
@@ -96,10 +145,13 @@ bool AppendAll(const std::string& path, const std::string& content) {
 }
 
 bool ReplaceAll(const std::string& path, const std::string& content) {
-  const std::string fresh = path + ".zvnew";
-  if (!WriteWith(fresh, content, CREATE_ALWAYS) ||
-      !MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileA(fresh.c_str());
+  const std::string freshName = path + ".zvnew";
+  const std::wstring fresh = Wide(freshName), target = Wide(path);
+  // MoveFileEx fails while another process has the target open without delete sharing.
+  if (!WriteWith(freshName, content, CREATE_ALWAYS) || !RetryWhileHeld([&] {
+        return MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
+    DeleteFileW(fresh.c_str());
     return false;
   }
   return true;
@@ -111,7 +163,7 @@ namespace platform::files {
 
 std::optional<std::string> LastWriteText(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   FILETIME local;
   SYSTEMTIME stamp;
   if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &stamp))
@@ -122,8 +174,8 @@ std::optional<std::string> LastWriteText(const std::string& path) {
 }
 
 InputFile::InputFile(const std::string& path)
-    : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
+    : handle_(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
 
 InputFile::~InputFile() {
   if (IsOpen()) CloseHandle(handle_);

@@ -19,9 +19,10 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       auto* data = reinterpret_cast<AboutData*>(lParam);
       HWND text = GetDlgItem(dialog, kControlAboutText);
       HDC screen = GetDC(nullptr);
+      // Verdana is proportional: a fixed pitch asked for as well would make GDI pick Courier New instead.
       data->font = CreateFontA(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                                FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               FIXED_PITCH | FF_MODERN, "Verdana");
+                               DEFAULT_PITCH | FF_SWISS, "Verdana");
       ReleaseDC(nullptr, screen);
       SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(data->font), FALSE);
       SetWindowTextA(text, data->text.c_str());

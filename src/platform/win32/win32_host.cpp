@@ -1,13 +1,16 @@
 #include "platform/win32/win32_host.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 #include <wincrypt.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/win32/date_time_text.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform::win32 {
 namespace {
@@ -75,6 +78,39 @@ class Win32RegistryKey : public RegistryKey {
   HKEY key_;
 };
 
+// Whether the process runs elevated ("as administrator" under User Account Control); nullopt, with the
+// system's error, when its token cannot be read.
+std::optional<bool> Elevated(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return std::nullopt;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  const bool read = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) != 0;
+  const DWORD error = GetLastError();
+  CloseHandle(token);
+  SetLastError(error);
+  if (!read) return std::nullopt;
+  return elevation.TokenIsElevated != 0;
+}
+
+struct DialogSearch {
+  HWND main;
+  HWND found;
+};
+
+// A modal dialog (or message box) disables its owner, so the enabled one is the innermost. It may not be
+// shown yet: a dialog box shows itself only when its modal loop first runs idle.
+BOOL CALLBACK FindOpenDialog(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<DialogSearch*>(param);
+  char name[16] = {};
+  if (window != search->main && IsWindowEnabled(window) &&
+      GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 Win32Host::Win32Host(HINSTANCE instance) : instance_(instance) {}
@@ -86,14 +122,26 @@ Win32Host::~Win32Host() {
 }
 
 std::string Win32Host::ExePath() {
-  char buffer[MAX_PATH * 2];
-  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  return std::string(buffer, n);
+  // The narrow call would turn letters outside the ANSI code page into "?".
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return std::string();
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return Utf8(buffer);
+    }
+    buffer.resize(buffer.size() * 2);  // cut off: try a larger buffer
+  }
 }
 
 std::vector<std::string> Win32Host::Arguments() {
   std::vector<std::string> args;
-  for (int i = 1; i < __argc; ++i) args.emplace_back(__argv[i]);
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (argv == nullptr) return args;
+  for (int i = 1; i < count; ++i) args.push_back(Utf8(argv[i]));
+  LocalFree(argv);
   return args;
 }
 
@@ -101,7 +149,9 @@ void Win32Host::SetAppTitle(const std::string& title) { appTitle_ = title; }
 
 bool Win32Host::CreateSingleInstanceMutex(const std::string& name) {
   mutex_ = CreateMutexA(nullptr, TRUE, name.c_str());
-  return !(mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS);
+  // Access denied: the mutex exists and belongs to an instance that runs with higher rights.
+  if (mutex_ == nullptr) return GetLastError() != ERROR_ACCESS_DENIED;
+  return GetLastError() != ERROR_ALREADY_EXISTS;
 }
 
 void Win32Host::RaisePriority() {
@@ -147,28 +197,47 @@ char Win32Host::DecimalSeparator() {
 
 WindowHandle Win32Host::ForegroundWindow() { return reinterpret_cast<WindowHandle>(GetForegroundWindow()); }
 
-void Win32Host::PressKey(std::uint8_t virtualKey) {
-  INPUT keys[2] = {};
-  for (INPUT& key : keys) {
-    key.type = INPUT_KEYBOARD;
-    key.ki.wVk = virtualKey;
-    key.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
-  }
-  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, keys, sizeof(INPUT));
+bool Win32Host::PressKey(std::uint8_t virtualKey) {
+  return KeyPress(virtualKey, static_cast<std::uint8_t>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)));
 }
 
 WindowHandle Win32Host::FindTopWindow(const std::string& className) {
   return reinterpret_cast<WindowHandle>(FindWindowA(className.c_str(), nullptr));
 }
 
-void Win32Host::SendCloseAndWait(WindowHandle window) {
-  SendMessageA(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0);
+bool Win32Host::RunsWithHigherRights(WindowHandle window) {
+  DWORD id = 0;
+  if (GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &id) == 0 || id == 0) return false;
+  const std::optional<bool> own = Elevated(GetCurrentProcess());
+  if (own.value_or(false)) return false;  // nothing runs higher than an elevated process of the user
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const std::optional<bool> theirs = Elevated(process);
+  const DWORD error = GetLastError();
+  CloseHandle(process);
+  // The token of an elevated process of the same user is closed to a process without elevation.
+  if (!theirs) return error == ERROR_ACCESS_DENIED;
+  return *theirs;
 }
 
-void Win32Host::ShellOpen(const std::string& verb, const std::string& file, const std::string& params) {
-  ShellExecuteA(nullptr, verb.empty() ? nullptr : verb.c_str(), file.c_str(),
-                params.empty() ? nullptr : params.c_str(), nullptr, SW_SHOWNORMAL);
+std::optional<std::string> Win32Host::ShellOpen(const std::string& verb, const std::string& file,
+                                                const std::string& params) {
+  // The shell may hand the work to extensions through COM; its documentation asks for COM initialised
+  // apartment-threaded on the calling thread.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const std::wstring wideVerb = Wide(verb), wideFile = Wide(file), wideParams = Wide(params);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  // NOASYNC: the update hand-over ends its process right after the call. FLAG_NO_UI: the caller reports.
+  info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = verb.empty() ? nullptr : wideVerb.c_str();
+  info.lpFile = wideFile.c_str();
+  info.lpParameters = params.empty() ? nullptr : wideParams.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  std::optional<std::string> failure;
+  if (!ShellExecuteExW(&info)) failure = ErrorText(GetLastError());
+  if (SUCCEEDED(com)) CoUninitialize();
+  return failure;
 }
 
 MsgResult Win32Host::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
@@ -187,8 +256,7 @@ MsgResult Win32Host::MessageBox(const std::string& text, const std::string& capt
     case MsgIcon::None:
       break;
   }
-  HWND owner = main_ != nullptr && IsWindowVisible(main_) ? main_ : nullptr;
-  switch (::MessageBoxA(owner, text.c_str(), caption.c_str(), flags | MB_SETFOREGROUND)) {
+  switch (::MessageBoxW(MessageBoxOwner(), Wide(text).c_str(), Wide(caption).c_str(), flags | MB_SETFOREGROUND)) {
     case IDYES:
       return MsgResult::Yes;
     case IDNO:
@@ -198,6 +266,15 @@ MsgResult Win32Host::MessageBox(const std::string& text, const std::string& capt
     default:
       return MsgResult::Ok;
   }
+}
+
+HWND Win32Host::MessageBoxOwner() const {
+  // A box over an open dialog must disable it, or the dialog stays live behind the box and a second OK
+  // can enter its handler again.
+  DialogSearch search{main_, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), &FindOpenDialog, reinterpret_cast<LPARAM>(&search));
+  if (search.found != nullptr) return search.found;
+  return main_ != nullptr && IsWindowVisible(main_) ? main_ : nullptr;
 }
 
 std::unique_ptr<RegistryKey> Win32Host::OpenUserKey(const std::string& path) {
@@ -272,10 +349,13 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   wc.lpszClassName = kMainClass;
   if (!RegisterClassExA(&wc)) return false;
 
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
+  // The program declares itself DPI aware, so the system does not stretch the window: its size is in
+  // pixels at 96 dots per inch and scaled here.
+  const int width = Scaled(kMainWidth), height = Scaled(kMainHeight);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   main_ = CreateWindowExA(0, kMainClass, appTitle_.c_str(), WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX, left, top,
-                          kMainWidth, kMainHeight, nullptr, nullptr, instance_, this);
+                          width, height, nullptr, nullptr, instance_, this);
   if (main_ == nullptr) return false;
 
   memLog_ = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
@@ -284,9 +364,10 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
                             nullptr);
   SendMessageA(memLog_, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);  // the log is never cut
   HDC screen = GetDC(nullptr);
-  const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  const int fontHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
   ReleaseDC(nullptr, screen);
-  logFont_ = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  // Verdana is proportional: asking for a fixed pitch as well would make GDI pick another face.
+  logFont_ = CreateFontA(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Verdana");
   SendMessageA(memLog_, WM_SETFONT, reinterpret_cast<WPARAM>(logFont_), FALSE);
   logBrush_ = CreateSolidBrush(kLogBackground);
@@ -299,6 +380,7 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   SendMessageA(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   LayoutChildren();
 
+  taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
   creating_ = true;
   events.FormCreate();
   creating_ = false;
@@ -444,14 +526,28 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         closePending_ = true;
         return 0;
       }
-      if (events_ != nullptr) events_->FormClose();
-      DestroyWindow(main_);
+      if (events_ == nullptr || events_->OnCloseRequest()) {
+        DestroyWindow(main_);
+      } else {
+        EndModalWindows();
+      }
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // After this message no close or destroy comes: the process may be ended at any moment.
+      if (wParam && events_ != nullptr) {
+        events_->OnEndSession();
+        RemoveTrayIcon();
+        DestroyWindow(main_);
+      }
       return 0;
     case WM_DESTROY:
       if (events_ != nullptr) events_->FormDestroy();
       PostQuitMessage(0);
       return 0;
     default:
+      if (message == taskbarCreated_ && taskbarCreated_ != 0 && trayIconAdded_) AddTrayIcon();
       break;
   }
   return DefWindowProcA(main_, message, wParam, lParam);

@@ -32,9 +32,11 @@ class Win32Host : public Host {
 
   WindowHandle FindTopWindow(const std::string& className) override;
   WindowHandle ForegroundWindow() override;
-  void SendCloseAndWait(WindowHandle window) override;
-  void PressKey(std::uint8_t virtualKey) override;
-  void ShellOpen(const std::string& verb, const std::string& file, const std::string& params) override;
+  bool SendCloseAndWait(WindowHandle window) override;
+  bool RunsWithHigherRights(WindowHandle window) override;
+  bool PressKey(std::uint8_t virtualKey) override;
+  std::optional<std::string> ShellOpen(const std::string& verb, const std::string& file,
+                                       const std::string& params) override;
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                        MsgIcon icon) override;
 
@@ -81,8 +83,10 @@ class Win32Host : public Host {
   void ReleaseScreenDC() override;
   std::optional<Pixels> CaptureScreenBlock(int x, int y, int width, int height) override;
   std::optional<Pixels> CaptureScreenScaled(int width, int height) override;
-  void KeyDown(std::uint8_t virtualKey, std::uint8_t scanCode) override;
-  std::optional<Pixels> TakeClipboardBitmap() override;
+  bool KeyPress(std::uint8_t virtualKey, std::uint8_t scanCode) override;
+  std::uint32_t ClipboardSequence() override;
+  std::optional<Pixels> TakeClipboardBitmap(std::uint32_t since) override;
+  bool DesktopIsPrimaryScreen() override;
   std::string DisplayDeviceName() override;
   void DrawText(Pixels& picture, int x, int y, const std::string& text, std::optional<Colour> background) override;
   void RaiseThreadPriority() override;
@@ -105,6 +109,8 @@ class Win32Host : public Host {
   HMENU trayMenu_ = nullptr;
   std::map<HMENU, int> submenuIds_;  // which menu item a popup belongs to, for WM_INITMENUPOPUP
   void LayoutChildren();
+  // The window a message box belongs to: the innermost open dialog, else the main window while visible.
+  HWND MessageBoxOwner() const;
   int Scaled(int pixels) const;
   HFONT logFont_ = nullptr;
   HBRUSH logBrush_ = nullptr;
@@ -113,6 +119,11 @@ class Win32Host : public Host {
   // process is handled whenever the set-up waits for one) is carried out once the set-up is complete.
   bool creating_ = false;
   bool closePending_ = false;
+  bool trayIconAdded_ = false;
+  UINT taskbarCreated_ = 0;  // the message Explorer broadcasts when it has made a new taskbar
+  // Answers every modal dialog and message box of this thread the way their Cancel or No button does, and
+  // closes a tray menu that is open: a close request does not wait for the user.
+  void EndModalWindows();
   std::size_t logLines_ = 0;
   std::string appTitle_;
   DWORD windowThread_ = GetCurrentThreadId();

@@ -116,15 +116,22 @@ std::optional<Pixels> Win32Host::CaptureScreenScaled(int width, int height) {
   return CaptureScreen(0, 0, screen.width, screen.height, width, height);
 }
 
-void Win32Host::KeyDown(std::uint8_t virtualKey, std::uint8_t scanCode) {
-  INPUT key{};
-  key.type = INPUT_KEYBOARD;
-  key.ki.wVk = virtualKey;
-  key.ki.wScan = scanCode;
-  SendInput(1, &key, sizeof key);
+bool Win32Host::KeyPress(std::uint8_t virtualKey, std::uint8_t scanCode) {
+  INPUT keys[2] = {};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = virtualKey;
+    key.ki.wScan = scanCode;
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;  // a key left down stays down for every program
+  return SendInput(2, keys, sizeof(INPUT)) == 2;
 }
 
-std::optional<Pixels> Win32Host::TakeClipboardBitmap() {
+std::uint32_t Win32Host::ClipboardSequence() { return GetClipboardSequenceNumber(); }
+
+std::optional<Pixels> Win32Host::TakeClipboardBitmap(std::uint32_t since) {
+  // A bitmap that was there before is the player's, not a new picture of the screen: it stays untouched.
+  if (GetClipboardSequenceNumber() == since || !IsClipboardFormatAvailable(CF_BITMAP)) return std::nullopt;
   if (!OpenClipboard(main_)) return std::nullopt;
   std::optional<Pixels> result;
   if (IsClipboardFormatAvailable(CF_BITMAP)) {
@@ -145,6 +152,12 @@ std::optional<Pixels> Win32Host::TakeClipboardBitmap() {
   }
   CloseClipboard();
   return result;
+}
+
+bool Win32Host::DesktopIsPrimaryScreen() {
+  return GetSystemMetrics(SM_XVIRTUALSCREEN) == 0 && GetSystemMetrics(SM_YVIRTUALSCREEN) == 0 &&
+         GetSystemMetrics(SM_CXVIRTUALSCREEN) == GetSystemMetrics(SM_CXSCREEN) &&
+         GetSystemMetrics(SM_CYVIRTUALSCREEN) == GetSystemMetrics(SM_CYSCREEN);
 }
 
 std::string Win32Host::DisplayDeviceName() {

@@ -24,11 +24,13 @@ NOTIFYICONDATAA IconRecord(HWND window, HICON icon) {
 
 bool Win32Host::AddTrayIcon() {
   NOTIFYICONDATAA record = IconRecord(main_, LoadIconA(instance_, MAKEINTRESOURCEA(kIconMain)));
-  return Shell_NotifyIconA(NIM_ADD, &record) != 0;
+  trayIconAdded_ = Shell_NotifyIconA(NIM_ADD, &record) != 0;
+  return trayIconAdded_;
 }
 
 void Win32Host::RemoveTrayIcon() {
   NOTIFYICONDATAA record = IconRecord(main_, LoadIconA(instance_, MAKEINTRESOURCEA(kIconMain)));
+  trayIconAdded_ = false;
   Shell_NotifyIconA(NIM_DELETE, &record);
 }
 

@@ -1,5 +1,11 @@
 #include "console/utility_commands.h"
 
+#include <filesystem>
+#include <functional>
+
+#include "console/poller.h"
+#include "game/game_script.h"
+#include "game/out_file.h"
 #include "platform/files.h"
 #include "support/program_fixture.h"
 
@@ -112,6 +118,59 @@ TEST_F(SprayTest, NoSpraylogos) {
   ZvSpray();
   EXPECT_NE(dir.Read("out.cfg").find("[ZV] ERROR: No spraylogos to toggle to !"), std::string::npos);
   EXPECT_FALSE(dir.Has("pldecal.wad"));
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+// The player (or a copy tool) may have left a target read-only; the program clears that before writing.
+class ReadOnlyTargetTest : public testing_support::ProgramTest {
+ protected:
+  void MakeReadOnly(const std::string& name, const std::string& content) {
+    dir.Write(name, content);
+    std::filesystem::permissions(dir.path() / name, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+  }
+};
+
+TEST_F(ReadOnlyTargetTest, EachTargetIsOverwritten) {
+  struct Case {
+    const char* target;
+    std::function<void()> write;
+    std::string expected;
+  };
+  host.topWindows["Half-Life"] = 0x77;
+  dir.Write("pldecal.a.wad", "logo a");
+  const std::string dump = "]zvcondump\r\nzvcondump\r\n";
+  const std::vector<Case> cases = {
+      {"pldecal.wad",
+       [] {
+         core::G().SprayList = {"pldecal.a.wad"};
+         ZvSpray();
+       },
+       "logo a"},
+      {"zvcondump.txt",
+       [&] {
+         dir.Write("condump000.txt", dump);
+         tmrCondumpCheckTimer();
+       },
+       dump},
+      {"out.cfg", [] { game::WriteOutFile("echo"); }, "echo\r\n"},
+      {"zv.cfg", [] { game::WriteGameScript(12); }, ""},
+  };
+  for (const auto& c : cases) {
+    MakeReadOnly(c.target, "old");
+    c.write();
+    const std::string now = dir.Read(c.target);
+    if (c.expected.empty()) {
+      EXPECT_NE(now, "old") << c.target;
+    } else {
+      EXPECT_EQ(now, c.expected) << c.target;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "checks/online_search.h"
 
-#include "online/browse_menu.h"
 #include "support/program_fixture.h"
 
 namespace checks {
@@ -104,62 +103,6 @@ TEST(OnlineSearchPathTest, IdsJoinedByCommasAndValuesUnchanged) {
   EXPECT_EQ(OnlineSearchPath(three, "me@example.org", "p w&x"),
             "/dbrequest.php?tool=Zandrovel&name=me@example.org&pw=p w&x&ids=111,222,333");
   EXPECT_EQ(MakeIdList({{"A", "1", "111", false}}), "111");
-}
-
-class BrowseMenuTest : public testing_support::ProgramTest {};
-
-TEST_F(BrowseMenuTest, LiveWithCredentialsTurnsTheLocalListOff) {
-  core::S().LiveName = "me";
-  core::S().LivePass = "secret";
-  online::mnuBrowseLiveClick(host);
-  EXPECT_TRUE(core::S().BrowseLive);
-  EXPECT_FALSE(core::S().BrowsePB);
-  EXPECT_EQ(host.statusTexts[1], "Browse Blacklist-Network online search.");
-  EXPECT_TRUE(host.regDialogs.empty());
-  // The checked item chosen again turns its mode off.
-  online::mnuBrowseLiveClick(host);
-  EXPECT_FALSE(core::S().BrowseLive);
-  EXPECT_EQ(host.statusTexts[1], "Browse .");
-}
-
-TEST_F(BrowseMenuTest, LiveWithoutPasswordAsksForCredentials) {
-  core::S().LiveName = "me";
-  online::mnuBrowseLiveClick(host);  // cancelled
-  ASSERT_EQ(host.regDialogs.size(), 1u);
-  EXPECT_EQ(host.regDialogs[0].name, "me");
-  EXPECT_FALSE(core::S().BrowseLive);
-  EXPECT_TRUE(core::S().BrowsePB);
-  EXPECT_EQ(core::S().LivePass, "");
-
-  host.regAnswer = platform::Credentials{"you@example.org", "pw"};
-  online::mnuBrowseLiveClick(host);
-  EXPECT_TRUE(core::S().BrowseLive);
-  EXPECT_FALSE(core::S().BrowsePB);
-  EXPECT_EQ(core::S().LiveName, "you@example.org");
-  EXPECT_EQ(core::S().LivePass, "pw");
-}
-
-TEST_F(BrowseMenuTest, CheckedLocalListChosenAgainTurnsBothOff) {
-  online::mnuBrowsePBClick();
-  EXPECT_FALSE(core::S().BrowsePB);
-  EXPECT_FALSE(core::S().BrowseLive);
-  EXPECT_EQ(host.statusTexts[1], "Browse .");
-  core::S().BrowseLive = true;
-  online::mnuBrowsePBClick();
-  EXPECT_TRUE(core::S().BrowsePB);
-  EXPECT_FALSE(core::S().BrowseLive);
-  EXPECT_EQ(host.statusTexts[1], "Browse blacklist_banned.cfg.");
-}
-
-TEST_F(BrowseMenuTest, EnterRegistrationChangesNoModeAndRegisterOpensThePage) {
-  host.regAnswer = platform::Credentials{"a", "b"};
-  EXPECT_TRUE(online::mnuEnterRegClick(host));
-  EXPECT_TRUE(core::S().BrowsePB);
-  EXPECT_FALSE(core::S().BrowseLive);
-  online::mnuRegisterClick(host);
-  ASSERT_EQ(host.shellCalls.size(), 1u);
-  EXPECT_EQ(host.shellCalls[0].verb, "open");
-  EXPECT_EQ(host.shellCalls[0].file, "http://www.blacklist-network.net/index.php?aktion=toolreg");
 }
 
 }  // namespace

@@ -94,6 +94,18 @@ TEST_F(StartupTest, CloseRequestClosesTheRunningInstance) {
   EXPECT_FALSE(host.mainWindowCreated);
 }
 
+TEST_F(StartupTest, CloseRequestTowardsAnInstanceWithHigherRightsSaysWhatToDo) {
+  host.topWindows["TfrmZV"] = 0x1234;
+  host.higherRights = {0x1234};
+  host.args = {"-close"};
+  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_TRUE(host.closedWindows.empty()) << "Windows would drop the request";
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, HigherRightsCloseMessage);
+  EXPECT_EQ(host.messages[0].caption, "Zandrovel");
+  EXPECT_FALSE(host.mainWindowCreated);
+}
+
 TEST_F(StartupTest, CloseRequestWithoutInstanceDoesNothing) {
   dir.Write("config.cfg", "");
   host.args = {"-close"};
@@ -217,6 +229,29 @@ TEST_F(StartupTest, UpdateProcessReplacesTheProgramAndStartsIt) {
   EXPECT_EQ(host.shellCalls[0].params, " -dir \"C:\\Games\\Half Life\\cstrike\"");
   EXPECT_TRUE(host.existingMutexes.empty());
   EXPECT_FALSE(host.mainWindowCreated);
+}
+
+TEST_F(StartupTest, RestartAfterTheHandOverThatCannotBeStartedIsReported) {
+  dir.Write("zvupdate.exe", "new version");
+  host.exePath = Win("zvupdate.exe");
+  host.shellFailure = "Access is denied.";
+  EXPECT_EQ(RunProgram(host), 0);
+  ASSERT_EQ(host.shellCalls.size(), 1u);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "ERROR while starting " + Win("Zandrovel.exe") + " ! (\"Access is denied.\")");
+}
+
+TEST_F(StartupTest, PendingUpdateThatCannotBeStartedIsReported) {
+  testing_support::UpdateKey key;
+  dir.Write("config.cfg", "");
+  host.onMessageLoop = [&] {
+    dir.Write("zvupdate.exe", "update");
+    dir.Write("zvupdate.exe.sig", key.Sign("update"));
+  };
+  host.shellFailure = "Access is denied.";
+  EXPECT_EQ(RunProgram(host), 0);
+  ASSERT_EQ(host.messages.size(), 2u);  // the AntiCheat question, then the failure
+  EXPECT_EQ(host.messages[1].text, "ERROR while starting " + Win("zvupdate.exe") + " ! (\"Access is denied.\")");
 }
 
 TEST_F(StartupTest, UpdateProcessGivesUpAfterTheRetryLimit) {

@@ -248,10 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SearchTest, UnreadableCountEndsTheProgramAndGivesTheGameFilesBack) {
   core::G().OptCmdMenu = true;
-  dir.Write("autoexec.cfg.nozv", "bind w +forward\r\n");
-  dir.Write("autoexec.cfg", "bind w +forward\r\nexec zv.cfg\r\n");
-  dir.Write("commandmenu.txt.nozv", "\"1\" \"Buy\" \"buy\"\r\n");
-  dir.Write("commandmenu.txt", "\"1\" \"Buy\" \"buy\"\r\n// Added by Zandrovel\r\n");
+  dir.Write("autoexec.cfg", "bind w +forward\r\n");
+  dir.Write("commandmenu.txt", "\"1\" \"Buy\" \"buy\"\r\n");
+  game::AdaptAutoexec(true);
+  game::AdaptCommandMenu();
   for (const char* name : {BlacklistFileName, CustomFileName}) {
     std::filesystem::create_directory(dir.path() / name);
     host.log.clear();

@@ -112,11 +112,13 @@ TEST_F(CommandMenuTest, AdaptKeepsEverythingAndRestorePutsItBack) {
   EXPECT_EQ(adapted.substr(0, original.size()), original);
   EXPECT_EQ(adapted.substr(original.size()), core::JoinTextLines(CommandMenuBlock(false, false, false)));
   EXPECT_EQ(dir.Read("commandmenu.txt.nozv"), original);
-  // A block left over from a run that was not restored stays, and a second one follows it.
+  // A block left over from a run that was killed is recognised: no second block, and the player's menu
+  // stays the backup.
   AdaptCommandMenu();
-  EXPECT_EQ(dir.Read("commandmenu.txt").size(), adapted.size() * 2 - original.size());
-  RestoreCommandMenu();
   EXPECT_EQ(dir.Read("commandmenu.txt"), adapted);
+  EXPECT_EQ(dir.Read("commandmenu.txt.nozv"), original);
+  RestoreCommandMenu();
+  EXPECT_EQ(dir.Read("commandmenu.txt"), original);
   EXPECT_TRUE(dir.Has("commandmenu.txt.nozv"));
 }
 

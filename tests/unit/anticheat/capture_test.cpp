@@ -79,17 +79,22 @@ TEST_F(CaptureTest, FailedCopyStillGivesTheMarkedPicture) {
 }
 
 TEST_F(CaptureTest, ClipboardPathWithoutABitmapLeavesNothingReady) {
+  host.desktopIsPrimaryScreen = false;
   AC().ShotReady = true;
   CaptureShot(host, 97);
-  EXPECT_EQ(host.keyDowns, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0x2C, 1}}));
+  EXPECT_EQ(host.keyPresses, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0x2C, 1}}));
   EXPECT_GT(host.processMessagesCount, 0) << "messages run during the 100 ms wait";
   EXPECT_FALSE(AC().ShotReady);
   EXPECT_TRUE(AC().ShotBitmap.Empty());
 }
 
 TEST_F(CaptureTest, ClipboardPathTakesTheMiddleOfTheGrab) {
-  host.clipboard = testing_support::FakeHost::PositionPicture({800, 600});
-  const Pixels grab = *host.clipboard;
+  host.desktopIsPrimaryScreen = false;
+  const Pixels grab = testing_support::FakeHost::PositionPicture({800, 600});
+  // Print Screen puts the picture on the clipboard while the program waits.
+  host.onKeyPress = [&](std::uint8_t key) {
+    if (key == 0x2C) host.PutOnClipboard(grab);
+  };
   CaptureShot(host, 99);
   EXPECT_TRUE(AC().ShotReady);
   EXPECT_FALSE(host.clipboard) << "the clipboard is emptied";
@@ -97,6 +102,29 @@ TEST_F(CaptureTest, ClipboardPathTakesTheMiddleOfTheGrab) {
   Pixels middle(640, 480);
   middle.CopyFrom(grab, 80, 60, 640, 480, 0, 0);
   EXPECT_EQ(AC().ShotBitmap.rgb, middle.rgb);
+}
+
+TEST_F(CaptureTest, ClipboardPathLeavesABitmapThatWasThereBefore) {
+  host.desktopIsPrimaryScreen = false;
+  host.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
+  host.onKeyPress = nullptr;                                 // Print Screen brings nothing (a snip overlay)
+  AC().ShotReady = true;
+  CaptureShot(host, 99);
+  EXPECT_FALSE(AC().ShotReady);
+  EXPECT_TRUE(AC().ShotBitmap.Empty());
+  ASSERT_TRUE(host.clipboard) << "the player's clipboard stays as it was";
+  EXPECT_EQ(host.clipboard->width, 300);
+}
+
+TEST_F(CaptureTest, OneScreenTakesThePrintScreenBlockFromTheScreen) {
+  host.PutOnClipboard(Pixels(300, 200, platform::Black));
+  CaptureShot(host, 95);
+  EXPECT_TRUE(AC().ShotReady);
+  EXPECT_TRUE(host.keyPresses.empty()) << "no Print Screen key";
+  ASSERT_TRUE(host.clipboard) << "the clipboard is not touched";
+  EXPECT_EQ(host.drawnTexts.at(0).text, "Code 004");
+  EXPECT_EQ(host.blocks, std::vector<std::string>{"block 192,144 640x480"});
+  EXPECT_EQ(AC().ShotBitmap.rgb, ScreenBlock(192, 144, 640, 480).rgb);
 }
 
 TEST_F(CaptureTest, ScreenTimerCapturesOnlyAFullScreenGameInFront) {
@@ -129,10 +157,10 @@ TEST_F(CaptureTest, ScreenTimerCapturesOnlyAFullScreenGameInFront) {
     host.blocks.clear();
     c.setup();
     tmrScreenTimer();
-    EXPECT_EQ(!host.blocks.empty() || !host.keyDowns.empty(), c.captures) << c.name;
+    EXPECT_EQ(!host.blocks.empty() || !host.keyPresses.empty(), c.captures) << c.name;
     EXPECT_TRUE(host.timers[TimerId::Screen].enabled) << c.name;
     EXPECT_EQ(host.timers[TimerId::Screen].interval, 8000u) << c.name;
-    host.keyDowns.clear();
+    host.keyPresses.clear();
   }
 }
 

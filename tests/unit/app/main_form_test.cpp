@@ -241,6 +241,16 @@ TEST_F(MainFormTest, ShellCommands) {
   EXPECT_EQ(host.shellCalls[3].file, "http://www.blacklist-network.net");
 }
 
+TEST_F(MainFormTest, ShellFailureIsLogged) {
+  host.shellFailure = "The system cannot find the file specified.";
+  form.OnMenuCommand(core::mnuViewLog);
+  form.OnMenuCommand(core::mnuZV);
+  EXPECT_EQ(host.log, (std::vector<std::string>{
+                          "ERROR while opening notepad Zandrovel.txt ! (\"The system cannot find the file specified.\")",
+                          "ERROR while opening http://www.zandrovel.net ! (\"The system cannot find the file "
+                          "specified.\")"}));
+}
+
 TEST_F(MainFormTest, AboutBoxFirstLine) {
   form.OnMenuCommand(core::mnuAbout);
   ASSERT_EQ(host.aboutLines.size(), 18u);

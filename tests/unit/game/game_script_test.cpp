@@ -85,12 +85,21 @@ TEST_F(WriteGameScriptTest, DebugLogsTheCreation) {
   EXPECT_EQ(host.log.front(), "zv.cfg created successfully.");
 }
 
-TEST_F(WriteGameScriptTest, UndeletableScriptStopsWithMessage) {
+TEST_F(WriteGameScriptTest, UnwritableScriptStopsWithMessage) {
   std::filesystem::create_directory(dir.path() / "zv.cfg");
   EXPECT_EQ(StopCode([] { WriteGameScript(12); }), 0);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "Could not delete zv.cfg. Perhaps write protected ?");
+  EXPECT_EQ(host.messages[0].text, "ERROR: Could not create zv.cfg in your mod directory !");
   EXPECT_FALSE(dir.Has("autoexec.cfg")) << "nothing is installed after the stop";
+}
+
+TEST_F(WriteGameScriptTest, ReadOnlyScriptIsReplacedInPlace) {
+  dir.Write("zv.cfg", "old script that is longer than any line of the new one ...");
+  std::filesystem::permissions(dir.path() / "zv.cfg", std::filesystem::perms::owner_read);
+  WriteGameScript(12);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(dir.Read("zv.cfg").substr(0, 13), "contimes 32\r\n");
+  EXPECT_EQ(dir.Read("zv.cfg").find("old script"), std::string::npos) << "the old content is gone";
 }
 
 }  // namespace

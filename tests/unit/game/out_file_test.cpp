@@ -55,6 +55,35 @@ TEST_F(OutFileTest, UnwritableFileIsLoggedAndTheKeyStillPressed) {
   EXPECT_EQ(host.keys.size(), 1u);
 }
 
+TEST_F(OutFileTest, GameWithHigherRightsIsReportedOncePerGameWindow) {
+  GameInFront();
+  host.higherRights.insert(0x77);
+  SendAnswer({"echo"});
+  SendAnswer({"echo"});
+  EXPECT_EQ(host.log, std::vector<std::string>{HigherRightsLine});
+  EXPECT_EQ(host.rightsQueries, std::vector<platform::WindowHandle>{0x77}) << "compared once";
+  EXPECT_EQ(host.keys.size(), 2u) << "the key is still tried";
+
+  // The game is started again, now the same way as the program.
+  host.log.clear();
+  host.topWindows["Half-Life"] = 0x78;
+  host.foreground = 0x78;
+  SendAnswer({"echo"});
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_EQ(host.rightsQueries, (std::vector<platform::WindowHandle>{0x77, 0x78}));
+}
+
+TEST_F(OutFileTest, RefusedKeyIsLogged) {
+  GameInFront();
+  host.inputWorks = false;
+  SendAnswer({"echo"});
+  EXPECT_EQ(host.log, std::vector<std::string>{KeyFailedLine});
+  host.inputWorks = true;
+  host.log.clear();
+  SendAnswer({"echo"});
+  EXPECT_TRUE(host.log.empty());
+}
+
 TEST_F(OutFileTest, DebugLines) {
   core::G().OptDebug = true;
   WriteOutFile("echo");

@@ -1,0 +1,61 @@
+// Closing: asking another instance to close and waiting for its end, and ending this thread's modal
+// windows when a close request arrives while one of them waits for the user.
+#include "platform/win32/win32_host.h"
+
+namespace platform::win32 {
+namespace {
+
+constexpr DWORD kCloseWaitMs = 30000;
+constexpr UINT kSendTimeoutMs = 10000;
+
+BOOL CALLBACK EndOneModalWindow(HWND window, LPARAM main) {
+  if (window == reinterpret_cast<HWND>(main) || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (lstrcmpA(className, "#32770") != 0) return TRUE;  // dialogs and message boxes only
+  // The button that declines: Cancel where there is one, otherwise No, otherwise OK.
+  int button = IDOK;
+  if (GetDlgItem(window, IDCANCEL) != nullptr) {
+    button = IDCANCEL;
+  } else if (GetDlgItem(window, IDNO) != nullptr) {
+    button = IDNO;
+  }
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  return TRUE;
+}
+
+}  // namespace
+
+void Win32Host::EndModalWindows() {
+  EndMenu();
+  EnumThreadWindows(GetCurrentThreadId(), &EndOneModalWindow, reinterpret_cast<LPARAM>(main_));
+}
+
+bool Win32Host::SendCloseAndWait(WindowHandle window) {
+  HWND target = reinterpret_cast<HWND>(window);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(target, &processId);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  const DWORD start = GetTickCount();
+  // A window that does not answer (hung, or busy in one long network call) must not hold this process.
+  DWORD_PTR result = 0;
+  SetLastError(ERROR_SUCCESS);
+  if (!SendMessageTimeoutA(target, WM_CLOSE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) &&
+      GetLastError() == ERROR_ACCESS_DENIED) {
+    // User Interface Privilege Isolation blocked the message: the instance runs with higher rights and
+    // never hears of the request, so there is nothing to wait for.
+    if (process != nullptr) CloseHandle(process);
+    return false;
+  }
+  if (process != nullptr) {
+    const DWORD used = GetTickCount() - start;
+    WaitForSingleObject(process, used < kCloseWaitMs ? kCloseWaitMs - used : 0);
+    CloseHandle(process);
+    return true;
+  }
+  // No handle to wait on (the instance runs with higher rights): watch its window instead.
+  while (IsWindow(target) && GetTickCount() - start < kCloseWaitMs) Sleep(50);
+  return true;
+}
+
+}  // namespace platform::win32

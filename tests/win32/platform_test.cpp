@@ -1,0 +1,53 @@
+// In-process tests of the platform layer on the real Win32 API, under Wine: files held by other handles and
+// folders outside the ANSI code page, the log pane's font and the window's size, message-box owners, the
+// rights of another window's process.
+#include <windows.h>
+
+#include <cstring>
+
+#include "check.h"
+#include "platform/win32/win32_host.h"
+
+void CheckFiles();                                                                   // files_test.cpp
+void CheckLogPane(HWND window);                                                      // log_pane_test.cpp
+void CheckMessageBoxOwners(platform::win32::Win32Host& host, HWND mainWindow);     // message_box_owner_test.cpp
+void CheckRights(platform::win32::Win32Host& host, HWND mainWindow);               // rights_test.cpp
+int LimitedChild(const char* window);                                              // rights_test.cpp
+
+namespace {
+
+// The main window's events are of no concern here.
+class QuietEvents : public platform::MainWindowEvents {
+ public:
+  void FormCreate() override {}
+  bool OnCloseRequest() override { return true; }
+  void OnEndSession() override {}
+  void FormDestroy() override {}
+  void OnTimer(platform::TimerId) override {}
+  void OnMenuCommand(int) override {}
+  void OnMenuOpen(int) override {}
+  void OnTrayMessage(std::uint32_t) override {}
+  void OnMinimize() override {}
+  void OnHide() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--limited-child") == 0) return LimitedChild(argv[2]);
+  CheckFiles();
+
+  platform::win32::Win32Host host(GetModuleHandleA(nullptr));
+  host.SetAppTitle("Zandrovel");
+  QuietEvents events;
+  CHECK(host.CreateMainWindow(events));
+  HWND window = FindWindowA("TfrmZV", nullptr);
+  CHECK(window != nullptr);
+  if (window != nullptr) {
+    CheckLogPane(window);
+    CheckMessageBoxOwners(host, window);
+    CheckRights(host, window);
+    DestroyWindow(window);
+  }
+  return win32_tests::Summary();
+}
