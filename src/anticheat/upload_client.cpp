@@ -64,7 +64,7 @@ void UploadClient::Connect(const std::string& host, std::uint16_t port) {
   // A disconnect while the connection was being made ends the session all the same.
   if (stopping_ || generation_ != start) throw UploadError("Disconnected.");
   connection_ = std::move(connection);
-  received_.clear();
+  received_.Clear();
 }
 
 void UploadClient::Pause(std::uint32_t ms) {
@@ -109,32 +109,20 @@ void UploadClient::ReceiveSome() {
   const std::int64_t start = NowMs();
   const long got = connection->Receive(buffer, sizeof buffer, readTimeoutMs, error);
   if (got <= 0) throw UploadError(error);
-  received_.append(buffer, static_cast<std::size_t>(got));
+  received_.Add(buffer, static_cast<std::size_t>(got));
   Throttle(static_cast<std::size_t>(got), NowMs() - start);
 }
 
 std::uint32_t UploadClient::ReadInteger() {
-  while (received_.size() < 4) ReceiveSome();
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(received_[i]);
-  received_.erase(0, 4);
-  return value;
+  for (;;) {
+    if (const auto value = received_.TakeInteger()) return *value;
+    ReceiveSome();
+  }
 }
 
 std::string UploadClient::ReadLine(const std::string& terminator) {
   for (;;) {
-    const std::size_t end = received_.find(terminator);
-    if (end != std::string::npos && end <= ChunkSize) {
-      std::string line = received_.substr(0, end);
-      received_.erase(0, end + terminator.size());
-      if (terminator == "\n" && !line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
-    if (received_.size() >= ChunkSize) {  // an over-long line is delivered in pieces
-      std::string piece = received_.substr(0, ChunkSize);
-      received_.erase(0, ChunkSize);
-      return piece;
-    }
+    if (auto line = received_.TakeLine(terminator)) return std::move(*line);
     ReceiveSome();
   }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "anticheat/reply_buffer.h"
 #include "platform/sockets.h"
 
 namespace anticheat {
@@ -22,7 +23,7 @@ struct UploadError : std::runtime_error {
 
 class UploadClient {
  public:
-  static constexpr std::size_t ChunkSize = 1024;  // send and receive pieces, and the longest line
+  static constexpr std::size_t ChunkSize = ReplyBuffer::ChunkSize;  // send and receive pieces, and the longest line
   std::uint32_t connectTimeoutMs = 5000;
   std::uint32_t readTimeoutMs = 20000;
 
@@ -62,7 +63,7 @@ class UploadClient {
   std::uint64_t generation_ = 0;  // counts disconnects, so a pause or connect sees one made meanwhile
   bool stopping_ = false;
   std::uint16_t lineSpeed_ = 950;
-  std::string received_;
+  ReplyBuffer received_;
 };
 
 }  // namespace anticheat

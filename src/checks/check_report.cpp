@@ -26,7 +26,7 @@ void SayReport(const std::string& sayPrefix, const std::vector<std::string>& Rep
   for (const std::string& line : ReportLines) {
     if (core::Closing()) return;  // a close stops the report: no further line is said
     if (line.empty()) continue;
-    game::WriteOutFile(sayPrefix + "\"" + core::Trim(core::WithoutQuotes(line)));
+    game::WriteOutFile(sayPrefix + "\"" + core::Trim(core::ConsoleText(line)));
     game::PressTriggerKey();
     core::Delay(1000);
   }
@@ -36,7 +36,7 @@ void ShowReport(const std::vector<std::string>& ReportLines, const std::string& 
   const core::Settings& s = core::S();
   std::vector<std::string> answer = {"developer 1", "echo"};
   for (const std::string& line : ReportLines)
-    answer.push_back(line.empty() ? "echo" : game::Tagged(core::WithoutQuotes(line)));
+    answer.push_back(line.empty() ? "echo" : game::Tagged(core::ConsoleText(line)));
   answer.push_back("developer 0");
   if (s.AutoVote && IsVoteTarget(VoteTarget)) answer.push_back((s.AVK ? "admin_vote_kick " : "vote ") + VoteTarget);
   game::SendAnswer(answer);

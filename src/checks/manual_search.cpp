@@ -39,9 +39,11 @@ std::vector<std::string> ParseIdList(const std::string& typed) {
   std::string IdList = typed + ",";
   IdList.erase(std::remove(IdList.begin(), IdList.end(), ' '), IdList.end());
   std::vector<std::string> ids;
-  for (auto comma = IdList.find(','); comma != std::string::npos; comma = IdList.find(',')) {
-    if (comma > 0) ids.push_back(IdList.substr(0, comma));
-    IdList.erase(0, comma + 1);
+  // A moving position: erasing each id from the front would cost the square of the text's length.
+  std::size_t start = 0;
+  for (auto comma = IdList.find(','); comma != std::string::npos; comma = IdList.find(',', start)) {
+    if (comma > start) ids.push_back(IdList.substr(start, comma - start));
+    start = comma + 1;
   }
   return ids;
 }

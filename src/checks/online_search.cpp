@@ -1,5 +1,7 @@
 #include "checks/online_search.h"
 
+#include <string_view>
+
 #include "checks/list_search.h"
 #include "core/options.h"
 #include "core/runtime.h"
@@ -11,16 +13,17 @@
 namespace checks {
 namespace {
 
-// Takes the text before the next "//" and removes it with the "//"; a field without "//" after it is empty
-// and ends the line.
-bool TakeField(std::string& rest, std::string& field) {
-  const auto end = rest.find("//");
-  if (end == std::string::npos) {
-    field.clear();
+// Takes the text from at up to the next "//" and moves at past the "//"; a field without "//" after it is
+// empty and ends the line. A moving position keeps a long line linear: erasing each field from the front
+// of the rest would cost the square of the line's length.
+bool TakeField(std::string_view line, std::size_t& at, std::string_view& field) {
+  const auto end = line.find("//", at);
+  if (end == std::string_view::npos) {
+    field = {};
     return false;
   }
-  field = rest.substr(0, end);
-  rest.erase(0, end + 2);
+  field = line.substr(at, end - at);
+  at = end + 2;
   return true;
 }
 
@@ -43,15 +46,16 @@ std::string OnlineSearchPath(const checks::PlayerTable& players, const std::stri
 
 std::vector<std::string> ListingDetails(const std::string& line) {
   std::vector<std::string> details;
-  std::string rest = line;
+  std::size_t at = 0;
   for (;;) {
-    std::string f1, f2, f3, f4;
-    const bool complete = TakeField(rest, f1) && TakeField(rest, f2) && TakeField(rest, f3) && TakeField(rest, f4);
-    details.push_back(core::WithoutQuotes("  " + f1 + " " + f3 + " [" + f4 + "]"));
+    std::string_view f1, f2, f3, f4;
+    const bool complete =
+        TakeField(line, at, f1) && TakeField(line, at, f2) && TakeField(line, at, f3) && TakeField(line, at, f4);
+    details.push_back(core::ConsoleText("  " + std::string(f1) + " " + std::string(f3) + " [" + std::string(f4) + "]"));
     if (!complete) break;
     // Another record follows only when its first field is at least two characters long.
-    const auto next = rest.find("//");
-    if (next == std::string::npos || next < 2) break;
+    const auto next = line.find("//", at);
+    if (next == std::string::npos || next - at < 2) break;
   }
   return details;
 }

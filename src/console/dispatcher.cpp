@@ -111,30 +111,56 @@ void ZvTime() {
 
 }  // namespace
 
-void Dispatch(const std::string& command) {
-  if (core::Closing()) return;
-  if (core::StartsWith(command, "rididodo")) {
-    AnticheatAnnouncement(command);
-  } else if (command == "zvin" || command == "zvinc" || command == "zvsay" || command == "zvsayc") {
-    CheckRequest(command);
-  } else if (core::StartsWith(command, "]zvadd")) {
-    ZvAdd(command);
-  } else if (core::StartsWith(command, "]zvirc")) {
-    ZvIrc(command);
-  } else if (command == "zvtime") {
-    ZvTime();
-  } else if (command == "status" && checks::C().StatusAttempts >= 1) {
-    checks::CheckReport();
-  } else if (IsMediaCommand(command)) {
-    MediaCommand(command);
-  } else if (command == "zvspray") {
-    ZvSpray();
-  } else if (core::StartsWith(command, "]zvtiger")) {
-    // The name typed after "]zvtiger" and its blank, as it stands.
-    online::GameTigerSearch(command.size() > 9 ? command.substr(9) : "");
-  }
+CommandKind Classify(const std::string& command, int statusAttempts) {
+  if (core::StartsWith(command, "rididodo")) return CommandKind::Announcement;
+  if (command == "zvin" || command == "zvinc" || command == "zvsay" || command == "zvsayc")
+    return CommandKind::CheckRequest;
+  if (core::StartsWith(command, "]zvadd")) return CommandKind::ZvAdd;
+  if (core::StartsWith(command, "]zvirc")) return CommandKind::ZvIrc;
+  if (command == "zvtime") return CommandKind::ZvTime;
+  if (command == "status" && statusAttempts >= 1) return CommandKind::CheckReport;
+  if (IsMediaCommand(command)) return CommandKind::Media;
+  if (command == "zvspray") return CommandKind::ZvSpray;
+  if (core::StartsWith(command, "]zvtiger")) return CommandKind::ZvTiger;
   // "zvcondump" was handled while the dump was taken over; "zvhelp", a status table without a pending
   // check and an empty command need nothing.
+  return CommandKind::None;
+}
+
+void Dispatch(const std::string& command) {
+  if (core::Closing()) return;
+  switch (Classify(command, checks::C().StatusAttempts)) {
+    case CommandKind::Announcement:
+      AnticheatAnnouncement(command);
+      break;
+    case CommandKind::CheckRequest:
+      CheckRequest(command);
+      break;
+    case CommandKind::ZvAdd:
+      ZvAdd(command);
+      break;
+    case CommandKind::ZvIrc:
+      ZvIrc(command);
+      break;
+    case CommandKind::ZvTime:
+      ZvTime();
+      break;
+    case CommandKind::CheckReport:
+      checks::CheckReport();
+      break;
+    case CommandKind::Media:
+      MediaCommand(command);
+      break;
+    case CommandKind::ZvSpray:
+      ZvSpray();
+      break;
+    case CommandKind::ZvTiger:
+      // The name typed after "]zvtiger" and its blank, as it stands.
+      online::GameTigerSearch(command.size() > 9 ? command.substr(9) : "");
+      break;
+    case CommandKind::None:
+      break;
+  }
 }
 
 }  // namespace console

@@ -37,8 +37,9 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string WithoutQuotes(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+std::string ConsoleText(std::string text) {
+  const auto breaks = [](char c) { return c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  text.erase(std::remove_if(text.begin(), text.end(), breaks), text.end());
   return text;
 }
 

@@ -13,9 +13,10 @@ std::string Trim(const std::string& text);
 std::string_view TrimView(std::string_view text);
 bool StartsWith(const std::string& text, const std::string& prefix);
 bool Contains(const std::string& text, const std::string& part);
-// The text with every double quote removed: text put between the double quotes of a console line cannot
-// end them and run as a command of its own.
-std::string WithoutQuotes(std::string text);
+// Text from outside (player names, list comments, service answers, IRC) as it may stand in a console line:
+// every double quote, CR, LF, NUL and other control byte (codes 0 to 31 and 127) removed. A quote would end
+// the quoted text and a line end start a line of its own: either way the rest would run as a command.
+std::string ConsoleText(std::string text);
 
 // Directory part of a path with its trailing backslash ("C:\HL\cstrike\Zandrovel.exe" -> "C:\HL\cstrike\").
 std::string DirectoryOf(const std::string& path);

@@ -1,13 +1,12 @@
 #include "irc/irc_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 namespace irc {
 namespace {
 
-// A line longer than this is handed over in pieces; servers send at most 512 bytes.
-constexpr std::size_t kMaxLine = 16384;
 
 // ":prefix COMMAND params" split into the prefix's nick, the command and the parameters.
 struct Message {
@@ -38,7 +37,41 @@ std::string Trailing(const std::string& params) {
   return at == std::string::npos ? "" : params.substr(at + 2);
 }
 
+// The first parameter ("ZvPlayer" of "ZvPlayer :Welcome ...").
+std::string FirstParam(const std::string& params) {
+  if (!params.empty() && params[0] == ':') return params.substr(1);
+  return params.substr(0, params.find(' '));
+}
+
+// Nicks compare without regard to case, "{}|^" being the lower case of "[]\~" (RFC 1459).
+char FoldNickChar(char c) {
+  if (c >= 'A' && c <= '^') return static_cast<char>(c + 32);
+  return c;
+}
+
+bool SameNick(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldNickChar(x) == FoldNickChar(y);
+         });
+}
+
 }  // namespace
+
+std::vector<std::string> TakeIrcLines(std::string& pending) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    auto end = pending.find('\n', start);
+    if (end == std::string::npos && pending.size() - start < IrcMaxLine) break;
+    if (end == std::string::npos || end - start > IrcMaxLine) end = start + IrcMaxLine;
+    std::string line = pending.substr(start, end - start);
+    start = end < pending.size() && pending[end] == '\n' ? end + 1 : end;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  pending.erase(0, start);  // once: taking the lines one by one from the front would cost the square
+  return lines;
+}
 
 IrcClient::IrcClient(platform::Host& host) : host_(host) {}
 
@@ -115,14 +148,7 @@ void IrcClient::ReadLoop() {
     if (got < 0 && error == platform::net::ReadTimedOut) continue;
     if (got <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(got));
-    for (;;) {
-      auto end = pending.find('\n');
-      if (end == std::string::npos && pending.size() < kMaxLine) break;
-      if (end == std::string::npos || end > kMaxLine) end = kMaxLine;
-      std::string line = pending.substr(0, end);
-      pending.erase(0, end < pending.size() && pending[end] == '\n' ? end + 1 : end);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty()) continue;
+    for (const std::string& line : TakeIrcLines(pending)) {
       host_.Synchronize([this, &line] {
         if (!stopping_) HandleLine(line);
       });
@@ -146,6 +172,13 @@ void IrcClient::HandleLine(const std::string& line) {
   if (message.command == "PING") {
     SendRaw("PONG " + message.params, error);
   } else if (message.command == "001") {
+    // The server welcomes the client by the nick it registered, which may be shorter than the one sent (a
+    // network with a nick limit cuts it): only that nick is seen in the confirmation of the client's JOIN.
+    const std::string registered = FirstParam(message.params);
+    if (!registered.empty()) {
+      std::lock_guard<std::mutex> lock(nickMutex_);
+      currentNick_ = registered;
+    }
     registered_ = true;
   } else if (!registered_ && (message.command == "431" || message.command == "432" || message.command == "433")) {
     // The nick was refused while registering: the alternative nick, then give up.
@@ -160,10 +193,10 @@ void IrcClient::HandleLine(const std::string& line) {
       selfDisconnect_ = true;
       DropConnection();
     }
-  } else if (message.command == "NICK" && message.nick == CurrentNick()) {
+  } else if (message.command == "NICK" && SameNick(message.nick, CurrentNick())) {
     std::lock_guard<std::mutex> lock(nickMutex_);
     currentNick_ = Trailing(message.params).empty() ? message.params : Trailing(message.params);
-  } else if (message.command == "JOIN" && message.nick == CurrentNick()) {
+  } else if (message.command == "JOIN" && SameNick(message.nick, CurrentNick())) {
     if (events.onJoined) events.onJoined();
   } else if (message.command == "PRIVMSG") {
     const std::string text = Trailing(message.params);

@@ -5,18 +5,27 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "irc/socks.h"
 #include "platform/host.h"
 #include "platform/sockets.h"
 
 namespace irc {
+
+// A line longer than this is handed over in pieces; servers send at most 512 bytes.
+inline constexpr std::size_t IrcMaxLine = 16384;
+
+// Takes the complete lines from the front of what was received (a line ends at LF, a CR before it goes;
+// empty lines are skipped; a line longer than IrcMaxLine comes in pieces) and leaves the rest.
+std::vector<std::string> TakeIrcLines(std::string& pending);
 
 struct IrcClientEvents {
   std::function<void(const std::string&)> onReceive;  // every line, before the client's own processing
@@ -51,7 +60,8 @@ class IrcClient {
   bool Connected() const { return connected_; }
   // The server has welcomed the client (numeric 001).
   bool Registered() const { return registered_; }
-  // The nick the server knows the client by.
+  // The nick the server knows the client by: the one sent, then the one of the welcome (001), then the
+  // one of every NICK change of the client's own.
   std::string CurrentNick() const;
 
   // Sends one line (the line end is added). False with error set on a failure or when not connected.

@@ -15,9 +15,23 @@ std::unique_ptr<IrcRelay>& Instance() {
   return relay;
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
+// The German letters of Windows-1252 written out in ASCII, in one pass over the text.
+std::string WithGermanLettersWrittenOut(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0xE4: result += "ae"; break;
+      case 0xF6: result += "oe"; break;
+      case 0xFC: result += "ue"; break;
+      case 0xDF: result += "ss"; break;
+      case 0xC4: result += "Ae"; break;
+      case 0xD6: result += "Oe"; break;
+      case 0xDC: result += "Ue"; break;
+      default: result += c;
+    }
+  }
+  return result;
 }
 
 std::string First15(const std::string& text) { return text.substr(0, 15); }
@@ -51,18 +65,8 @@ std::optional<std::string> RelayText(const std::string& line) {
     text = nick + " quits the channel.";
   }
   if (text.empty()) return std::nullopt;
-  text = core::WithoutQuotes(text);
-  // A carriage return or NUL inside a line would end the echo line in out.cfg and start a console command.
-  ReplaceAll(text, "\r", "");
-  ReplaceAll(text, std::string(1, '\0'), "");
-  ReplaceAll(text, "\xE4", "ae");
-  ReplaceAll(text, "\xF6", "oe");
-  ReplaceAll(text, "\xFC", "ue");
-  ReplaceAll(text, "\xDF", "ss");
-  ReplaceAll(text, "\xC4", "Ae");
-  ReplaceAll(text, "\xD6", "Oe");
-  ReplaceAll(text, "\xDC", "Ue");
-  return text;
+  // A quote, carriage return or NUL inside a line would end the echo line in out.cfg and start a command.
+  return WithGermanLettersWrittenOut(core::ConsoleText(text));
 }
 
 IrcRelay::IrcRelay() = default;

@@ -30,8 +30,8 @@ void AppendPort(Bytes& bytes, std::uint16_t port) {
 }
 
 // SOCKS 4 needs the target's address, which this side resolves; SOCKS 4a leaves the name to the proxy.
-bool Socks4(net::TcpConnection& proxy, const SocksInfo& socks, const std::string& host, std::uint16_t port,
-            std::uint32_t timeoutMs, std::string& error) {
+bool Socks4(SocksChannel& proxy, const SocksInfo& socks, const std::string& host, std::uint16_t port,
+            std::string& error) {
   Bytes request = {4, 1};
   AppendPort(request, port);
   std::uint8_t address[4] = {0, 0, 0, 1};
@@ -44,9 +44,9 @@ bool Socks4(net::TcpConnection& proxy, const SocksInfo& socks, const std::string
     request.insert(request.end(), host.begin(), host.end());
     request.push_back(0);
   }
-  if (!proxy.SendAll(request.data(), request.size(), error)) return false;
+  if (!proxy.send(request, error)) return false;
   std::uint8_t reply[8];
-  if (!ReadExactly(proxy, reply, sizeof reply, timeoutMs, error)) return false;
+  if (!proxy.read(reply, sizeof reply, error)) return false;
   if (reply[1] != 90) {
     error = "Socks proxy refused the connection (code " + std::to_string(reply[1]) + ").";
     return false;
@@ -54,7 +54,7 @@ bool Socks4(net::TcpConnection& proxy, const SocksInfo& socks, const std::string
   return true;
 }
 
-bool Socks5Login(net::TcpConnection& proxy, const SocksInfo& socks, std::uint32_t timeoutMs, std::string& error) {
+bool Socks5Login(SocksChannel& proxy, const SocksInfo& socks, std::string& error) {
   if (socks.user.size() > 255 || socks.pass.size() > 255) {
     error = "Socks user name or password too long.";
     return false;
@@ -63,9 +63,9 @@ bool Socks5Login(net::TcpConnection& proxy, const SocksInfo& socks, std::uint32_
   login.insert(login.end(), socks.user.begin(), socks.user.end());
   login.push_back(static_cast<std::uint8_t>(socks.pass.size()));
   login.insert(login.end(), socks.pass.begin(), socks.pass.end());
-  if (!proxy.SendAll(login.data(), login.size(), error)) return false;
+  if (!proxy.send(login, error)) return false;
   std::uint8_t reply[2];
-  if (!ReadExactly(proxy, reply, sizeof reply, timeoutMs, error)) return false;
+  if (!proxy.read(reply, sizeof reply, error)) return false;
   if (reply[1] != 0) {
     error = "Socks proxy refused the login.";
     return false;
@@ -73,28 +73,28 @@ bool Socks5Login(net::TcpConnection& proxy, const SocksInfo& socks, std::uint32_
   return true;
 }
 
-bool Socks5(net::TcpConnection& proxy, const SocksInfo& socks, const std::string& host, std::uint16_t port,
-            std::uint32_t timeoutMs, std::string& error) {
+bool Socks5(SocksChannel& proxy, const SocksInfo& socks, const std::string& host, std::uint16_t port,
+            std::string& error) {
   if (host.size() > 255) {
     error = "Host name too long for the socks proxy.";
     return false;
   }
   const Bytes greeting = socks.auth ? Bytes{5, 2, 0, 2} : Bytes{5, 1, 0};
-  if (!proxy.SendAll(greeting.data(), greeting.size(), error)) return false;
+  if (!proxy.send(greeting, error)) return false;
   std::uint8_t choice[2];
-  if (!ReadExactly(proxy, choice, sizeof choice, timeoutMs, error)) return false;
+  if (!proxy.read(choice, sizeof choice, error)) return false;
   if (choice[0] != 5 || (choice[1] != 0 && !(choice[1] == 2 && socks.auth))) {
     error = "Socks proxy accepts none of the offered login methods.";
     return false;
   }
-  if (choice[1] == 2 && !Socks5Login(proxy, socks, timeoutMs, error)) return false;
+  if (choice[1] == 2 && !Socks5Login(proxy, socks, error)) return false;
 
   Bytes request = {5, 1, 0, 3, static_cast<std::uint8_t>(host.size())};
   request.insert(request.end(), host.begin(), host.end());
   AppendPort(request, port);
-  if (!proxy.SendAll(request.data(), request.size(), error)) return false;
+  if (!proxy.send(request, error)) return false;
   std::uint8_t reply[4];
-  if (!ReadExactly(proxy, reply, sizeof reply, timeoutMs, error)) return false;
+  if (!proxy.read(reply, sizeof reply, error)) return false;
   if (reply[0] != 5 || reply[1] != 0) {
     error = "Socks proxy refused the connection (code " + std::to_string(reply[1]) + ").";
     return false;
@@ -107,17 +107,23 @@ bool Socks5(net::TcpConnection& proxy, const SocksInfo& socks, const std::string
     rest = 16 + 2;
   } else if (reply[3] == 3) {
     std::uint8_t length = 0;
-    if (!ReadExactly(proxy, &length, 1, timeoutMs, error)) return false;
+    if (!proxy.read(&length, 1, error)) return false;
     rest = length + 2u;
   } else {
     error = "Socks proxy sent an unknown address type.";
     return false;
   }
   std::uint8_t skipped[258];
-  return ReadExactly(proxy, skipped, rest, timeoutMs, error);
+  return proxy.read(skipped, rest, error);
 }
 
 }  // namespace
+
+bool SocksHandshake(SocksChannel& proxy, const SocksInfo& socks, const std::string& host, std::uint16_t port,
+                    std::string& error) {
+  return socks.version == SocksVersion::Socks5 ? Socks5(proxy, socks, host, port, error)
+                                               : Socks4(proxy, socks, host, port, error);
+}
 
 SocksInfo SocksInfoFromSettings(const core::Settings& settings) {
   SocksInfo info;
@@ -148,9 +154,14 @@ std::unique_ptr<net::TcpConnection> ConnectThrough(const SocksInfo& socks, const
   if (socks.version == SocksVersion::None) return net::TcpConnection::Connect(host, port, timeoutMs, error);
   auto proxy = net::TcpConnection::Connect(socks.host, socks.port, timeoutMs, error);
   if (proxy == nullptr) return nullptr;
-  const bool ok = socks.version == SocksVersion::Socks5 ? Socks5(*proxy, socks, host, port, timeoutMs, error)
-                                                        : Socks4(*proxy, socks, host, port, timeoutMs, error);
-  if (!ok) return nullptr;
+  SocksChannel channel{
+      [&](const std::vector<std::uint8_t>& bytes, std::string& sendError) {
+        return proxy->SendAll(bytes.data(), bytes.size(), sendError);
+      },
+      [&](std::uint8_t* buffer, std::size_t size, std::string& readError) {
+        return ReadExactly(*proxy, buffer, size, timeoutMs, readError);
+      }};
+  if (!SocksHandshake(channel, socks, host, port, error)) return nullptr;
   return proxy;
 }
 

@@ -2,9 +2,12 @@
 // connection made through SOCKS 4, 4a or 5 (with an optional user name and password login), or directly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "platform/sockets.h"
@@ -24,6 +27,18 @@ struct SocksInfo {
 
 // SocksType 1, 2 and 3 select SOCKS 4, 4a and 5; any other number means no proxy.
 SocksInfo SocksInfoFromSettings(const core::Settings& settings);
+
+// The proxy connection as the handshake uses it: send bytes, and read exactly so many bytes. Each returns
+// false with error set when the connection fails.
+struct SocksChannel {
+  std::function<bool(const std::vector<std::uint8_t>&, std::string&)> send;
+  std::function<bool(std::uint8_t*, std::size_t, std::string&)> read;
+};
+
+// The proxy's part of a connection to host:port through it (SOCKS 4 or 4a unless socks names 5): false with
+// error set when the proxy refuses or answers what the protocol does not allow.
+bool SocksHandshake(SocksChannel& proxy, const SocksInfo& socks, const std::string& host, std::uint16_t port,
+                    std::string& error);
 
 // Connects to host:port through the proxy, or directly when none is set. Every step waits at most
 // timeoutMs. On failure returns nullptr and sets error to the failure's text.

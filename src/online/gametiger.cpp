@@ -54,7 +54,7 @@ std::string TigerRow(const std::string& line) {
   std::string rest = ReplaceAnyCase(line, "</td>", "[EOS]");
   rest = ReplaceAnyCase(rest, "&nbsp;", "");
   rest = StripTags(rest);
-  rest = core::WithoutQuotes(rest);
+  rest = core::ConsoleText(rest);
   std::string cells[6];
   for (auto& cell : cells) cell = TakeCell(rest);
   return cells[0].substr(0, 15) + "   " + cells[2] + "   " + cells[4] + "   " + cells[5];

@@ -6,13 +6,11 @@
 // requested address, which may carry a password.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
+
+#include "online/http_response.h"
 
 namespace platform::net {
 class TcpConnection;
@@ -20,20 +18,9 @@ class TcpConnection;
 
 namespace online {
 
-class HttpError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 inline constexpr const char* HttpUserAgent = "Mozilla/3.0 (compatible; Zandrovel)";
 inline constexpr std::uint32_t HttpReadTimeoutMs = 10000;
 inline constexpr int HttpMaxRedirects = 15;
-// A body held in memory is refused beyond this size, so that a broken server cannot exhaust memory.
-inline constexpr std::size_t HttpMaxBodyBytes = 64u * 1024u * 1024u;
-
-// The query part percent-encoded as the client sends it: characters that may not stand in a URL query
-// become %XX; the query's own structure (& = , : / ? and the like) stays.
-std::string EncodeQuery(const std::string& query);
 
 class HttpClient {
  public:
@@ -41,7 +28,8 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // The whole body of a successful GET of an absolute "http://" address.
+  // The whole body of a successful GET of an absolute "http://" address. Redirects to "http://" addresses
+  // are followed, to any host; one to another scheme fails.
   std::string Get(const std::string& url);
   // Closes the connection of a request in progress, if any; errors are ignored.
   void Close();

@@ -41,6 +41,7 @@ constexpr int kReset = WSAECONNRESET;
 constexpr int kTimedOut = WSAETIMEDOUT;
 constexpr int kUnreachable = WSAEHOSTUNREACH;
 constexpr int kNetUnreachable = WSAENETUNREACH;
+constexpr int kAddressInUse = WSAEADDRINUSE;
 constexpr int kShutdownBoth = SD_BOTH;
 #else
 using Native = int;
@@ -59,6 +60,7 @@ constexpr int kReset = ECONNRESET;
 constexpr int kTimedOut = ETIMEDOUT;
 constexpr int kUnreachable = EHOSTUNREACH;
 constexpr int kNetUnreachable = ENETUNREACH;
+constexpr int kAddressInUse = EADDRINUSE;
 constexpr int kShutdownBoth = SHUT_RDWR;
 #endif
 
@@ -76,6 +78,8 @@ std::string ErrorText(int code) {
     case kUnreachable:
     case kNetUnreachable:
       return "Host unreachable.";
+    case kAddressInUse:
+      return "Address already in use.";
     default:
       return "Socket Error # " + std::to_string(code);
   }
@@ -89,6 +93,49 @@ int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs) {
   const int result = Poll(&entry, static_cast<int>(timeoutMs));
   if (result > 0 && (entry.revents & (POLLERR | POLLNVAL)) && !(entry.revents & (POLLIN | POLLOUT))) return -1;
   return result > 0 ? 1 : result;
+}
+
+// Waits for the end of a non-blocking connect: 1 connected, 0 time-out, -1 failed (SO_ERROR then says why).
+// Winsock's WSAPoll does not report a refused connect before Windows 10 2004, so Windows waits with select,
+// where a failed connect shows in the except set; POSIX poll reports it as POLLERR or POLLHUP.
+int WaitForConnect(std::intptr_t handle, std::uint32_t timeoutMs) {
+#ifdef _WIN32
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(N(handle), &writable);
+  FD_SET(N(handle), &failed);
+  timeval wait{};
+  wait.tv_sec = static_cast<long>(timeoutMs / 1000);
+  wait.tv_usec = static_cast<long>(timeoutMs % 1000) * 1000;
+  const int result = select(0, nullptr, &writable, &failed, &wait);  // the first argument is ignored
+  if (result <= 0) return result;
+  return FD_ISSET(N(handle), &failed) ? -1 : 1;
+#else
+  return WaitFor(handle, true, timeoutMs);
+#endif
+}
+
+// Windows lets a bind with SO_REUSEADDR take a port another program is listening on; SO_EXCLUSIVEADDRUSE
+// makes the bind fail instead, and keeps others off the port while it is held. On POSIX systems
+// SO_REUSEADDR only allows a new listener while old connections of the port linger in TIME_WAIT.
+void ClaimPort(std::intptr_t handle) {
+  int on = 1;
+#ifdef _WIN32
+  setsockopt(N(handle), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
+#else
+  setsockopt(N(handle), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+#endif
+}
+
+// Winsock refuses a bind with WSAEACCES where the port is held exclusively by another socket (Wine does so
+// for any exclusive holder): for the user that is a port in use, like WSAEADDRINUSE.
+int BindError(int code) {
+#ifdef _WIN32
+  if (code == WSAEACCES) return kAddressInUse;
+#endif
+  return code;
 }
 
 std::uint16_t PortOf(std::intptr_t handle, bool peer) {
@@ -144,7 +191,7 @@ std::unique_ptr<TcpConnection> TcpConnection::Connect(const std::string& host, s
     return nullptr;
   }
   if (result != 0) {
-    const int ready = WaitFor(handle, true, timeoutMs);
+    const int ready = WaitForConnect(handle, timeoutMs);
     int code = 0;
     socklen_t length = sizeof code;
     getsockopt(N(handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&code), &length);
@@ -206,13 +253,17 @@ std::unique_ptr<TcpListener> TcpListener::Listen(std::uint16_t port, bool loopba
     error = ErrorText(LastError());
     return nullptr;
   }
-  int reuse = 1;
-  setsockopt(N(handle), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+  ClaimPort(handle);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
-  if (bind(N(handle), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(N(handle), 8) != 0) {
+  if (bind(N(handle), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    error = ErrorText(BindError(LastError()));
+    CloseNative(handle);
+    return nullptr;
+  }
+  if (listen(N(handle), SOMAXCONN) != 0) {  // a burst of clients is queued, not dropped
     error = ErrorText(LastError());
     CloseNative(handle);
     return nullptr;

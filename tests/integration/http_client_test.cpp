@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 
 #include "support/http_test_server.h"
 #include "test_servers.h"
@@ -76,6 +77,64 @@ TEST_F(HttpClientTest, RedirectLoopIsBounded) {
   std::size_t count = 0;
   for (auto at = requests.find("GET /loop"); at != std::string::npos; at = requests.find("GET /loop", at + 1)) ++count;
   EXPECT_EQ(count, static_cast<std::size_t>(HttpMaxRedirects) + 1);
+}
+
+TEST_F(HttpClientTest, HeaderLinesEndingInABareLfAreRead) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"lf.txt", "HTTP/1.0 200 OK\nContent-Type: text/plain\nContent-Length: 5\n\nhello and more", "hello"},
+      {"lf-close.txt", "HTTP/1.0 200 OK\nServer: tiny\n\n1.3.041\r\n-\r\n", "1.3.041\r\n-\r\n"},
+      {"mixed.txt", "HTTP/1.1 200 OK\r\nContent-Length: 2\nX-Other: y\r\n\nok", "ok"},
+      {"lf-redirect.txt", "HTTP/1.0 302 Found\nLocation: /target.txt\n\n", "redirected"},
+  };
+  server.Serve("target.txt", "redirected");
+  for (const Case& c : cases) {
+    server.Serve(c.name, c.answer);
+    EXPECT_EQ(client.Get(server.url(std::string("/raw/") + c.name)), c.body) << c.name;
+  }
+  server.Serve("lf-404.txt", "HTTP/1.0 404 Not Found\nContent-Length: 0\n\n");
+  EXPECT_EQ(Failure(server.url("/raw/lf-404.txt")), "HTTP/1.0 404 Not Found");
+}
+
+TEST_F(HttpClientTest, RedirectToAnotherSchemeFailsWithoutARequest) {
+  const std::string self = server.address();
+  const char* targets[] = {"https://", "HTTPS://", "ftp://", "gopher://"};
+  const char* schemes[] = {"https", "HTTPS", "ftp", "gopher"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string to = std::string(targets[i]) + self + "/echo";
+    EXPECT_EQ(Failure(server.url("/redirect?to=" + to)), std::string("Redirect to an unsupported protocol (") +
+                                                             schemes[i] + ").")
+        << to;
+  }
+  // Only the four redirecting requests reached the server: no target was taken for a path on it.
+  std::istringstream requests(server.Requests());
+  int count = 0;
+  for (std::string line; std::getline(requests, line); ++count)
+    EXPECT_EQ(line.rfind("GET /redirect?to=", 0), 0u) << line;
+  EXPECT_EQ(count, 4);
+}
+
+TEST_F(HttpClientTest, AbsoluteHttpRedirectsAreFollowedToAnyHost) {
+  server.Serve("zandrovel.txt", "1.3.041");
+  HttpTestServer other;
+  other.Serve("elsewhere.txt", "other host");
+  const std::string port = std::to_string(server.port());
+  struct Case {
+    std::string to;
+    const char* body;
+  };
+  const Case cases[] = {
+      {other.url("/elsewhere.txt"), "other host"},
+      {"HTTP://" + other.address() + "/elsewhere.txt", "other host"},
+      {"http://localhost:" + port + "/zandrovel.txt", "1.3.041"},
+      {"//" + other.address() + "/elsewhere.txt", "other host"},
+      {"zandrovel.txt#part", "1.3.041"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(client.Get(server.url("/redirect?to=" + c.to)), c.body) << c.to;
 }
 
 TEST_F(HttpClientTest, RefusedConnection) {

@@ -1,6 +1,8 @@
 // The relay against servers that misbehave (scripted on loopback), and the Ident server.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "irc/ident_server.h"
@@ -126,6 +128,96 @@ TEST_F(IrcBadServerTest, IdentServerIsActivatedWhileConnectingAndAFailureIsLogge
   EXPECT_EQ(host.log[2].rfind("Connecting to IRC (", 0), 0u);
 }
 
+// A server that registers a shorter nick than the one sent (a network with a nick limit cuts it) and
+// confirms every JOIN under the registered nick, after an optional forced rename.
+class NickCuttingServer {
+ public:
+  NickCuttingServer(std::string registered, std::string renamed)
+      : registered_(std::move(registered)), renamed_(std::move(renamed)) {
+    std::string error;
+    listener_ = net::TcpListener::Listen(0, true, error);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~NickCuttingServer() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::uint16_t port() const { return listener_->Port(); }
+  int joins() const { return joins_; }
+
+ private:
+  void Send(const std::string& line) {
+    std::string error;
+    client_->SendAll(line + "\r\n", error);
+  }
+  void Serve() {
+    std::string error;
+    while (!stop_ && !client_) client_ = listener_->Accept(100, error);
+    std::string pending;
+    std::string nick = registered_;
+    char buffer[1024];
+    while (!stop_) {
+      const long got = client_->Receive(buffer, sizeof buffer, 100, error);
+      if (got == 0 || (got < 0 && error != net::ReadTimedOut)) return;
+      if (got > 0) pending.append(buffer, static_cast<std::size_t>(got));
+      for (std::size_t end; (end = pending.find("\r\n")) != std::string::npos;) {
+        const std::string line = pending.substr(0, end);
+        pending.erase(0, end + 2);
+        if (line.rfind("USER ", 0) == 0) {
+          Send(":irc.scripted 001 " + registered_ + " :Welcome to the scripted network " + registered_);
+          if (!renamed_.empty()) {
+            Send(":" + registered_ + "!zvuser@127.0.0.1 NICK :" + renamed_);
+            nick = renamed_;
+          }
+        } else if (line.rfind("JOIN ", 0) == 0) {
+          ++joins_;
+          Send(":" + nick + "!zvuser@127.0.0.1 JOIN :" + line.substr(5));
+        }
+      }
+    }
+  }
+
+  std::string registered_;
+  std::string renamed_;
+  std::unique_ptr<net::TcpListener> listener_;
+  std::unique_ptr<net::TcpConnection> client_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> joins_{0};
+};
+
+struct ShortNickCase {
+  const char* registered;  // the nick of the welcome; the client sent "ZvPlayer"
+  const char* renamed;     // a forced NICK change right after it, or ""
+};
+
+class IrcShortNickTest : public testing_support::RelayTest, public ::testing::WithParamInterface<ShortNickCase> {
+ protected:
+  IrcShortNickTest() : RelayTest(5000) {}
+};
+
+// The join timer fires as long as it is on: one JOIN, confirmed under the nick the server gave, switches it
+// off; a client that does not know its own nick would send JOIN and the greeting again every minute.
+TEST_P(IrcShortNickTest, OneJoinUnderTheRegisteredNick) {
+  NickCuttingServer server(GetParam().registered, GetParam().renamed);
+  AttachRelay(server.port());
+  Tick();  // connects
+  ASSERT_TRUE(WaitUntil([&] { return relay.client()->Registered(); }));
+  const std::string expected = *GetParam().renamed ? GetParam().renamed : GetParam().registered;
+  ASSERT_TRUE(WaitUntil([&] { return relay.client()->CurrentNick() == expected; })) << relay.client()->CurrentNick();
+  for (int tick = 0; tick < 5; ++tick) {
+    if (!Window([&] { return timers.tmrJoin.enabled(); })) break;
+    Tick();  // joins
+    WaitUntil([&] { return !timers.tmrJoin.enabled(); });
+  }
+  EXPECT_FALSE(Window([&] { return timers.tmrJoin.enabled(); }));
+  EXPECT_EQ(server.joins(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, IrcShortNickTest,
+                         ::testing::Values(ShortNickCase{"ZvPlaye", ""}, ShortNickCase{"zvplayer", ""},
+                                           ShortNickCase{"ZvPla", "Guest42"}, ShortNickCase{"ZvPlayer", "ZV^2"}));
+
 // The Ident server on a test port.
 std::string Ask(std::uint16_t port, const std::string& query) {
   std::string error;
@@ -153,6 +245,37 @@ TEST(IdentServerTest, AnswersQueriesAndClosesSilentConnectionsAfterTheTimeOut) {
   ident.Stop();
   EXPECT_FALSE(ident.Active());
   EXPECT_EQ(Ask(port, "6667 , 1234\r\n").rfind("no connection", 0), 0u);
+}
+
+// Threads of this process.
+std::size_t ProcessThreads() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// Anyone on the network may open the Ident port and say nothing: 300 such connections (each allowed the
+// full minute for its query) keep the server at its few threads, and a real query is still answered.
+TEST(IdentServerTest, FloodOfSilentConnectionsHoldsTheThreadsAndARealQueryIsAnswered) {
+  IdentServer ident;
+  std::string error;
+  ASSERT_TRUE(ident.Start(0, true, error)) << error;
+  const std::size_t before = ProcessThreads();
+  std::size_t most = before;
+  std::vector<std::unique_ptr<net::TcpConnection>> flood;
+  for (int i = 0; i < 300; ++i) {
+    auto connection = net::TcpConnection::Connect("127.0.0.1", ident.Port(), 5000, error);
+    ASSERT_TRUE(connection) << i << ": " << error;
+    flood.push_back(std::move(connection));
+    most = std::max(most, ProcessThreads());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the server takes the last ones
+  most = std::max(most, ProcessThreads());
+  EXPECT_LE(most, before + MaxIdentConnections);
+  EXPECT_LE(ident.ConnectionThreads(), MaxIdentConnections);
+  EXPECT_EQ(Ask(ident.Port(), "6667 , 1234\r\n"), "6667, 1234 : USERID : UNIX : ZV\r\n");
+  ident.Stop();
+  EXPECT_EQ(ProcessThreads(), before - 1) << "the accepting thread and every connection thread are joined";
 }
 
 }  // namespace

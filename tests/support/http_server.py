@@ -9,6 +9,8 @@ Serves the files of a folder by the last part of the path ("/dbrequest.php?..." 
   /status/NNN    that status with a short body
   /stall         accepts and answers nothing for 15 s
   /cut           announces 100000 bytes, sends 10 and closes
+  /raw/NAME      the bytes of the file NAME as the whole answer (status line and head included), then closes
+  /redirect?to=X 302 to X, percent-decoded, as it stands
 
 Every request line is appended to requests.log in the folder. Prints its port on the first line of standard
 output and ends when standard input closes.
@@ -21,6 +23,7 @@ import socketserver
 import sys
 import threading
 import time
+import urllib.parse
 
 FOLDER = sys.argv[1]
 
@@ -48,6 +51,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, head.encode("latin-1"))
         elif path.startswith("/moved/"):
             self.answer(302, b"moved", [("Location", self.path[len("/moved"):])])
+        elif path.startswith("/raw/"):
+            with open(os.path.join(FOLDER, os.path.basename(path)), "rb") as source:
+                self.wfile.write(source.read())
+        elif path == "/redirect":
+            self.answer(302, b"moved", [("Location", urllib.parse.unquote(query[len("to="):]))])
         elif path == "/loop":
             self.answer(302, b"again", [("Location", "/loop")])
         elif path.startswith("/status/"):

@@ -249,6 +249,57 @@ TEST_F(SaidReportTest, CraftedCommentIsSaidWithoutQuotes) {
   EXPECT_EQ(said[2], "say \"#7 Bob (123456) x ; quit ;\r\n");
 }
 
+struct ConsoleTextCase {
+  std::string name;     // as the status table gave it
+  std::string comment;  // as the banned list holds it
+  const char* line;     // the report line as the console gets it
+};
+
+const ConsoleTextCase kConsoleTextCases[] = {
+    {"Bo\rquit", "aimbot", "#7 Boquit (123456) aimbot"},
+    {"Bo\nquit", "aimbot", "#7 Boquit (123456) aimbot"},
+    {std::string("Bo\0b", 4), "aimbot", "#7 Bob (123456) aimbot"},
+    {"Tab\tName\x01", "wall\x1b[2Jhack\x7f", "#7 TabName (123456) wall[2Jhack"},
+    {"\"Q\"", "say \"x\"", "#7 Q (123456) say x"},
+};
+
+// Names chosen by other players and comments of a downloaded list go into console lines: no quote and no
+// control byte gets there, so no part of them can end the line and run as a command of its own.
+TEST_F(CheckReportTest, ControlBytesAndQuotesNeverReachTheShownReport) {
+  for (const ConsoleTextCase& c : kConsoleTextCases) {
+    C().StatusAttempts = 1;
+    C().Players = {{c.name, "7", "123456", false}};
+    dir.Write(BlacklistFileName, "banid 0 123456 // " + c.comment + "\r\n");
+    CheckReport();
+    const auto out = Out();
+    ASSERT_GE(out.size(), 6u) << c.line;
+    EXPECT_EQ(out[5], std::string("echo \"[ZV] ") + c.line + "\"") << c.line;
+  }
+}
+
+TEST_F(SaidReportTest, ControlBytesAndQuotesNeverReachTheSaidReport) {
+  for (const ConsoleTextCase& c : kConsoleTextCases) {
+    said.clear();
+    C().SayPrefix = "say ";
+    C().StatusAttempts = 1;
+    C().Players = {{c.name, "7", "123456", false}};
+    dir.Write(BlacklistFileName, "banid 0 123456 // " + c.comment + "\r\n");
+    CheckReport();
+    ASSERT_GE(said.size(), 3u) << c.line;
+    EXPECT_EQ(said[2], std::string("say \"") + c.line + "\r\n") << c.line;
+  }
+}
+
+TEST(ConsoleTextTest, OnlyQuotesAndControlBytesGo) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain text; with [marks] & \xe4\xf6\xfc", "plain text; with [marks] & \xe4\xf6\xfc"},
+      {"a\"b\"", "ab"},
+      {std::string("c\r\nd\0e\tf\x01\x1f\x7fg", 13), "cdefg"},
+      {"", ""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(core::ConsoleText(text), shown) << text;
+}
+
 TEST_F(CheckReportTest, PendingCheckIsReportedWhenTheStatusTableArrives) {
   C() = CheckState{};
   timers.tmrCondumpCheck.SetEnabled(true);

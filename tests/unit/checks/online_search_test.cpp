@@ -24,6 +24,8 @@ TEST(ListingDetailsTest, RecordsOfFourFields) {
       {"//", {"    []"}},
       // Quotes in any field never reach the line.
       {"\"a\"//\"b\"//\"c\"//\"d\"//", {"  a c [d]"}},
+      // Nor do control bytes.
+      {"a\t1//x//a\x01" "3\r//a4\x7f//", {"  a1 a3 [a4]"}},
   };
   for (const Case& c : cases) EXPECT_EQ(ListingDetails(c.line), c.details) << c.line;
 }

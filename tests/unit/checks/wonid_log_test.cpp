@@ -29,10 +29,20 @@ TEST_F(WonidLogTest, StoredLinesAreComparedByPrefix) {
   EXPECT_EQ(dir.Read(WonidLogName), kHeading + "  12345 Bobby  \r\n12345 Bobcat\r\n");
 }
 
-TEST_F(WonidLogTest, EmptyUniqueidIsLoggedEveryTime) {
-  AppendWonidLog("", "Ghost");
-  AppendWonidLog("", "Ghost");
-  EXPECT_EQ(dir.Read(WonidLogName), kHeading + " Ghost\r\n Ghost\r\n");
+// The entry is compared in the trimmed form of the stored lines: a name that ends in a blank, an empty name
+// or an empty WONID is found again instead of being added at every status table.
+TEST_F(WonidLogTest, EntriesWithBlanksAtTheirEndsAreLoggedOnce) {
+  const std::pair<const char*, const char*> players[] = {{"123456", "Bob "}, {"222", ""}, {"", "Ghost"}, {"333", "  "}};
+  for (int round = 0; round < 3; ++round)
+    for (const auto& [uniqueid, name] : players) AppendWonidLog(uniqueid, name);
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "123456 Bob \r\n222 \r\n Ghost\r\n333   \r\n");
+}
+
+TEST_F(WonidLogTest, AWonidWithoutANameIsNoPrefixOfAnother) {
+  dir.Write(WonidLogName, kHeading + "2221 Ann\r\n");
+  AppendWonidLog("222", "");
+  AppendWonidLog("2221", "");
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "2221 Ann\r\n222 \r\n");
 }
 
 TEST_F(WonidLogTest, LogWithoutFinalLineEndIsStillSearched) {

@@ -7,6 +7,7 @@
 
 #include "app/main_form.h"
 #include "convert/bmp_reader.h"
+#include "convert/jpeg_encoder.h"
 #include "core/menu_ids.h"
 #include "platform/files.h"
 #include "support/anticheat_server.h"
@@ -87,6 +88,17 @@ TEST(BmpReaderTest, RefusesWhatIsNotAPicture) {
   const std::string cases[] = {"",          "BM", "just some text\r\n",   Bmp(0, 0), Bmp(4, 0), lyingSize,
                                lyingOffset, huge, Bmp(4, 4).substr(0, 60)};
   for (const std::string& bytes : cases) EXPECT_FALSE(ReadBmp(bytes)) << bytes.size();
+}
+
+// libjpeg refuses a picture wider than 65500 pixels after its output buffer exists; the failure must free
+// it (the sanitizer build reports a leak otherwise) and the picture is reported as not convertible.
+TEST(JpegEncoderTest, LibraryFailureIsReportedAndLeaksNothing) {
+  const auto wide = ReadBmp(Bmp(70000, 1));
+  ASSERT_TRUE(wide);
+  EXPECT_FALSE(EncodeJpeg(*wide, ConvertQuality));
+  const auto fine = EncodeJpeg(platform::Pixels(16, 8, platform::White), ConvertQuality);
+  ASSERT_TRUE(fine);
+  EXPECT_EQ(testing_support::DecodeJpeg(*fine).width, 16);
 }
 
 class ConversionTest : public testing_support::ProgramTest {

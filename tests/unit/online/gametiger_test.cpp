@@ -26,6 +26,8 @@ TEST(TigerRowTest, Cells) {
        "A very long pla   S1   m   9"},
       // Quotes go, so a row can never end the echo's quoted text early.
       {"<td>\"Q\"</td><td></td><td>s;quit</td><td></td><td>m</td><td>1</td>", "Q   s;quit   m   1"},
+      // Nor does a control byte: a carriage return would start a console line of its own.
+      {"<td>Bo\rb\x01</td><td>x</td><td>S\t1\x7f</td><td>y</td><td>m\x1b</td><td>1</td>", "Bob   S1   m   1"},
       // Without a cell end every cell is empty.
       {"only text", "         "},
       // A missing cell end counts as found at the start: the cell is empty, four characters go, and the

@@ -1,0 +1,108 @@
+// The HTTP client's reading of answers and redirect targets, apart from the socket.
+#include "online/http_response.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace online {
+namespace {
+
+std::string Resolved(const std::string& location) {
+  try {
+    return ResolveRedirect(ParseHttpUrl("http://svc.example:1040/dir/page.php?a=1"), location);
+  } catch (const HttpError& error) {
+    return std::string("error: ") + error.what();
+  }
+}
+
+TEST(ResolveRedirectTest, EveryFormOfLocation) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://other.example/x?y=1", "http://other.example/x?y=1"},
+      {"HTTP://other.example:81/x", "http://other.example:81/x"},
+      {"//other.example:8080/x", "http://other.example:8080/x"},
+      {"/root.txt", "http://svc.example:1040/root.txt"},
+      {"next.php?b=2", "http://svc.example:1040/dir/next.php?b=2"},
+      {"?b=2", "http://svc.example:1040/dir/page.php?b=2"},
+      {"next.php#part", "http://svc.example:1040/dir/next.php"},
+      {"", "http://svc.example:1040/dir/page.php?a=1"},
+      {"https://svc.example/dir/page.php", "error: Redirect to an unsupported protocol (https)."},
+      {"Ftp://svc.example/file", "error: Redirect to an unsupported protocol (Ftp)."},
+      {"mailto:someone@svc.example", "error: Redirect to an unsupported protocol (mailto)."},
+  };
+  for (const auto& [location, target] : cases) EXPECT_EQ(Resolved(location), target) << location;
+}
+
+TEST(ParseHttpUrlTest, AddressesTheClientCanRequest) {
+  const HttpUrl url = ParseHttpUrl("Http://127.0.0.1:8080?x=1");
+  EXPECT_EQ(url.host, "127.0.0.1");
+  EXPECT_EQ(url.port, 8080);
+  EXPECT_EQ(url.path, "/?x=1");
+  const std::pair<const char*, const char*> failures[] = {
+      {"https://host/", "Unsupported protocol."},  {"host/path", "Unsupported protocol."},
+      {"http:/host/", "Unsupported protocol."},    {"http://host:0/", "Invalid port."},
+      {"http://host:99999/", "Invalid port."},     {"http://host:/", "Invalid port."},
+      {"http:///path", "Host not found."},         {"http://a b/", "Host not found."},
+      {"http://a\rX-Other/", "Host not found."},
+  };
+  for (const auto& [address, message] : failures) {
+    try {
+      ParseHttpUrl(address);
+      ADD_FAILURE() << address;
+    } catch (const HttpError& error) {
+      EXPECT_STREQ(error.what(), message) << address;
+    }
+  }
+}
+
+TEST(RequestTargetTest, NothingBreaksTheRequestLine) {
+  EXPECT_EQ(RequestTarget("/dbrequest.php?ids=1,2&name=a b"), "/dbrequest.php?ids=1,2&name=a%20b");
+  EXPECT_EQ(RequestTarget("/a b/\r\nX: y\x7f\xe4"), "/a%20b/%0D%0AX:%20y%7F%E4");
+}
+
+TEST(HttpResponseReaderTest, HeadEndsAtAnEmptyLineInEitherLineEnd) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"HTTP/1.0 200 OK\r\n\r\nbody", 19}, {"HTTP/1.0 200 OK\n\nbody", 17},
+      {"HTTP/1.0 200 OK\r\n\nbody", 18},   {"HTTP/1.0 200 OK\n\r\nbody", 18},
+      {"HTTP/1.0 200 OK\r\nbody", std::string::npos},
+  };
+  for (const auto& [answer, end] : cases) EXPECT_EQ(FindHeadEnd(answer), end) << answer;
+}
+
+TEST(HttpResponseReaderTest, PiecesOfEverySizeGiveTheSameAnswer) {
+  const std::string answer = "HTTP/1.0 200 OK\nContent-Length: 4\r\nLocation: /x\n\r\nbodyextra";
+  for (std::size_t piece = 1; piece <= answer.size(); ++piece) {
+    HttpResponseReader reader;
+    bool complete = false;
+    for (std::size_t at = 0; at < answer.size() && !complete; at += piece)
+      complete = reader.Add(answer.data() + at, std::min(piece, answer.size() - at));
+    ASSERT_TRUE(complete) << piece;
+    EXPECT_EQ(reader.Head().status, 200);
+    EXPECT_EQ(reader.Head().statusLine, "HTTP/1.0 200 OK");
+    EXPECT_EQ(reader.Head().location, "/x");
+    EXPECT_EQ(reader.TakeBody(), "body") << piece;
+  }
+}
+
+TEST(HttpResponseReaderTest, BrokenAnswersAreErrors) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"HTTP/1.0 20x OK\r\n\r\n", "Invalid response."},
+      {"<html>\n\n", "Invalid response."},
+      {"HTTP/1.0 200 OK\nContent-Length: -1\n\n", "Invalid response."},
+      {"HTTP/1.0 200 OK\nContent-Length: 99999999999\n\n", "Response too large."},
+      {"HTTP/1.0 200 OK\nContent-Length: 10\n\nshort", "Connection closed gracefully."},
+      {"HTTP/1.0 200 OK\n", "Connection closed gracefully."},
+  };
+  for (const auto& [answer, message] : cases) {
+    HttpResponseReader reader;
+    try {
+      if (!reader.Add(answer, std::strlen(answer))) reader.Closed("Connection closed gracefully.");
+      ADD_FAILURE() << answer;
+    } catch (const HttpError& error) {
+      EXPECT_STREQ(error.what(), message) << answer;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace online

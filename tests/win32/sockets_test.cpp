@@ -1,0 +1,123 @@
+// The socket layer on Winsock, in-process under Wine: a listener cannot take a port another socket holds,
+// and a refused connect is reported as refused, not after the whole time-out.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <string>
+
+#include "check.h"
+#include "platform/sockets.h"
+
+namespace net = platform::net;
+
+namespace {
+
+// Another program's listener: a plain socket without any address option, on a free loopback port.
+struct PlainListener {
+  SOCKET handle = INVALID_SOCKET;
+  std::uint16_t port = 0;
+
+  PlainListener() {
+    handle = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    if (bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(handle, 4) == 0 &&
+        getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+  }
+  ~PlainListener() { closesocket(handle); }
+};
+
+void PortHeldByAnotherProgramIsRefused() {
+  PlainListener other;
+  CHECK(other.port != 0);
+  for (bool loopbackOnly : {true, false}) {
+    std::string error;
+    auto listener = net::TcpListener::Listen(other.port, loopbackOnly, error);
+    CHECK(listener == nullptr);
+    CHECK_EQ(error, std::string("Address already in use."));
+  }
+}
+
+void PortHeldByOwnListenerIsRefused() {
+  std::string error;
+  auto first = net::TcpListener::Listen(0, false, error);
+  CHECK(first != nullptr);
+  if (!first) return;
+  auto second = net::TcpListener::Listen(first->Port(), false, error);
+  CHECK(second == nullptr);
+  CHECK_EQ(error, std::string("Address already in use."));
+  // The port is free again once the first listener is gone.
+  const std::uint16_t port = first->Port();
+  first.reset();
+  auto third = net::TcpListener::Listen(port, false, error);
+  CHECK(third != nullptr);
+}
+
+// A program that binds with SO_REUSEADDR, which on Windows may take a port held without exclusive use.
+bool HijackBinds(std::uint16_t port) {
+  SOCKET other = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  BOOL reuse = TRUE;
+  setsockopt(other, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  const bool bound = bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  closesocket(other);
+  return bound;
+}
+
+void HeldPortCannotBeTakenOver() {
+  std::string error;
+  auto listener = net::TcpListener::Listen(0, false, error);
+  CHECK(listener != nullptr);
+  if (!listener) return;
+  CHECK(!HijackBinds(listener->Port()));
+}
+
+void RefusedConnectIsReportedAtOnce() {
+  std::string error;
+  auto listener = net::TcpListener::Listen(0, true, error);
+  CHECK(listener != nullptr);
+  if (!listener) return;
+  const std::uint16_t port = listener->Port();
+  listener.reset();
+  const DWORD start = GetTickCount();
+  auto connection = net::TcpConnection::Connect("127.0.0.1", port, 10000, error);
+  const DWORD took = GetTickCount() - start;
+  CHECK(connection == nullptr);
+  CHECK_EQ(error, std::string("Connection refused."));
+  // Windows itself retries a refused loopback connect for about 2 s; the 10 s time-out must not pass.
+  CHECK(took < 8000);
+}
+
+void ConnectAndEcho() {
+  std::string error;
+  auto listener = net::TcpListener::Listen(0, true, error);
+  CHECK(listener != nullptr);
+  if (!listener) return;
+  auto connection = net::TcpConnection::Connect("127.0.0.1", listener->Port(), 5000, error);
+  CHECK(connection != nullptr);
+  auto peer = listener->Accept(5000, error);
+  CHECK(peer != nullptr);
+  if (!connection || !peer) return;
+  CHECK(connection->SendAll("ping", error));
+  char buffer[8];
+  const long got = peer->Receive(buffer, sizeof buffer, 5000, error);
+  CHECK_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), std::string("ping"));
+}
+
+}  // namespace
+
+int main() {
+  CHECK(net::Startup());
+  PortHeldByAnotherProgramIsRefused();
+  PortHeldByOwnListenerIsRefused();
+  HeldPortCannotBeTakenOver();
+  RefusedConnectIsReportedAtOnce();
+  ConnectAndEcho();
+  return win32_tests::Summary();
+}
