@@ -57,6 +57,17 @@ class LifecycleTest(GameTestCase):
         self.game.quit()
         self.stop_both()
 
+    def test_close_option_during_the_start_up_question_ends_the_program(self):
+        mod = self.mod_dir()
+        exe = self.install(mod)
+        process = self.launch(exe, cwd=mod)
+        self.assertEqual(self.message_box(), harness.QUESTION)  # nobody answers it
+        closer = self.wine.run(exe, "-close", cwd=mod, timeout=90)
+        self.assertEqual(closer.returncode, 0)
+        self.assertEqual(process.wait(5), 0, "the open question kept the instance alive")
+        self.assertFalse(self.main_window_exists())
+        self.assertEqual(len(self.wine.reg_query()), 27, "the exit saved the settings")
+
     def test_killed_run_then_a_normal_run_give_the_player_his_files_back(self):
         self.mod = self.mod_dir()
         self.write("commandmenu.txt", PLAYER_MENU)

@@ -32,8 +32,7 @@ class Win32RegistryKey : public RegistryKey {
     DWORD size = 0;
     if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
     std::vector<std::uint8_t> data(size);
-    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
-      return std::nullopt;
+    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS) return std::nullopt;
     data.resize(size);
     RegValue value;
     value.data = std::move(data);
@@ -70,9 +69,7 @@ class Win32RegistryKey : public RegistryKey {
            ERROR_SUCCESS;
   }
 
-  bool DeleteValue(const std::string& name) override {
-    return RegDeleteValueA(key_, name.c_str()) == ERROR_SUCCESS;
-  }
+  bool DeleteValue(const std::string& name) override { return RegDeleteValueA(key_, name.c_str()) == ERROR_SUCCESS; }
 
  private:
   HKEY key_;
@@ -103,8 +100,8 @@ struct DialogSearch {
 BOOL CALLBACK FindOpenDialog(HWND window, LPARAM param) {
   auto* search = reinterpret_cast<DialogSearch*>(param);
   char name[16] = {};
-  if (window != search->main && IsWindowEnabled(window) &&
-      GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0) {
+  if (window != search->main && IsWindowEnabled(window) && GetClassNameA(window, name, sizeof name) > 0 &&
+      std::strcmp(name, "#32770") == 0) {
     search->found = window;
     return FALSE;
   }
@@ -240,8 +237,7 @@ std::optional<std::string> Win32Host::ShellOpen(const std::string& verb, const s
   return failure;
 }
 
-MsgResult Win32Host::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                                MsgIcon icon) {
+MsgResult Win32Host::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
   UINT flags = buttons == MsgButtons::YesNo ? MB_YESNO : MB_OK;
   switch (icon) {
     case MsgIcon::Question:
@@ -279,8 +275,8 @@ HWND Win32Host::MessageBoxOwner() const {
 
 std::unique_ptr<RegistryKey> Win32Host::OpenUserKey(const std::string& path) {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
     return nullptr;
   return std::make_unique<Win32RegistryKey>(key);
 }
@@ -354,14 +350,13 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   const int width = Scaled(kMainWidth), height = Scaled(kMainHeight);
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  main_ = CreateWindowExA(0, kMainClass, appTitle_.c_str(), WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX, left, top,
-                          width, height, nullptr, nullptr, instance_, this);
+  main_ = CreateWindowExA(0, kMainClass, appTitle_.c_str(), WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX, left, top, width,
+                          height, nullptr, nullptr, instance_, this);
   if (main_ == nullptr) return false;
 
-  memLog_ = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0,
-                            0, 0, main_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlMemLog)), instance_,
-                            nullptr);
+  memLog_ = CreateWindowExA(
+      WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
+      0, 0, 0, main_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlMemLog)), instance_, nullptr);
   SendMessageA(memLog_, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);  // the log is never cut
   HDC screen = GetDC(nullptr);
   const int fontHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
@@ -466,8 +461,7 @@ std::string Win32Host::WindowTitle(WindowHandle window) {
   return title;
 }
 
-bool Win32Host::PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) {
+bool Win32Host::PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   return PostMessageA(reinterpret_cast<HWND>(window), message, wParam, lParam) != 0;
 }
 
@@ -526,10 +520,12 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         closePending_ = true;
         return 0;
       }
-      if (events_ == nullptr || events_->OnCloseRequest()) {
-        DestroyWindow(main_);
-      } else {
+      // Whatever waits for the user (the start-up question, a box of the running command) is answered with
+      // Cancel or No: a close does not wait for the user.
+      {
+        const bool exitRun = events_ == nullptr || events_->OnCloseRequest();
         EndModalWindows();
+        if (exitRun) DestroyWindow(main_);
       }
       return 0;
     case WM_QUERYENDSESSION:
