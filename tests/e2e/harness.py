@@ -243,6 +243,17 @@ class WineTestCase(unittest.TestCase):
         shutil.copyfile(os.path.join(BIN, "Zandrovel.exe"), target)
         return target
 
+    def place_signed_update(self, program_dir, secret):
+        """A downloaded update beside the program with its signature, marked so that a copy of it can be told
+        apart from the program; returns its path and its bytes."""
+        update = os.path.join(program_dir, "zvupdate.exe")
+        with open(os.path.join(BIN, "Zandrovel.exe"), "rb") as source:
+            data = source.read() + b"zandrovel update marker"
+        with open(update, "wb") as target:
+            target.write(data)
+        subprocess.run([os.environ["ZV_ZVSIGN"], "sign", secret, update], check=True)
+        return update, data
+
     def launch(self, exe, *args, cwd=None):
         process = self.wine.start_program(exe, *args, cwd=cwd)
         self.running.append(process)

@@ -102,7 +102,9 @@ def use_test_relay(wine, port):
         wine.reg_add(name, "REG_DWORD", value)
 
 
-class IrcTest(GameTestCase):
+class NgircdTestCase(GameTestCase):
+    """A test with its own ngIRCd on loopback, self.server."""
+
     def setUp(self):
         super().setUp()
         self.server = Ngircd()
@@ -111,6 +113,8 @@ class IrcTest(GameTestCase):
         super().tearDown()
         self.server.stop()
 
+
+class IrcTest(NgircdTestCase):
     def start_both(self):
         self.mod = self.mod_dir()
         use_test_relay(self.wine, self.server.port)

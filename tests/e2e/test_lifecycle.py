@@ -7,7 +7,7 @@ import time
 
 import harness
 from hlsim import STATUS, GameTestCase
-from test_irc import Ngircd, Peer, use_test_relay
+from test_irc import NgircdTestCase, Peer, use_test_relay
 
 # Four players, every one of them listed: a said report of seven lines, one a second.
 BLACKLIST = (b"banid 0.000 123456 // one\r\nbanid 0.000 234567 // two\r\n"
@@ -108,15 +108,7 @@ class LifecycleTest(GameTestCase):
             self.program.kill()
 
 
-class IrcBurstTest(GameTestCase):
-    def setUp(self):
-        super().setUp()
-        self.server = Ngircd()
-
-    def tearDown(self):
-        super().tearDown()
-        self.server.stop()
-
+class IrcBurstTest(NgircdTestCase):
     def test_a_burst_of_channel_lines_all_reach_the_console(self):
         bob = Peer(self.server.port, "Bob")
         bob.send("JOIN #Brannowick")

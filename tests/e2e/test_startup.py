@@ -150,14 +150,8 @@ class StartupTest(harness.WineTestCase):
         self.assertEqual(self.message_box(), QUESTION)
         self.answer("No")
 
-        # A downloaded update lies beside the program with its signature; marked so that the copy can be
-        # told apart.
-        update = os.path.join(program_dir, "zvupdate.exe")
-        with open(os.path.join(BIN_DIR, "Zandrovel.exe"), "rb") as source:
-            update_bytes = source.read() + b"zandrovel update marker"
-        with open(update, "wb") as target:
-            target.write(update_bytes)
-        subprocess.run([os.environ["ZV_ZVSIGN"], "sign", secret, update], check=True)
+        # A downloaded update lies beside the program with its signature.
+        update, update_bytes = self.place_signed_update(program_dir, secret)
 
         # Closing the old version (as the update check closes it, not by a second start, which would
         # remove the update file first) starts the update, which replaces the program and restarts it
@@ -176,8 +170,6 @@ class StartupTest(harness.WineTestCase):
         code, _ = self.wine.winctl("gone", "--class", "TfrmZV", "--timeout", "10000")
         self.assertEqual(code, 0, "the restarted program closes on request")
 
-
-BIN_DIR = harness.BIN
 
 if __name__ == "__main__":
     harness.main()

@@ -62,12 +62,7 @@ class UnicodePathTest(GameTestCase):
         self.answer("No")
         self.assertTrue(os.path.exists(os.path.join(mod, "zv.cfg")))
 
-        update = os.path.join(program_dir, "zvupdate.exe")
-        with open(os.path.join(harness.BIN, "Zandrovel.exe"), "rb") as source:
-            update_bytes = source.read() + b"zandrovel update marker"
-        with open(update, "wb") as target:
-            target.write(update_bytes)
-        subprocess.run([os.environ["ZV_ZVSIGN"], "sign", secret, update], check=True)
+        update, update_bytes = self.place_signed_update(program_dir, secret)
 
         # Closing the old version starts the signed update beside it; the update copies itself over
         # Zandrovel.exe and starts that with the same arguments; the new program removes the update.
