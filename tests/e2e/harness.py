@@ -243,6 +243,16 @@ class WineTestCase(unittest.TestCase):
         shutil.copyfile(os.path.join(BIN, "Zandrovel.exe"), target)
         return target
 
+    def trust_test_signing_key(self):
+        """Only a signed update is started: a key made for this test stands in for the release key.
+        Returns the path of its secret half."""
+        secret = os.path.join(self.dir, "test.key")
+        public = subprocess.run([os.environ["ZV_ZVSIGN"], "keygen", secret], check=True,
+                                capture_output=True).stdout.decode().strip()
+        self.addCleanup(self.wine.env.pop, "ZANDROVEL_UPDATE_PUBLIC_KEY", None)
+        self.wine.env["ZANDROVEL_UPDATE_PUBLIC_KEY"] = public
+        return secret
+
     def place_signed_update(self, program_dir, secret):
         """A downloaded update beside the program with its signature, marked so that a copy of it can be told
         apart from the program; returns its path and its bytes."""

@@ -140,12 +140,7 @@ class StartupTest(harness.WineTestCase):
         os.makedirs(program_dir)
         exe = self.install(program_dir)
         mod = self.mod_dir(os.path.join("Half Life", "cstrike"))
-        # Only a signed update is started: a test key stands in for the release key.
-        secret = os.path.join(self.dir, "test.key")
-        public = subprocess.run([os.environ["ZV_ZVSIGN"], "keygen", secret], check=True,
-                                capture_output=True).stdout.decode().strip()
-        self.addCleanup(self.wine.env.pop, "ZANDROVEL_UPDATE_PUBLIC_KEY", None)
-        self.wine.env["ZANDROVEL_UPDATE_PUBLIC_KEY"] = public
+        secret = self.trust_test_signing_key()
         first = self.launch(exe, "-dir", win_path(mod), cwd=self.dir)
         self.assertEqual(self.message_box(), QUESTION)
         self.answer("No")

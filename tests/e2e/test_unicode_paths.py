@@ -51,11 +51,7 @@ class UnicodePathTest(GameTestCase):
         os.makedirs(program_dir)
         exe = self.install(program_dir)
         mod = self.mod_dir(os.path.join(GAMES, "cstrike"))
-        secret = os.path.join(self.dir, "test.key")
-        public = subprocess.run([os.environ["ZV_ZVSIGN"], "keygen", secret], check=True,
-                                capture_output=True).stdout.decode().strip()
-        self.addCleanup(self.wine.env.pop, "ZANDROVEL_UPDATE_PUBLIC_KEY", None)
-        self.wine.env["ZANDROVEL_UPDATE_PUBLIC_KEY"] = public
+        secret = self.trust_test_signing_key()
         # Both the program's own path and the "-dir" argument carry the Cyrillic letters.
         first = self.launch(exe, "-dir", win_path(mod), cwd=self.dir)
         self.assertEqual(self.message_box(), QUESTION)

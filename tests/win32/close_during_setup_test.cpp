@@ -8,12 +8,13 @@
 
 #include "check.h"
 #include "platform/win32/win32_host.h"
+#include "quiet_events.h"
 
 namespace {
 
 // Records the order of the window's events; the set-up lets a sender in, as a set-up that waits for
 // another program (the notification area, say) does.
-class RecordingEvents : public platform::MainWindowEvents {
+class RecordingEvents : public win32_tests::QuietEvents {
  public:
   std::string order;
 
@@ -41,12 +42,6 @@ class RecordingEvents : public platform::MainWindowEvents {
   }
   void OnEndSession() override { order += "end-session "; }
   void FormDestroy() override { order += "destroy "; }
-  void OnTimer(platform::TimerId) override {}
-  void OnMenuCommand(int) override {}
-  void OnMenuOpen(int) override {}
-  void OnTrayMessage(std::uint32_t) override {}
-  void OnMinimize() override {}
-  void OnHide() override {}
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "platform/win32/win32_host.h"
+#include "quiet_events.h"
 
 void CheckFiles();                                                                   // files_test.cpp
 void CheckLogPane(HWND window);                                                      // log_pane_test.cpp
@@ -14,32 +15,13 @@ void CheckMessageBoxOwners(platform::win32::Win32Host& host, HWND mainWindow);  
 void CheckRights(platform::win32::Win32Host& host, HWND mainWindow);               // rights_test.cpp
 int LimitedChild(const char* window);                                              // rights_test.cpp
 
-namespace {
-
-// The main window's events are of no concern here.
-class QuietEvents : public platform::MainWindowEvents {
- public:
-  void FormCreate() override {}
-  bool OnCloseRequest() override { return true; }
-  void OnEndSession() override {}
-  void FormDestroy() override {}
-  void OnTimer(platform::TimerId) override {}
-  void OnMenuCommand(int) override {}
-  void OnMenuOpen(int) override {}
-  void OnTrayMessage(std::uint32_t) override {}
-  void OnMinimize() override {}
-  void OnHide() override {}
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--limited-child") == 0) return LimitedChild(argv[2]);
   CheckFiles();
 
   platform::win32::Win32Host host(GetModuleHandleA(nullptr));
   host.SetAppTitle("Zandrovel");
-  QuietEvents events;
+  win32_tests::QuietEvents events;  // the main window's events are of no concern here
   CHECK(host.CreateMainWindow(events));
   HWND window = FindWindowA("TfrmZV", nullptr);
   CHECK(window != nullptr);
