@@ -2,8 +2,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "irc/ident_server.h"
 #include "irc/irc_relay.h"
@@ -245,6 +249,35 @@ TEST(IdentServerTest, AnswersQueriesAndClosesSilentConnectionsAfterTheTimeOut) {
   ident.Stop();
   EXPECT_FALSE(ident.Active());
   EXPECT_EQ(Ask(port, "6667 , 1234\r\n").rfind("no connection", 0), 0u);
+}
+
+// A thread that cannot be started (the system has none left) costs one query, not the server. Runs in a
+// child process, which becomes an ordinary user (root is exempt from the thread limit) and lowers its
+// thread limit below what it already runs. The child's exit code says which step failed.
+int IdentWithoutThreads() {
+  if (setgid(65534) != 0 || setuid(65534) != 0) return 2;  // nobody
+  IdentServer ident;
+  std::string error;
+  if (!ident.Start(0, true, error)) return 3;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NPROC, &limit) != 0) return 4;
+  const rlimit none{1, limit.rlim_max};
+  if (setrlimit(RLIMIT_NPROC, &none) != 0) return 4;
+  // No thread for the connection: it is closed unanswered and the server goes on.
+  const std::string starved = Ask(ident.Port(), "6667 , 1234\r\n");
+  const bool running = ident.Active();
+  if (setrlimit(RLIMIT_NPROC, &limit) != 0) return 4;
+  if (!starved.empty()) return 5;
+  if (!running) return 6;
+  if (Ask(ident.Port(), "6667 , 1234\r\n") != "6667, 1234 : USERID : UNIX : ZV\r\n") return 7;
+  ident.Stop();
+  return 0;
+}
+
+TEST(IdentServerTest, AFailedThreadStartLeavesTheQueryUnansweredAndTheServerRunning) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the child as an ordinary user";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(IdentWithoutThreads()), ::testing::ExitedWithCode(0), "");
 }
 
 // Threads of this process.
