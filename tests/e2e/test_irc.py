@@ -157,6 +157,55 @@ class IrcTest(NgircdTestCase):
         self.assertEqual(self.wine.reg_query()["IRCHost"], ("REG_SZ", "localhost"))
         bob.close()
 
+    def ident_query(self, query):
+        """What the Ident port answers to the query line; None when nothing listens."""
+        try:
+            with socket.create_connection(("127.0.0.1", 113), 5) as ident:
+                ident.sendall(query)
+                answer = b""
+                while chunk := ident.recv(256):
+                    answer += chunk
+                return answer
+        except OSError:
+            return None
+
+    def test_ident_server_answers_while_the_relay_runs(self):
+        bob = Peer(self.server.port, "Bob")
+        bob.send("JOIN #Brannowick")
+        self.assertIsNotNone(bob.wait(" 366 "))
+        self.mod = self.mod_dir()
+        use_test_relay(self.wine, self.server.port)
+        self.wine.reg_add("IRCIdent", "REG_DWORD", "1")
+        self.start_zandrovel()
+        self.assertIsNotNone(bob.wait(":ZvPlayer!", 60), "the relay did not join")
+        self.assertIn("IRC Ident server activated.", self.log_pane())
+        self.assertEqual(self.ident_query(b"6667 , 1234\r\n"), b"6667, 1234 : USERID : UNIX : ZV\r\n")
+        self.assertEqual(self.ident_query(b"6667 , x\r\n"), b"6667 , x : ERROR : INVALID-PORT\r\n")
+        # The exit stops the Ident server: the port is free again.
+        self.stop_both()
+        self.assertIsNone(self.ident_query(b"6667 , 1234\r\n"))
+        bob.close()
+
+    def test_a_taken_ident_port_is_reported_and_the_relay_still_joins(self):
+        holder = socket.socket()
+        self.addCleanup(holder.close)
+        # Another program listens on the Ident port (allowed to bind past an earlier test's closed connections).
+        holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        holder.bind(("0.0.0.0", 113))
+        holder.listen(1)
+        bob = Peer(self.server.port, "Bob")
+        bob.send("JOIN #Brannowick")
+        self.assertIsNotNone(bob.wait(" 366 "))
+        self.mod = self.mod_dir()
+        use_test_relay(self.wine, self.server.port)
+        self.wine.reg_add("IRCIdent", "REG_DWORD", "1")
+        self.start_zandrovel()
+        self.assertIsNotNone(bob.wait(":ZvPlayer!", 60), "the relay did not join")
+        self.assertIn('ERROR while activating Ident server ! ("Address already in use.")', self.log_pane())
+        self.assertNotIn("IRC Ident server activated.", self.log_pane())
+        self.stop_both()
+        bob.close()
+
     def test_incomplete_settings_are_refused_by_the_dialog(self):
         self.start_both()
         self.menu_command("mnuEnterIRCData")
