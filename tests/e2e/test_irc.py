@@ -113,18 +113,30 @@ class NgircdTestCase(GameTestCase):
         super().tearDown()
         self.server.stop()
 
+    def peer_in_channel(self, nick="Bob"):
+        """The test's own user, in #Brannowick before the relay comes."""
+        peer = Peer(self.server.port, nick)
+        self.addCleanup(peer.close)
+        peer.send("JOIN #Brannowick")
+        self.assertIsNotNone(peer.wait(" 366 "))
+        return peer
+
+    def start_relay(self, ident=False):
+        """Zandrovel in a new mod directory with the relay set to this server."""
+        self.mod = self.mod_dir()
+        use_test_relay(self.wine, self.server.port)
+        if ident:
+            self.wine.reg_add("IRCIdent", "REG_DWORD", "1")
+        self.start_zandrovel()
+
 
 class IrcTest(NgircdTestCase):
     def start_both(self):
-        self.mod = self.mod_dir()
-        use_test_relay(self.wine, self.server.port)
-        self.start_zandrovel()
+        self.start_relay()
         self.start_game()
 
     def test_channel_and_game_talk_both_ways_and_the_dialog_takes_new_settings(self):
-        bob = Peer(self.server.port, "Bob")
-        bob.send("JOIN #Brannowick")
-        self.assertIsNotNone(bob.wait(" 366 "))
+        bob = self.peer_in_channel()
         self.start_both()
         # Connected at the first tick (10 s), joined and greeted at the next one.
         self.assertIsNotNone(bob.wait(":ZvPlayer!", 60), "the relay did not join")
@@ -155,7 +167,6 @@ class IrcTest(NgircdTestCase):
         self.stop_both()
         self.assertIsNotNone(bob.wait("QUIT", 20), "the exit sequence quits the channel")
         self.assertEqual(self.wine.reg_query()["IRCHost"], ("REG_SZ", "localhost"))
-        bob.close()
 
     def ident_query(self, query):
         """What the Ident port answers to the query line; None when nothing listens."""
@@ -170,13 +181,8 @@ class IrcTest(NgircdTestCase):
             return None
 
     def test_ident_server_answers_while_the_relay_runs(self):
-        bob = Peer(self.server.port, "Bob")
-        bob.send("JOIN #Brannowick")
-        self.assertIsNotNone(bob.wait(" 366 "))
-        self.mod = self.mod_dir()
-        use_test_relay(self.wine, self.server.port)
-        self.wine.reg_add("IRCIdent", "REG_DWORD", "1")
-        self.start_zandrovel()
+        bob = self.peer_in_channel()
+        self.start_relay(ident=True)
         self.assertIsNotNone(bob.wait(":ZvPlayer!", 60), "the relay did not join")
         self.assertIn("IRC Ident server activated.", self.log_pane())
         self.assertEqual(self.ident_query(b"6667 , 1234\r\n"), b"6667, 1234 : USERID : UNIX : ZV\r\n")
@@ -184,7 +190,6 @@ class IrcTest(NgircdTestCase):
         # The exit stops the Ident server: the port is free again.
         self.stop_both()
         self.assertIsNone(self.ident_query(b"6667 , 1234\r\n"))
-        bob.close()
 
     def test_a_taken_ident_port_is_reported_and_the_relay_still_joins(self):
         holder = socket.socket()
@@ -193,18 +198,12 @@ class IrcTest(NgircdTestCase):
         holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         holder.bind(("0.0.0.0", 113))
         holder.listen(1)
-        bob = Peer(self.server.port, "Bob")
-        bob.send("JOIN #Brannowick")
-        self.assertIsNotNone(bob.wait(" 366 "))
-        self.mod = self.mod_dir()
-        use_test_relay(self.wine, self.server.port)
-        self.wine.reg_add("IRCIdent", "REG_DWORD", "1")
-        self.start_zandrovel()
+        bob = self.peer_in_channel()
+        self.start_relay(ident=True)
         self.assertIsNotNone(bob.wait(":ZvPlayer!", 60), "the relay did not join")
         self.assertIn('ERROR while activating Ident server ! ("Address already in use.")', self.log_pane())
         self.assertNotIn("IRC Ident server activated.", self.log_pane())
         self.stop_both()
-        bob.close()
 
     def test_incomplete_settings_are_refused_by_the_dialog(self):
         self.start_both()

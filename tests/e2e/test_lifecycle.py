@@ -7,7 +7,7 @@ import time
 
 import harness
 from hlsim import STATUS, GameTestCase
-from test_irc import NgircdTestCase, Peer, use_test_relay
+from test_irc import NgircdTestCase
 
 # Four players, every one of them listed: a said report of seven lines, one a second.
 BLACKLIST = (b"banid 0.000 123456 // one\r\nbanid 0.000 234567 // two\r\n"
@@ -110,12 +110,8 @@ class LifecycleTest(GameTestCase):
 
 class IrcBurstTest(NgircdTestCase):
     def test_a_burst_of_channel_lines_all_reach_the_console(self):
-        bob = Peer(self.server.port, "Bob")
-        bob.send("JOIN #Brannowick")
-        self.assertIsNotNone(bob.wait(" 366 "))
-        self.mod = self.mod_dir()
-        use_test_relay(self.wine, self.server.port)
-        self.start_zandrovel()
+        bob = self.peer_in_channel()
+        self.start_relay()
         self.start_game()
         self.assertIsNotNone(bob.wait(":ZvPlayer!", 60), "the relay did not join")
         self.game.type("zvtime")  # binds the trigger key that brings the channel's lines in
@@ -126,7 +122,6 @@ class IrcBurstTest(NgircdTestCase):
         expected = ["[ZV] [IRC] Bob: burst %d" % n for n in range(1, 11)]
         self.assertTrue(self.game._wait(lambda: all(line in self.game.transcript() for line in expected), 30),
                         [line for line in self.game.transcript() if "burst" in line])
-        bob.close()
         self.stop_both()
 
 
