@@ -145,14 +145,11 @@ class OnlineTest(GameTestCase):
         """The program itself with a marker appended serves as the new version, signed with a test key."""
         with open(os.path.join(harness.BIN, "Zandrovel.exe"), "rb") as source:
             program = source.read() + b"\0new version marker"
-        secret = os.path.join(self.services.folder, "test.key")
-        public = subprocess.run([ZVSIGN, "keygen", secret], check=True, capture_output=True).stdout.decode().strip()
+        secret = self.trust_test_signing_key()
         self.services.serve("zvupdate.exe", program)
         subprocess.run([ZVSIGN, "sign", secret, os.path.join(self.services.folder, "zvupdate.exe")], check=True)
-        os.remove(secret)
         if tamper:
             self.services.serve("zvupdate.exe", program[:-1] + b"X")
-        self.wine.env["ZANDROVEL_UPDATE_PUBLIC_KEY"] = public
         self.services.serve("zandrovel.txt", b"1.3.041\r\n-\r\nThe online services are here.\r\n")
         return program
 
