@@ -62,6 +62,23 @@ class LifecycleTest : public testing_support::ProgramTest {
     form.OnTimer(platform::TimerId::CondumpCheck);
   }
 
+  // The player's command menu and autoexec file, adapted as a run with -cmdmenu adapts them.
+  void AdaptPlayersFiles() {
+    core::G().OptCmdMenu = true;
+    dir.Write("commandmenu.txt", kPlayersMenu);
+    dir.Write("autoexec.cfg", kPlayersAutoexec);
+    game::WriteGameScript(12);
+    game::AdaptCommandMenu();
+  }
+
+  void ExpectPlayersFilesBack() {
+    EXPECT_EQ(dir.Read("autoexec.cfg"), kPlayersAutoexec);
+    EXPECT_EQ(dir.Read("commandmenu.txt"), kPlayersMenu);
+  }
+
+  static constexpr const char* kPlayersMenu = "menu\r\n";
+  static constexpr const char* kPlayersAutoexec = "bind w +forward\r\n";
+
   void ExpectClosedOnceAndNothingAfter() {
     ASSERT_TRUE(closeSent_) << "no wait was reached";
     EXPECT_TRUE(form.ExitRun());
@@ -166,11 +183,7 @@ TEST_F(LifecycleTest, SecondCloseDuringTheExitIsIgnored) {
 }
 
 TEST_F(LifecycleTest, ExitRunsItsStepsInOrder) {
-  core::G().OptCmdMenu = true;
-  dir.Write("commandmenu.txt", "menu\r\n");
-  dir.Write("autoexec.cfg", "bind w +forward\r\n");
-  game::WriteGameScript(12);
-  game::AdaptCommandMenu();
+  AdaptPlayersFiles();
   dir.Write("out.cfg", "x");
   dir.Write("condump.tmp", "x");
   core::S().AutoVote = true;
@@ -188,24 +201,18 @@ TEST_F(LifecycleTest, ExitRunsItsStepsInOrder) {
   for (std::size_t i = 1; i < at("OpenUserKey"); ++i) EXPECT_EQ(calls[i], "TimerOff");
   EXPECT_EQ(host.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
   for (const char* gone : {"out.cfg", "zv.cfg", "condump.tmp"}) EXPECT_FALSE(dir.Has(gone)) << gone;
-  EXPECT_EQ(dir.Read("autoexec.cfg"), "bind w +forward\r\n");
-  EXPECT_EQ(dir.Read("commandmenu.txt"), "menu\r\n");
+  ExpectPlayersFilesBack();
   EXPECT_TRUE(form.ExitRun());
   EXPECT_TRUE(host.mainWindowDestroyed);
 }
 
 TEST_F(LifecycleTest, EndOfTheSessionRestoresWithoutAskingOrConverting) {
-  core::G().OptCmdMenu = true;
   core::S().AutoConvert = true;
-  dir.Write("commandmenu.txt", "menu\r\n");
-  dir.Write("autoexec.cfg", "bind w +forward\r\n");
-  game::WriteGameScript(12);
-  game::AdaptCommandMenu();
+  AdaptPlayersFiles();
   core::S().AutoVote = true;
   form.OnEndSession();
   EXPECT_TRUE(host.messages.empty()) << "nothing may wait for the user";
-  EXPECT_EQ(dir.Read("autoexec.cfg"), "bind w +forward\r\n");
-  EXPECT_EQ(dir.Read("commandmenu.txt"), "menu\r\n");
+  ExpectPlayersFilesBack();
   EXPECT_FALSE(dir.Has("zv.cfg"));
   EXPECT_EQ(host.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
   EXPECT_EQ(std::count_if(host.log.begin(), host.log.end(),
@@ -217,17 +224,12 @@ TEST_F(LifecycleTest, EndOfTheSessionRestoresWithoutAskingOrConverting) {
 }
 
 TEST_F(LifecycleTest, FatalStopFromTheFKeyMenuPutsTheGameFilesBack) {
-  core::G().OptCmdMenu = true;
-  dir.Write("commandmenu.txt", "menu\r\n");
-  dir.Write("autoexec.cfg", "bind w +forward\r\n");
-  game::WriteGameScript(12);
-  game::AdaptCommandMenu();
+  AdaptPlayersFiles();
   std::filesystem::remove(dir.path() / "zv.cfg");
   std::filesystem::create_directory(dir.path() / "zv.cfg");  // cannot be deleted nor created
   EXPECT_EQ(StopCode([&] { form.OnMenuCommand(core::bindF3 + 7); }), 0);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(dir.Read("commandmenu.txt"), "menu\r\n");
-  EXPECT_EQ(dir.Read("autoexec.cfg"), "bind w +forward\r\n");
+  ExpectPlayersFilesBack();
 }
 
 class IrcHandOverTest : public LifecycleTest {
