@@ -148,9 +148,9 @@ class Wine:
             result.stdout, result.stderr = out.read(), err.read()
             return result
 
-    def start_program(self, exe, *args, cwd=None):
+    def start_program(self, exe, *args, cwd=None, stderr=subprocess.DEVNULL):
         return subprocess.Popen(["wine", exe, *args], env=self.env, cwd=cwd,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                stdout=subprocess.DEVNULL, stderr=stderr)
 
     def winctl(self, *args):
         result = self.winctl_result(*args)
@@ -265,9 +265,30 @@ class WineTestCase(unittest.TestCase):
         return update, data
 
     def launch(self, exe, *args, cwd=None):
-        process = self.wine.start_program(exe, *args, cwd=cwd)
+        # What the program prints (a runtime's abort message, say) is kept for the message of a failed test.
+        with open(os.path.join(self.dir, "stderr-%d.txt" % len(self.running)), "wb") as stderr:
+            process = self.wine.start_program(exe, *args, cwd=cwd, stderr=stderr)
+        process.stderr_path = stderr.name
         self.running.append(process)
         return process
+
+    def program_state(self, process):
+        """How the program stands, for the message of a failed test: running, or its exit code and output,
+        and the windows there are."""
+        code = process.poll()
+        state = ("is still running" if code is None
+                 else "has ended with exit code %d (0x%08X)" % (code, code & 0xFFFFFFFF))
+        try:
+            with open(process.stderr_path, "rb") as output:
+                printed = output.read()[-2000:].decode("latin-1")
+        except (AttributeError, OSError):
+            printed = ""
+        return "the program %s; it printed %r; windows:\n%s" % (state, printed, self.wine.windows())
+
+    def close_main_window(self, process):
+        """The user closes the main window (as from the taskbar); it must be there to be closed."""
+        code, _ = self.wine.winctl("close", "--class", "TfrmZV")
+        self.assertEqual(code, 0, self.program_state(process))
 
     def message_box(self, timeout=60000):
         code, text = self.wine.winctl("text", "--class", "#32770", "--title", "Zandrovel", "--timeout", str(timeout))

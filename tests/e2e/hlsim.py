@@ -174,5 +174,5 @@ class GameTestCase(harness.WineTestCase):
         """The game quits and Zandrovel is closed; Zandrovel must end with exit code 0."""
         if self.game:
             self.game.quit()
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.close_main_window(self.program)
         self.assertEqual(self.wait_exit(self.program), 0)

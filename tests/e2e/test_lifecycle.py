@@ -83,7 +83,7 @@ class LifecycleTest(GameTestCase):
         menu = self.read("commandmenu.txt")
         self.assertEqual(menu.count(b"Added by Zandrovel"), 1, menu)
         self.assertEqual(self.read("autoexec.cfg").count(b"exec zv.cfg"), 1)
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.close_main_window(self.program)
         self.assertEqual(self.wait_exit(self.program), 0)
         self.assertEqual(self.read("commandmenu.txt"), PLAYER_MENU)
         self.assertEqual(self.read("autoexec.cfg"), PLAYER_AUTOEXEC)
