@@ -81,6 +81,7 @@ def win_path(path):
 class Wine:
     def __init__(self):
         self.xvfb = None
+        self.desktop_holder = None
         self.env = dict(os.environ)
         self.env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                         WINEARCH="win64")
@@ -118,6 +119,12 @@ class Wine:
         self.install_fonts()
         # Bring up the wineserver and the desktop before the first timed step of a test.
         self.call(["wine", os.path.join(BIN, "winctl.exe"), "list"], timeout=300)
+        self.hold_desktop()
+
+    def hold_desktop(self):
+        """Keeps the desktop up for the whole session, as the shell does on Windows; without it Wine may close
+        the desktop under a running program (winctl.cpp, HoldDesktop, says how)."""
+        self.desktop_holder = self.start_program(os.path.join(BIN, "winctl.exe"), "hold-desktop")
 
     def install_fonts(self):
         """Debian's Wine does not put its own fonts into a new prefix, and without Marlett a window's caption
@@ -129,7 +136,7 @@ class Wine:
                 shutil.copyfile(os.path.join(WINE_FONTS, name), os.path.join(fonts, name))
 
     def stop(self):
-        self.end_all_programs()
+        self.end_all_programs(hold_desktop=False)
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait(10)
@@ -166,10 +173,16 @@ class Wine:
         """Every top-level window, a line each, for the message of a failed test."""
         return self.call(["wine", os.path.join(BIN, "winctl.exe"), "list"]).stdout.decode("latin-1")
 
-    def end_all_programs(self):
-        """Ends every Windows process of the session (and the desktop, which the next call brings back)."""
+    def end_all_programs(self, hold_desktop=True):
+        """Ends every Windows process of the session; the desktop comes back, held again, unless the session
+        ends."""
         subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
+        if self.desktop_holder:
+            self.desktop_holder.wait(10)
+            self.desktop_holder = None
+        if hold_desktop:
+            self.hold_desktop()
 
     def reg_query(self):
         """The values of the program's key as {name: (type, data)}; None when the key does not exist."""

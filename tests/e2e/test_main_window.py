@@ -40,6 +40,15 @@ class MainWindowTest(GameTestCase):
         self.assertIn(attention, log)
         self.assertEqual(log.index(attention), log.index("You're now ready to join a server.") + 1)
 
+    def test_the_window_stays_in_reach_when_a_thread_of_the_desktop_ends(self):
+        # Without the session's desktop holder, Wine closes the desktop under a program with one thread once
+        # a thread of the desktop's process ends, and programs started later no longer find its windows.
+        self.start()
+        self.assertEqual(self.wine.winctl("desktop-thread", "--ms", "1000")[0], 0)
+        time.sleep(3)  # the thread's end, and the second after which Wine would close the desktop
+        self.close_main_window(self.program)
+        self.assertEqual(self.wait_exit(self.program), 0)
+
     def test_double_clicks_on_the_icon_show_and_hide_the_window(self):
         self.start()
         self.assertFalse(self.visible())
