@@ -287,21 +287,25 @@ class WineTestCase(unittest.TestCase):
 
     def program_state(self, process):
         """How the program stands, for the message of a failed test: running, or its exit code and output,
-        and the windows there are."""
+        and the windows there are. Without a process (one an update restarted), the windows alone."""
+        if process is None:
+            return "windows:\n" + self.wine.windows()
         code = process.poll()
         state = ("is still running" if code is None
                  else "has ended with exit code %d (0x%08X)" % (code, code & 0xFFFFFFFF))
         try:
             with open(process.stderr_path, "rb") as output:
                 printed = output.read()[-2000:].decode("latin-1")
-        except (AttributeError, OSError):
+        except OSError:
             printed = ""
         return "the program %s; it printed %r; windows:\n%s" % (state, printed, self.wine.windows())
 
-    def close_main_window(self, process):
-        """The user closes the main window (as from the taskbar); it must be there to be closed."""
+    def close_main_window(self, process=None):
+        """The user closes the main window (as from the taskbar); it must be there to be closed. The state of
+        the process, when the test has it, is asked for only when the window is missing."""
         code, _ = self.wine.winctl("close", "--class", "TfrmZV")
-        self.assertEqual(code, 0, self.program_state(process))
+        if code != 0:
+            self.fail(self.program_state(process))
 
     def message_box(self, timeout=60000):
         code, text = self.wine.winctl("text", "--class", "#32770", "--title", "Zandrovel", "--timeout", str(timeout))

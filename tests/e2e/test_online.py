@@ -176,7 +176,7 @@ class OnlineTest(GameTestCase):
         self.assertFalse(os.path.exists(self.path("zvupdate.exe.sig")))
         self.answer("No")
         self.assertTrue(self.main_window_exists(10000))
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.close_main_window()
         self.assertTrue(harness.wait_until(lambda: not self.main_window_exists(), 20, interval=0.3))
         self.assertIn("GET /zvupdate.exe.sig HTTP/1.0", self.services.requests())
 

@@ -192,7 +192,7 @@ class ReleaseUpdateTest(GameTestCase):
         log = self.log_pane()
         self.assertEqual(log[log.index("Checking for update ...") + 1], "Done.")
         self.assertNotEqual(self.wine.winctl("find", "--class", "#32770", "--title", "Update Zandrovel ?")[0], 0)
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.close_main_window()
         self.assertTrue(harness.wait_until(lambda: not self.main_window_exists(), 20, interval=0.3))
 
     def test_a_program_changed_after_signing_is_refused(self):

@@ -151,7 +151,7 @@ class StartupTest(harness.WineTestCase):
         # Closing the old version (as the update check closes it, not by a second start, which would
         # remove the update file first) starts the update, which replaces the program and restarts it
         # with the same arguments (a mod directory with a blank in it); the new program removes the update.
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.close_main_window(first)
         self.assertEqual(self.wait_exit(first), 0)
         self.assertEqual(self.message_box(timeout=40000), QUESTION)
         harness.wait_until(lambda: not os.path.exists(update), 30, interval=0.2)

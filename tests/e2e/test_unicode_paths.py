@@ -62,7 +62,7 @@ class UnicodePathTest(GameTestCase):
 
         # Closing the old version starts the signed update beside it; the update copies itself over
         # Zandrovel.exe and starts that with the same arguments; the new program removes the update.
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.close_main_window(first)
         self.assertEqual(self.wait_exit(first), 0)
         self.assertEqual(self.message_box(timeout=40000), QUESTION)
         self.assertTrue(harness.wait_until(lambda: not os.path.exists(update), 30, interval=0.2),
@@ -73,7 +73,7 @@ class UnicodePathTest(GameTestCase):
         self.answer("No")
         self.assertTrue(self.main_window_exists(10000))
         self.assertTrue(os.path.exists(os.path.join(mod, "zv.cfg")), "the restarted program found the mod directory")
-        self.assertEqual(self.wine.winctl("close", "--class", "TfrmZV")[0], 0)
+        self.close_main_window()
         code, _ = self.wine.winctl("gone", "--class", "TfrmZV", "--timeout", "10000")
         self.assertEqual(code, 0)
 
