@@ -67,7 +67,8 @@ class SteamTail {
   static constexpr std::uint32_t kTails = 10000;
   static constexpr std::uint64_t kFirstSteamId64 = 76561197960265728ULL;
 
-  // The value of the up to four digits that end the text; false when one of them is not a digit.
+  // Looks up the number made of the (up to four) digits that end the text; false when it ends in another
+  // character.
   static bool Has(const std::vector<bool>& tails, std::string_view text) {
     std::uint32_t tail = 0;
     std::uint32_t scale = 1;
