@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "checks/player_id.h"
 #include "support/program_fixture.h"
 
 namespace checks {
@@ -102,7 +103,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "banid 0  // x\r\nbanid 0\r\n",
                    {P("Nobody", "3", "")},
                    {"0 players in blacklist_banned.cfg."},
-                   ""}),
+                   ""},
+        // Today's client: each entry names one account in another spelling; the report keeps the table's.
+        SearchCase{"SteamIdsInEveryForm",
+                   "banid 0.0 76561197960266728 // 64-bit\r\n"
+                   "banid 0.0 STEAM_0:0:12346 // W off by one\r\n"
+                   "banid 0.0 [u:1:200]\r\n"
+                   "banid 0.0 steam_1:1:12345 // universe 1\r\n"
+                   "banid 0.0 123456 // a WONID\r\n",
+                   {P("Bob", "2", "STEAM_0:1:12345"), P("Ann", "3", "STEAM_0:0:100"), P("Eve", "4", "STEAM_0:0:500"),
+                    P("Old", "5", "123456"), P("Max", "6", "STEAM_0:1:12346")},
+                   {"#4 Eve (STEAM_0:0:500) 64-bit", "#3 Ann (STEAM_0:0:100)", "#2 Bob (STEAM_0:1:12345) universe 1",
+                    "#5 Old (123456) a WONID", "4 players in blacklist_banned.cfg."},
+                   "4"},
+        SearchCase{"PlaceholdersNameNobody",
+                   "banid 0.0 STEAM_ID_LAN // lan\r\nbanid 0.0 BOT\r\nbanid 0.0 hltv // proxy\r\n"
+                   "banid 0.0 STEAM_ID_PENDING\r\nbanid 0.0 [U:1:2]\r\n",
+                   {P("Lan", "2", "STEAM_ID_LAN"), P("Bot", "3", "BOT"), P("Proxy", "4", "HLTV"),
+                    P("New", "5", "STEAM_ID_PENDING"), P("Two", "6", "STEAM_0:0:1")},
+                   {"#6 Two (STEAM_0:0:1)", "1 player in blacklist_banned.cfg."},
+                   "6"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class CustomCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<SearchCase> {};
@@ -143,7 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  "123456 a\r\n123456 b\r\n",
                                  {kBob, P("", "", "123456")},
                                  {"#7 Bob (123456) a", "(123456) a", "2 players in custom.cfg."}},
-                      SearchCase{"FreshFileFindsNobody", kFreshCustom, {kBob}, {"0 players in custom.cfg."}}),
+                      SearchCase{"FreshFileFindsNobody", kFreshCustom, {kBob}, {"0 players in custom.cfg."}},
+                      SearchCase{"SteamIdsAndPlaceholders",
+                                 "STEAM_ID_LAN everybody on a LAN\r\n[U:1:24691] smurf of Bob\r\n"
+                                 "BOT a bot\r\n76561197960265729 // no comment\r\n",
+                                 {P("Bot", "2", "BOT"), P("Bob", "3", "STEAM_1:1:12345"), P("Lan", "4", "STEAM_ID_LAN"),
+                                  P("One", "5", "STEAM_0:1:0")},
+                                 {"#3 Bob (STEAM_1:1:12345) smurf of Bob", "1 player in custom.cfg."}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SearchTest, MissingListsGiveTheLoadErrorAndNoCountLine) {
@@ -177,6 +203,34 @@ TEST_F(SearchTest, DebugProgressLines) {
   EXPECT_EQ(host.log,
             (std::vector<std::string>{"Opening custom.cfg ...", "File opened successfully.", "#7 Bob (123456) x",
                                       "Search in custom.cfg successful.", "1 player in custom.cfg."}));
+}
+
+// The search reads each list id once and looks the players up by account; whatever shortcuts it takes, it
+// must list exactly the players that SameAccount pairs with some entry, at the ends of the account range
+// and for ids that differ from a player's only before their last four digits.
+TEST_F(SearchTest, ListsExactlyThePlayersThatSomeEntryNames) {
+  const std::uint64_t kFirst64 = 76561197960265728ULL;
+  const std::uint32_t accounts[] = {0, 1, 2, 9999, 10000, 20001, 123456789, 4294967294u, 4294967295u};
+  PlayerTable players = {P("Wonid", "1", "123456"), P("Bot", "2", "BOT")};
+  for (std::uint32_t w : {1u, 10000u, 123456789u, 4294967295u, 20001u + 2 * 10000u})
+    players.push_back(P("W" + std::to_string(w), std::to_string(w), "STEAM_0:" + std::to_string(w % 2) + ":" +
+                                                                        std::to_string(w / 2)));
+  std::vector<std::string> ids = {"123456", "0123456", "bot", "[U:1:]", "STEAM_0:2:5", "[U:1:4294967296]"};
+  for (std::uint32_t w : accounts) {
+    ids.push_back("STEAM_1:" + std::to_string(w % 2) + ":" + std::to_string(w / 2));
+    ids.push_back("[U:1:" + std::to_string(w) + "]");
+    ids.push_back(std::to_string(kFirst64 + w));
+    ids.push_back("steam_0:" + std::to_string(w % 2) + ":1" + std::to_string(w / 2));  // one more digit in front
+  }
+  for (std::size_t one = 0; one < ids.size(); ++one) {
+    dir.Write(BlacklistFileName, "banid 0.0 " + ids[one] + " // x\r\n");
+    PlayerTable table = players;
+    std::vector<std::string> report;
+    std::string vote;
+    SearchBlacklistFile(table, report, vote);
+    for (const PlayerEntry& player : table)
+      EXPECT_EQ(player.reported, SameAccount(player.uniqueid, ids[one])) << player.uniqueid << " / " << ids[one];
+  }
 }
 
 TEST_F(SearchTest, EachSearchStartsWithClearedReportedFlags) {
