@@ -13,6 +13,7 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "game/game_window.h"
 #include "game/out_file.h"
 #include "irc/irc_relay.h"
 #include "platform/files.h"
@@ -95,7 +96,7 @@ void PollOnce() {
 }  // namespace
 
 void tmrCondumpCheckTimer() {
-  if (core::TheHost().FindTopWindow(game::GameWindowClass) == 0) return;
+  if (!game::FindGameWindow()) return;
   // Off while working: Delay lets other events run, and this one must not be entered twice.
   core::Timer& tmrCondumpCheck = core::Timers().tmrCondumpCheck;
   tmrCondumpCheck.SetEnabled(false);

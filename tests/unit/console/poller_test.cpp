@@ -32,6 +32,25 @@ TEST_F(PollerTest, WithoutTheGameTheDumpWaits) {
   EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
 }
 
+TEST_F(PollerTest, SteamsOwnSdlWindowIsNoGame) {
+  host.topWindows.clear();
+  host.windowList = {{10, "SDL_app", "steam.exe"}};
+  host.foreground = 10;
+  Poll("zvin\r\n");
+  EXPECT_TRUE(dir.Has("condump000.txt"));
+  EXPECT_FALSE(dir.Has("out.cfg"));
+}
+
+TEST_F(PollerTest, TodaysClientIsServed) {
+  host.topWindows.clear();
+  host.windowList = {{10, "SDL_app", "steam.exe"}, {20, "SDL_app", "hl.exe"}};
+  host.foreground = 20;
+  Poll("zvin\r\n");
+  EXPECT_FALSE(dir.Has("condump000.txt"));
+  EXPECT_NE(Out().find("Checking Blacklist"), std::string::npos);
+  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
+}
+
 TEST_F(PollerTest, CheckRequestAnswersAndAsksForTheNextDump) {
   Poll("]zvin\r\nzvin\r\n");
   EXPECT_EQ(Out(),
