@@ -23,12 +23,12 @@ std::optional<ListEntry> ParseBanidLine(std::string_view line) {
   if (auto blank = rest.find(' '); blank != std::string_view::npos) rest.remove_prefix(blank + 1);
   ListEntry entry;
   if (auto slashes = rest.find("//"); slashes != std::string_view::npos) {
-    entry.wonid = core::TrimView(rest.substr(0, slashes));
+    entry.id = core::TrimView(rest.substr(0, slashes));
     entry.comment = core::TrimView(rest.substr(slashes + 2));
   } else {
-    entry.wonid = core::TrimView(rest);
+    entry.id = core::TrimView(rest);
   }
-  if (entry.wonid.empty()) return std::nullopt;
+  if (entry.id.empty()) return std::nullopt;
   return entry;
 }
 
@@ -37,7 +37,7 @@ std::optional<ListEntry> ParseCustomLine(std::string_view line) {
   const auto blank = text.find(' ');
   if (blank == std::string_view::npos) return std::nullopt;
   ListEntry entry{core::TrimView(text.substr(0, blank)), core::TrimView(text.substr(blank + 1))};
-  if (entry.wonid.empty() || entry.comment.empty()) return std::nullopt;
+  if (entry.id.empty() || entry.comment.empty()) return std::nullopt;
   return entry;
 }
 

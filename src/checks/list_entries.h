@@ -1,4 +1,5 @@
-// One line of a player list read as an entry: the WONID and the comment after it.
+// One line of a player list read as an entry: the player's id (a WONID or a Steam id) and the comment
+// after it.
 #pragma once
 
 #include <optional>
@@ -7,13 +8,13 @@
 namespace checks {
 
 struct ListEntry {
-  std::string_view wonid;    // never empty
+  std::string_view id;       // never empty
   std::string_view comment;  // may be empty in the banned list, never in custom.cfg
 };
 
-// "banid {duration} {wonid}" with an optional "// {comment}"; nullopt for every other line.
+// "banid {duration} {id}" with an optional "// {comment}"; nullopt for every other line.
 std::optional<ListEntry> ParseBanidLine(std::string_view line);
-// "{wonid} {comment}" before an optional "//"; nullopt when either part is missing.
+// "{id} {comment}" before an optional "//"; nullopt when either part is missing.
 std::optional<ListEntry> ParseCustomLine(std::string_view line);
 
 // What the counts count: every "banid " line, and every custom.cfg line with text before its "//".

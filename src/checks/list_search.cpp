@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "checks/list_entries.h"
+#include "checks/player_id.h"
 #include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
@@ -40,14 +41,41 @@ class MessagePump {
   std::size_t unread_ = 0;
 };
 
-// The players of the table by WONID, each list in table order.
-using PlayerIndex = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+// The players of the table by their ids, each id read once per search rather than once per list line:
+// Steam ids by account number, whatever their spelling, other ids by their exact text. Placeholders name
+// nobody and are left out.
+class PlayerIndex {
+ public:
+  explicit PlayerIndex(const PlayerTable& players) {
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      const std::string& id = players[i].uniqueid;
+      const PlayerId kind = ClassifyId(id);
+      if (kind.kind == IdKind::Steam) {
+        byAccount_[kind.account].push_back(i);
+      } else if (kind.kind != IdKind::Placeholder && !id.empty()) {
+        byText_[id].push_back(i);
+      }
+    }
+  }
 
-PlayerIndex IndexPlayers(const PlayerTable& players) {
-  PlayerIndex index;
-  for (std::size_t i = 0; i < players.size(); ++i) index[players[i].uniqueid].push_back(i);
-  return index;
-}
+  // The players a list entry's id names, in table order; nullptr for none.
+  const std::vector<std::size_t>* Find(std::string_view listId) const {
+    if (!byAccount_.empty()) {
+      const PlayerId entry = ClassifyId(listId);
+      if (entry.kind == IdKind::Steam) {
+        const auto found = byAccount_.find(entry.account);
+        return found != byAccount_.end() ? &found->second : nullptr;
+      }
+    }
+    if (byText_.empty()) return nullptr;
+    const auto found = byText_.find(listId);
+    return found != byText_.end() ? &found->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> byAccount_;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> byText_;
+};
 
 // One pass over the list. Returns the userid of the first player listed, or nullopt when the list could
 // not be read.
@@ -55,7 +83,7 @@ std::optional<std::string> Search(const std::string& file, Parser parse, PlayerT
                                   std::vector<std::string>& ReportLines) {
   ReportLines.emplace_back();
   for (PlayerEntry& player : players) player.reported = false;
-  const PlayerIndex index = IndexPlayers(players);
+  const PlayerIndex index(players);
   std::string firstHit;
   int hits = 0;
 
@@ -72,8 +100,8 @@ std::optional<std::string> Search(const std::string& file, Parser parse, PlayerT
   // A close stops the search at its next handling of window messages.
   while (!core::Closing() && reader.Next(line)) {
     if (const auto entry = parse(line)) {
-      if (const auto found = index.find(entry->wonid); found != index.end()) {
-        for (std::size_t i : found->second) {
+      if (const auto* found = index.Find(entry->id)) {
+        for (std::size_t i : *found) {
           PlayerEntry& player = players[i];
           if (player.reported) continue;
           player.reported = true;

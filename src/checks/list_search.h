@@ -1,4 +1,4 @@
-// The two local lists of players by WONID: blacklist_banned.cfg, a banned list in the game's "banid"
+// The two local lists of players by id: blacklist_banned.cfg, a banned list in the game's "banid"
 // format, and custom.cfg, the user's own list. The searches check the players of a table against a list
 // and add their findings to a report; the counts log how many entries each list holds.
 #pragma once
@@ -16,6 +16,9 @@ namespace checks {
 using online::BlacklistFileName;
 inline constexpr const char* CustomFileName = "custom.cfg";
 
+// A list entry names a player when its id names the same account (checks/player_id.h); one that names a
+// placeholder names nobody.
+
 // Both searches append to ReportLines an empty line, one line per listed player (each player at most once,
 // marked reported) and a count line, and log the player and count lines. The list is read once, streamed,
 // and window messages are handled now and then while it is read: players must not change meanwhile. When
@@ -31,7 +34,7 @@ void SearchCustomFile(PlayerTable& players, std::vector<std::string>& ReportLine
 void CountBlacklistEntries();
 void CountCustomEntries();
 
-// The report line of a listed player: "#userid name (wonid)", or "(wonid)" for a player without a name,
+// The report line of a listed player: "#userid name (id)", or "(id)" for a player without a name,
 // followed by a blank and the comment of the list entry when it has one.
 std::string ResultLine(const PlayerEntry& player, std::string_view comment);
 // "1 player" or "N players".

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "checks/list_search.h"
+#include "checks/player_id.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -32,11 +33,19 @@ void Report(std::vector<std::string>& ReportLines, const std::string& line) {
   ReportLines.push_back(line);
 }
 
+// The players the request asks about, in table order: a placeholder names nobody and is not sent.
+std::vector<const checks::PlayerEntry*> AskedPlayers(const checks::PlayerTable& players) {
+  std::vector<const checks::PlayerEntry*> asked;
+  for (const auto& player : players)
+    if (!IsPlaceholderId(player.uniqueid)) asked.push_back(&player);
+  return asked;
+}
+
 }  // namespace
 
 std::string MakeIdList(const checks::PlayerTable& players) {
   std::string IdList;
-  for (const auto& player : players) IdList += (IdList.empty() ? "" : ",") + player.uniqueid;
+  for (const auto* player : AskedPlayers(players)) IdList += (IdList.empty() ? "" : ",") + player->uniqueid;
   return IdList;
 }
 
@@ -63,12 +72,13 @@ std::vector<std::string> ListingDetails(const std::string& line) {
 int ReadOnlineAnswer(const std::string& body, const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
                      std::string& firstHit) {
   int hits = 0;
+  const auto asked = AskedPlayers(players);
   const auto lines = core::SplitTextLines(body);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const std::string& line = lines[k];
     if (core::StartsWith(line, "Note")) Report(ReportLines, "ERROR: Online Blacklist returns: " + line);
-    if (core::Contains(line, "//") && k < players.size()) {
-      const checks::PlayerEntry& player = players[k];
+    if (core::Contains(line, "//") && k < asked.size()) {
+      const checks::PlayerEntry& player = *asked[k];
       if (firstHit.empty()) firstHit = player.userid;
       Report(ReportLines, checks::ResultLine(player, ""));
       ++hits;
@@ -85,6 +95,14 @@ void SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::
   const bool debug = core::G().OptDebug;
   ReportLines.push_back("");
   std::string firstHit;
+  // A table of placeholders only leaves nothing to ask about.
+  if (MakeIdList(players).empty()) {
+    const std::string count = checks::CountLine(0, "online Blacklist");
+    core::LogLine(count);
+    ReportLines.push_back(count);
+    VoteTarget.clear();
+    return;
+  }
   if (debug) core::LogLine("Accessing online Blacklist ...");
   try {
     const std::string body = online::HTTP().Get(

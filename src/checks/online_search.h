@@ -13,11 +13,12 @@ namespace checks {
 // (the HTTP client encodes the query).
 std::string OnlineSearchPath(const checks::PlayerTable& players, const std::string& name, const std::string& pass);
 
-// The comma-separated WONIDs of the table, in table order.
+// The comma-separated ids (WONIDs, Steam ids) of the table, in table order; placeholders such as
+// STEAM_ID_LAN name nobody and are left out.
 std::string MakeIdList(const checks::PlayerTable& players);
 
-// Reads the answer: line k belongs to player k. Appends note, hit and detail lines to ReportLines (and logs
-// them), sets firstHit to the userid of the first listed player that has one, and returns the hit count.
+// Reads the answer: line k belongs to the player of the k-th id that MakeIdList sends. Appends note, hit
+// and detail lines to ReportLines (and logs them), sets firstHit to the userid of the first listed player that has one, and returns the hit count.
 // Listing lines beyond the last player have nobody to belong to and are ignored.
 int ReadOnlineAnswer(const std::string& body, const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
                      std::string& firstHit);
@@ -27,7 +28,8 @@ std::vector<std::string> ListingDetails(const std::string& line);
 
 // The whole search: an empty line, the findings and a count line, or an error line when the service cannot be
 // reached. Sets VoteTarget to the userid of the first listed player, also after a failure. Expects at least
-// one player and the credentials LiveName and LivePass to be set.
+// one player and the credentials LiveName and LivePass to be set. Without an id to send (placeholders only)
+// no request is made and the count line reads 0 players.
 void SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
                            std::string& VoteTarget);
 

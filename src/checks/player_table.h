@@ -9,7 +9,7 @@ namespace checks {
 struct PlayerEntry {
   std::string name;
   std::string userid;
-  std::string uniqueid;   // the WONID, the key every search compares
+  std::string uniqueid;   // the WONID or Steam id as the status table has it, the key every search compares
   bool reported = false;  // listed already by the running search
 };
 

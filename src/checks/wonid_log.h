@@ -1,5 +1,5 @@
 // WONIDs.txt: with the setting LogIDs on, every player of every status table read is recorded there once,
-// as WONID and name.
+// as id (WONID or Steam id) and name. Placeholders such as STEAM_ID_LAN name nobody and are not recorded.
 #pragma once
 
 #include <string>
@@ -8,8 +8,8 @@ namespace checks {
 
 inline constexpr const char* WonidLogName = "WONIDs.txt";
 
-// Appends "{uniqueid} {name}" unless a line of the log, trimmed, already begins with it; creates the log
-// with its heading when it is missing. A failure is logged.
+// Appends "{uniqueid} {name}" on a line of its own unless a line of the log, trimmed, already begins with
+// it; creates the log with its heading when it is missing. A failure is logged.
 void AppendWonidLog(const std::string& uniqueid, const std::string& name);
 
 }  // namespace checks

@@ -35,6 +35,9 @@ class LineCursor {
   bool more_ = true;
 };
 
+constexpr std::string_view kHostname = "hostname:  ";
+constexpr std::string_view kAddress = "tcp/ip  :  ";
+
 constexpr std::string_view kWords[] = {"zvtime", "zvhelp",  "zvnext",  "zvprev",    "zvplay",
                                        "zvstop", "zvpause", "zvvolup", "zvvoldown", "zvspray"};
 
@@ -57,16 +60,16 @@ DumpReading ReadDump(std::string_view dump, const std::string& killStamp,
   std::string_view raw;
   while (cursor.Next(raw)) {
     const std::string_view line = core::TrimView(raw);
-    // The tests run in their fixed order; cheap looks at the first character and at ':' and '#' skip the
-    // tests that cannot match, which is nearly every test for nearly every line of a long dump.
+    // The tests run in their fixed order; cheap looks at the first character and at '#' skip the tests
+    // that cannot match, which is nearly every test for nearly every line of a long dump.
     const char first = line.empty() ? '\0' : line.front();
-    const bool colon = line.find(':') != std::string_view::npos;
     if (first == 'r' && line.starts_with("rididodo")) {
       reading.CurrentCommand = line;
-    } else if (colon && Holds(line, "hostname:  ")) {
-      reading.ServerName = std::string(line.substr(std::min<std::size_t>(11, line.size())));
-    } else if (colon && Holds(line, "tcp/ip  :  ")) {
-      reading.ServerAddress = std::string(line.substr(std::min<std::size_t>(11, line.size())));
+    } else if (first == 'h' && line.starts_with(kHostname)) {
+      // Only the status reply's own line: a chat line that holds the words changes nothing.
+      reading.ServerName = std::string(line.substr(kHostname.size()));
+    } else if (first == 't' && line.starts_with(kAddress)) {
+      reading.ServerAddress = std::string(line.substr(kAddress.size()));
     } else if (line.find('#') != std::string_view::npos && Holds(line, StatusHeader)) {
       reading.CurrentCommand = "status";
       reading.StatusRead = true;

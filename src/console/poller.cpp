@@ -7,6 +7,7 @@
 #include "console/dispatcher.h"
 #include "console/dump_files.h"
 #include "console/dump_reader.h"
+#include "console/utility_commands.h"
 #include "core/lifecycle.h"
 #include "core/main_window.h"
 #include "core/options.h"
@@ -79,10 +80,7 @@ void PollOnce() {
   if (reading.StatusRead) d.Players = std::move(reading.Players);
   if (reading.CountFrags) SaveKillLines(reading.KillLines);
 
-  if (reading.CurrentCommand == "zvcondump") {
-    files::ClearAttributes("zvcondump.txt");
-    files::CopyOver(TakenDumpName, "zvcondump.txt");
-  }
+  if (reading.CurrentCommand == "zvcondump") ZvCondump(TakenDumpName);
   // A dump that is gone (the exit deletes it) needs no more deleting.
   while (files::Exists(TakenDumpName) && !files::Delete(TakenDumpName)) {
     if (core::Closing()) return;

@@ -34,6 +34,12 @@ void Press(WindowHandle window, std::uint8_t key, int times = 1) {
 
 void Answer(const std::string& text) { game::SendAnswer({"developer 1", "echo", game::Tagged(text), "developer 0"}); }
 
+// A failed copy is told in the log pane and in the game, never answered as if it had worked.
+void ReportError(const std::string& text) {
+  core::LogLine(text);
+  Answer(text);
+}
+
 // WinAMP's keys: B next, Z previous, X play, V stop, C pause, arrows for the volume.
 void DriveWinamp(WindowHandle winamp, const std::string& command) {
   if (command == "zvnext") {
@@ -111,8 +117,17 @@ void ZvSpray() {
   if (++g.SprayIndex >= static_cast<int>(g.SprayList.size())) g.SprayIndex = 0;
   const std::string& file = g.SprayList[static_cast<std::size_t>(g.SprayIndex)];
   platform::files::ClearAttributes("pldecal.wad");
-  platform::files::CopyOver(file, "pldecal.wad");
+  if (!platform::files::CopyOver(file, "pldecal.wad")) {
+    ReportError("ERROR while copying " + file + " to pldecal.wad !");
+    return;
+  }
   Answer("Spraylogo " + file + " will become active on mapchange/reconnect.");
+}
+
+void ZvCondump(const std::string& takenDump) {
+  platform::files::ClearAttributes("zvcondump.txt");
+  if (!platform::files::CopyOver(takenDump, "zvcondump.txt"))
+    ReportError("ERROR while copying condump000.txt to zvcondump.txt !");
 }
 
 }  // namespace console

@@ -1,4 +1,4 @@
-// The small console commands: media player remote control and the spraylogo switch.
+// The small console commands: media player remote control, the spraylogo switch and the kept dump.
 #pragma once
 
 #include <string>
@@ -12,7 +12,12 @@ bool IsMediaCommand(const std::string& command);
 // when the command has an answer.
 void MediaCommand(const std::string& command);
 
-// Copies the next spraylogo of the mod directory over pldecal.wad and tells the player.
+// Copies the next spraylogo of the mod directory over pldecal.wad and tells the player; a failed copy is
+// answered with an error line.
 void ZvSpray();
+
+// Copies the taken-over dump over zvcondump.txt. Only a failed copy is answered (with an error line); the
+// answer holds no condump, so no new dump follows it.
+void ZvCondump(const std::string& takenDump);
 
 }  // namespace console

@@ -69,6 +69,9 @@ class LineReader {
   // error (then Failed() is true).
   bool Next(std::string_view& line);
   bool Failed() const { return failed_; }
+  // True once the last line has been handed out and it had no line end: what is appended to the file
+  // would then continue that line.
+  bool LastLineUnended() const { return unended_; }
 
  private:
   bool Refill();
@@ -80,6 +83,7 @@ class LineReader {
   std::string long_;     // a line that runs over the end of the buffer
   bool skipLf_ = false;  // the last line ended in a CR at the end of the buffer
   bool failed_ = false;
+  bool unended_ = false;
 };
 
 }  // namespace platform::files

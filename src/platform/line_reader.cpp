@@ -27,6 +27,7 @@ bool LineReader::Next(std::string_view& line) {
     if (begin_ == end_ && !Refill()) {
       if (failed_ || !carried) return false;
       line = long_;  // the last line had no end
+      unended_ = true;
       return true;
     }
     const char* start = buffer_.data() + begin_;

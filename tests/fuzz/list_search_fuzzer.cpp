@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checks::PlayerTable players = {{"Bob", "7", "123456", false},
                                {"", "8", "654321", false},
                                {"Twin", "9", "123456", false},
-                               {"Zero", "10", "0", false}};
+                               {"Zero", "10", "0", false},
+                               {"Steam", "11", "STEAM_0:1:12345", false},
+                               {"Lan", "12", "STEAM_ID_LAN", false}};
   std::vector<std::string> report;
   std::string vote;
   if (custom) {
@@ -52,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_EXPECT(report.size() >= 2 && report.size() <= 2 + players.size());
   FUZZ_EXPECT(report.front().empty());
+  FUZZ_EXPECT(!players.back().reported);  // a placeholder names nobody
   return 0;
 }

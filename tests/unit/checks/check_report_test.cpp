@@ -321,5 +321,39 @@ TEST_F(CheckReportTest, PendingCheckIsReportedWhenTheStatusTableArrives) {
   EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
 }
 
+// Today's client: Steam ids and placeholders in rows without an address column; the banned list names the
+// players in four spellings. The report names exactly those players, in the table's spelling, and counts
+// the placeholders among the players total.
+TEST_F(CheckReportTest, TodaysStatusTableAgainstSteamIdsInEveryForm) {
+  C() = CheckState{};
+  core::S().AutoVote = true;
+  dir.Write(BlacklistFileName,
+            "banid 0.0 STEAM_ID_LAN // everybody on a LAN\r\nbanid 0.0 [U:1:1555] // smurf\r\n"
+            "banid 0.0 76561197960265730\r\nbanid 0.0 STEAM_1:0:3 // wallhack\r\nbanid 0.0 BOT\r\n"
+            "banid 0.0 STEAM_0:1:1 // W off by one\r\n");
+  timers.tmrCondumpCheck.SetEnabled(true);
+  dir.Write("condump000.txt", "]zvin\nzvin\n");
+  console::tmrCondumpCheckTimer();
+  dir.Write("condump000.txt",
+            "]zvin\nzvin\nhostname:  Today\ntcp/ip  :  192.0.2.7:27015\n"
+            "#      name userid uniqueid frag time ping loss adr\n"
+            "# 1 \"Lan Guy\" 2 STEAM_ID_LAN   0 00:10   5    0\n"
+            "# 2 \"Smurf\" 3 STEAM_0:1:777   4 1:02:03   40    0\n"
+            "# 3    \"Bot\" 4 BOT   0 05:00    0    0\n"
+            "# 4 \"Two\" 5 STEAM_0:0:1   1 00:20   30    0\n"
+            "# 5 \"Six\" 6 STEAM_0:0:3   9 12:00   50    0\n"
+            "#10 \"HLTV Proxy\" 11 HLTV hltv:0/128 delay:30 1:02:03    0    0\n"
+            "6 users\n");
+  console::tmrCondumpCheckTimer();
+  EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
+                                             "echo \"[ZV] http://www.zandrovel.net - Result (6 players total) :\"",
+                                             "echo", "echo \"[ZV] #3 Smurf (STEAM_0:1:777) smurf\"",
+                                             "echo \"[ZV] #5 Two (STEAM_0:0:1)\"",
+                                             "echo \"[ZV] #6 Six (STEAM_0:0:3) wallhack\"",
+                                             "echo \"[ZV] 3 players in blacklist_banned.cfg.\"", "developer 0",
+                                             "vote 3", ""}));
+  EXPECT_NE(dir.Read(CheckLogName).find("192.0.2.7:27015 \"Today\"\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace checks

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "checks/list_search.h"
 #include "console/poller.h"
 #include "support/program_fixture.h"
 
@@ -31,6 +32,17 @@ TEST_F(AddCustomLineTest, EachEntryStartsALineAndTheFileEndsWithoutLineEnd) {
   EXPECT_EQ(Add("234567 wallhack"), kAdded);
   EXPECT_EQ(dir.Read("custom.cfg"), kFreshCustom + "\r\n123456 Bob uses an aimbot\r\n234567 wallhack");
   EXPECT_EQ(host.log, (std::vector<std::string>{"Added line to custom.cfg.", "Added line to custom.cfg."}));
+}
+
+// zvadd STEAM_0:1:777 smurf: the entry then names that account in whatever spelling the status table has.
+TEST_F(AddCustomLineTest, SteamIdEntryIsFoundByTheCustomSearch) {
+  dir.Write("custom.cfg", kFreshCustom);
+  EXPECT_EQ(Add("STEAM_0:1:777 smurf"), kAdded);
+  EXPECT_EQ(dir.Read("custom.cfg"), kFreshCustom + "\r\nSTEAM_0:1:777 smurf");
+  PlayerTable players = {{"Smurf", "3", "STEAM_1:1:777", false}, {"Other", "4", "STEAM_0:0:777", false}};
+  std::vector<std::string> report;
+  SearchCustomFile(players, report);
+  EXPECT_EQ(report, (std::vector<std::string>{"", "#3 Smurf (STEAM_1:1:777) smurf", "1 player in custom.cfg."}));
 }
 
 TEST_F(AddCustomLineTest, MissingFileIsCreated) {

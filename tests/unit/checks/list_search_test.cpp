@@ -102,7 +102,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "banid 0  // x\r\nbanid 0\r\n",
                    {P("Nobody", "3", "")},
                    {"0 players in blacklist_banned.cfg."},
-                   ""}),
+                   ""},
+        // Today's client: each entry names one account in another spelling; the report keeps the table's.
+        SearchCase{"SteamIdsInEveryForm",
+                   "banid 0.0 76561197960266728 // 64-bit\r\n"
+                   "banid 0.0 STEAM_0:0:12346 // W off by one\r\n"
+                   "banid 0.0 [u:1:200]\r\n"
+                   "banid 0.0 steam_1:1:12345 // universe 1\r\n"
+                   "banid 0.0 123456 // a WONID\r\n",
+                   {P("Bob", "2", "STEAM_0:1:12345"), P("Ann", "3", "STEAM_0:0:100"), P("Eve", "4", "STEAM_0:0:500"),
+                    P("Old", "5", "123456"), P("Max", "6", "STEAM_0:1:12346")},
+                   {"#4 Eve (STEAM_0:0:500) 64-bit", "#3 Ann (STEAM_0:0:100)", "#2 Bob (STEAM_0:1:12345) universe 1",
+                    "#5 Old (123456) a WONID", "4 players in blacklist_banned.cfg."},
+                   "4"},
+        SearchCase{"PlaceholdersNameNobody",
+                   "banid 0.0 STEAM_ID_LAN // lan\r\nbanid 0.0 BOT\r\nbanid 0.0 hltv // proxy\r\n"
+                   "banid 0.0 STEAM_ID_PENDING\r\nbanid 0.0 [U:1:2]\r\n",
+                   {P("Lan", "2", "STEAM_ID_LAN"), P("Bot", "3", "BOT"), P("Proxy", "4", "HLTV"),
+                    P("New", "5", "STEAM_ID_PENDING"), P("Two", "6", "STEAM_0:0:1")},
+                   {"#6 Two (STEAM_0:0:1)", "1 player in blacklist_banned.cfg."},
+                   "6"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class CustomCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<SearchCase> {};
@@ -143,7 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  "123456 a\r\n123456 b\r\n",
                                  {kBob, P("", "", "123456")},
                                  {"#7 Bob (123456) a", "(123456) a", "2 players in custom.cfg."}},
-                      SearchCase{"FreshFileFindsNobody", kFreshCustom, {kBob}, {"0 players in custom.cfg."}}),
+                      SearchCase{"FreshFileFindsNobody", kFreshCustom, {kBob}, {"0 players in custom.cfg."}},
+                      SearchCase{"SteamIdsAndPlaceholders",
+                                 "STEAM_ID_LAN everybody on a LAN\r\n[U:1:24691] smurf of Bob\r\n"
+                                 "BOT a bot\r\n76561197960265729 // no comment\r\n",
+                                 {P("Bot", "2", "BOT"), P("Bob", "3", "STEAM_1:1:12345"), P("Lan", "4", "STEAM_ID_LAN"),
+                                  P("One", "5", "STEAM_0:1:0")},
+                                 {"#3 Bob (STEAM_1:1:12345) smurf of Bob", "1 player in custom.cfg."}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SearchTest, MissingListsGiveTheLoadErrorAndNoCountLine) {

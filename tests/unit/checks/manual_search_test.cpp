@@ -53,6 +53,19 @@ TEST_F(ManualSearchTest, OnePlayerHeaderAndNoBlacklistWhenSwitchedOff) {
   EXPECT_EQ(host.messages[0].text.find("blacklist_banned.cfg"), std::string::npos);
 }
 
+TEST_F(ManualSearchTest, SteamIdsInAnyFormAndPlaceholders) {
+  dir.Write("blacklist_banned.cfg", "banid 0.0 STEAM_0:1:12345 // aimbot\r\nbanid 0.0 STEAM_ID_LAN // lan\r\n");
+  dir.Write("custom.cfg", "76561197960290419 my note\r\n");
+  host.searchAnswer = "[u:1:24691], STEAM_ID_LAN";
+  form.mnuWONIDClick();
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string& report = host.messages[0].text;
+  EXPECT_NE(report.find(" - Result (2 players total):\r\n\r\n([u:1:24691]) aimbot\r\n1 player in blacklist_banned.cfg."
+                        "\r\n\r\n([u:1:24691]) my note\r\n1 player in custom.cfg.\r\n"),
+            std::string::npos)
+      << report;
+}
+
 TEST_F(ManualSearchTest, OnlyCommasOrCancelShowNothing) {
   host.searchAnswer = ",,,";
   form.mnuWONIDClick();

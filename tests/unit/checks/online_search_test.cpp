@@ -1,5 +1,8 @@
 #include "checks/online_search.h"
 
+#include <cstdlib>
+
+#include "online/service_hosts.h"
 #include "support/program_fixture.h"
 
 namespace checks {
@@ -96,6 +99,31 @@ TEST_F(OnlineAnswerTest, MegabytesOfListingsBeyondThePlayersAreIgnored) {
 TEST_F(OnlineAnswerTest, WindowMessagesAreHandledAfterEveryLine) {
   ReadOnlineAnswer("a\nb\nc\n", players, ReportLines, firstHit);
   EXPECT_EQ(host.processMessagesCount, 3);
+}
+
+// Placeholders are not sent, so the answer's lines belong to the players whose ids were.
+TEST_F(OnlineAnswerTest, PlaceholdersAreNotAskedAboutAndTheAnswerSkipsThem) {
+  const PlayerTable today = {{"Lan", "2", "STEAM_ID_LAN", false}, {"Bob", "3", "STEAM_0:1:5", false},
+                             {"Proxy", "4", "HLTV", false},       {"Bot", "5", "bot", false},
+                             {"Ann", "6", "[U:1:22]", false},      {"Old", "7", "123456", false}};
+  EXPECT_EQ(MakeIdList(today), "STEAM_0:1:5,[U:1:22],123456");
+  EXPECT_EQ(ReadOnlineAnswer("\na//b//c//d//\ne//f//g//h//\ni//j//k//l//", today, ReportLines, firstHit), 2);
+  EXPECT_EQ(ReportLines, (std::vector<std::string>{"#6 Ann ([U:1:22])", "  a c [d]", "#7 Old (123456)", "  e g [h]"}));
+  EXPECT_EQ(firstHit, "6");
+}
+
+TEST_F(OnlineAnswerTest, PlaceholdersOnlyAskNothing) {
+  // Nothing listens there: a request would end in the "does not respond" error.
+  ::setenv(online::BlacklistAddressVariable, "127.0.0.1:1", 1);
+  core::S().LiveName = "me@example.org";
+  core::S().LivePass = "secret";
+  const PlayerTable lan = {{"Lan", "2", "STEAM_ID_LAN", false}, {"Proxy", "4", "HLTV", false}};
+  std::string vote = "stale";
+  SearchOnlineBlacklist(lan, ReportLines, vote);
+  EXPECT_EQ(ReportLines, (std::vector<std::string>{"", "0 players in online Blacklist."}));
+  EXPECT_EQ(host.log, std::vector<std::string>{"0 players in online Blacklist."});
+  EXPECT_EQ(vote, "");
+  ::unsetenv(online::BlacklistAddressVariable);
 }
 
 TEST(OnlineSearchPathTest, IdsJoinedByCommasAndValuesUnchanged) {

@@ -51,6 +51,37 @@ TEST_F(WonidLogTest, LogWithoutFinalLineEndIsStillSearched) {
   EXPECT_EQ(dir.Read(WonidLogName), kHeading + "1 A\r\n2 B");
 }
 
+// A CR inside a name or id would split the entry's line: the log, read back, would never hold the entry, and
+// it would be added again at every status table.
+TEST_F(WonidLogTest, LineEndsInsideANameOrIdStayOnTheEntrysLine) {
+  for (int round = 0; round < 3; ++round) {
+    AppendWonidLog("STEAM_0:1:5", "Bob\rthe\nBuilder");
+    AppendWonidLog("12\r3", "Ann");
+  }
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "STEAM_0:1:5 Bob the Builder\r\n12 3 Ann\r\n");
+}
+
+// An editor may leave the last line without its end: the new entry goes on a line of its own, and is found.
+TEST_F(WonidLogTest, LogWithoutFinalLineEndGetsTheEntryOnANewLine) {
+  for (const char* before : {"1 A", "1 A\r", "1 A\n", ""}) {
+    dir.Write(WonidLogName, kHeading + before);
+    AppendWonidLog("STEAM_0:0:2", "B");
+    AppendWonidLog("STEAM_0:0:2", "B");
+    const std::string ended = std::string(before) == "1 A" ? "1 A\r\n" : before;
+    EXPECT_EQ(dir.Read(WonidLogName), kHeading + ended + "STEAM_0:0:2 B\r\n") << before;
+  }
+}
+
+TEST_F(WonidLogTest, PlaceholdersAreNeverLogged) {
+  for (const char* id : {"STEAM_ID_LAN", "STEAM_ID_PENDING", "VALVE_ID_LAN", "VALVE_ID_PENDING", "VALVE_ID_LOOPBACK",
+                         "HLTV", "BOT", "UNKNOWN", "bot", "Steam_Id_Lan"})
+    AppendWonidLog(id, "Somebody");
+  EXPECT_FALSE(dir.Has(WonidLogName));
+  AppendWonidLog("[U:1:4]", "Somebody");
+  EXPECT_EQ(dir.Read(WonidLogName), kHeading + "[U:1:4] Somebody\r\n");
+  EXPECT_TRUE(host.log.empty());
+}
+
 TEST_F(WonidLogTest, UnusableLogIsReported) {
   std::filesystem::create_directory(dir.path() / WonidLogName);
   AppendWonidLog("1", "A");

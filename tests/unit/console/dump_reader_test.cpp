@@ -59,6 +59,20 @@ TEST(DumpReaderTest, ServerNameAndAddressFromTheTwelfthCharacter) {
   EXPECT_FALSE(ReadDump("zvin\r\n", "1").ServerName.has_value());
 }
 
+// Another player's chat line can hold the same words; only a line that begins with them is the server's.
+TEST(DumpReaderTest, ServerNameAndAddressOnlyFromTheStartOfALine) {
+  auto reading = ReadDump(
+      "hostname:  Real Server\r\ntcp/ip  :  10.0.0.1:27015\r\n"
+      "Eve : hostname:  Fake Server\r\n*DEAD* Eve :   tcp/ip  :  6.6.6.6:27015\r\n"
+      "Eve hostname:  x\r\nxtcp/ip  :  y\r\n",
+      "1");
+  EXPECT_EQ(reading.ServerName, "Real Server");
+  EXPECT_EQ(reading.ServerAddress, "10.0.0.1:27015");
+  reading = ReadDump("Eve : hostname:  Fake Server\r\nEve : tcp/ip  :  6.6.6.6:27015\r\n", "1");
+  EXPECT_FALSE(reading.ServerName.has_value());
+  EXPECT_FALSE(reading.ServerAddress.has_value());
+}
+
 TEST(DumpReaderTest, SecondStatusReplyReplacesTheFirst) {
   const std::string dump = kHeader +
                            "\r\n#  1 \"Old\" 5 111 0 1:00 10 0 a\r\n#  2 \"Older\" 6 222 0 1:00 10 0 a\r\n2 users\r\n" +
@@ -135,6 +149,54 @@ TEST(StatusRowTest, Fields) {
     EXPECT_EQ(entry.userid, c.userid) << c.row;
     EXPECT_EQ(entry.uniqueid, c.uniqueid) << c.row;
     EXPECT_FALSE(entry.reported);
+  }
+}
+
+// Today's client: no address column, "hltv:0/128 delay:30" in place of the frags of a proxy, times with
+// hours, slots of two digits closed up to the "#", Steam ids and placeholders.
+TEST(StatusRowTest, FieldsOfTodaysRows) {
+  const RowCase cases[] = {
+      {"# 1 \"Player One\" 12 STEAM_0:1:12345   3 10:02   45    0", "Player One", "12", "STEAM_0:1:12345"},
+      {"# 2     \"Bo\" 3 STEAM_0:0:7  -1 1:02:03   20    0", "Bo", "3", "STEAM_0:0:7"},
+      {"#10 \"HLTV Proxy\" 5 HLTV hltv:0/128 delay:30 1:02:03    0    0", "HLTV Proxy", "5", "HLTV"},
+      {"#11    \"Bot\" 106 BOT   0 105:00:59    0    0", "Bot", "106", "BOT"},
+      {"#12 \"[FF]  Some Body \" 15 STEAM_ID_PENDING   0 00:04  999    0", "[FF]  Some Body ", "15", "STEAM_ID_PENDING"},
+      {"#32 \"O'Neil; quit\" 31 STEAM_1:0:99 2 00:30 50 0", "O'Neil; quit", "31", "STEAM_1:0:99"},
+      {"# 3 \"x\" 4 VALVE_ID_LAN 0 00:01 5 0", "x", "4", "VALVE_ID_LAN"},
+      // A listen server's own console still shows the address.
+      {"# 4 \"Host\" 1 STEAM_ID_LAN 0 00:30 0 0 loopback", "Host", "1", "STEAM_ID_LAN"},
+  };
+  for (const auto& c : cases) {
+    auto entry = ParseStatusRow(c.row);
+    EXPECT_EQ(entry.name, c.name) << c.row;
+    EXPECT_EQ(entry.userid, c.userid) << c.row;
+    EXPECT_EQ(entry.uniqueid, c.uniqueid) << c.row;
+  }
+}
+
+TEST(DumpReaderTest, TodaysStatusReply) {
+  const std::string dump =
+      "]zvin\nzvin\nhostname:  Counter-Strike 1.6 Server\nversion :  48/1.1.2.7/Stdio 10211 secure  (10)\n"
+      "tcp/ip  :  192.0.2.7:27015\nmap     :  de_dust2 at: 0 x, 0 y, 0 z\nplayers :  4 active (32 max)\n\n" +
+      kHeader +
+      "\n# 1 \"Player One\" 12 STEAM_0:1:12345   3 10:02   45    0\n"
+      "# 9   \"Nine\" 9 STEAM_ID_LAN   0 00:09   12    0\n"
+      "#10 \"HLTV Proxy\" 5 HLTV hltv:0/128 delay:30 1:02:03    0    0\n"
+      "#11 \"Eleven\" 16 STEAM_0:0:42  21 1:00:00   80    2\n"
+      "4 users\n";
+  auto reading = ReadDump(dump, "1");
+  EXPECT_EQ(reading.CurrentCommand, "status");
+  EXPECT_EQ(reading.ServerName, "Counter-Strike 1.6 Server");
+  EXPECT_EQ(reading.ServerAddress, "192.0.2.7:27015");
+  ASSERT_EQ(reading.Players.size(), 4u);
+  const char* const expected[][3] = {{"Player One", "12", "STEAM_0:1:12345"},
+                                     {"Nine", "9", "STEAM_ID_LAN"},
+                                     {"HLTV Proxy", "5", "HLTV"},
+                                     {"Eleven", "16", "STEAM_0:0:42"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(reading.Players[i].name, expected[i][0]);
+    EXPECT_EQ(reading.Players[i].userid, expected[i][1]);
+    EXPECT_EQ(reading.Players[i].uniqueid, expected[i][2]);
   }
 }
 

@@ -129,6 +129,16 @@ TEST_F(PollerTest, ZvCondumpKeepsTheDump) {
   EXPECT_FALSE(dir.Has("out.cfg"));
 }
 
+TEST_F(PollerTest, ZvCondumpThatCannotKeepTheDumpSaysSo) {
+  std::filesystem::create_directory(dir.path() / "zvcondump.txt");
+  Poll("some text\r\nzvcondump\r\n");
+  EXPECT_EQ(Out(),
+            "developer 1\r\necho\r\necho \"[ZV] ERROR while copying condump000.txt to zvcondump.txt !\"\r\n"
+            "developer 0\r\n\r\n");
+  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR while copying condump000.txt to zvcondump.txt !"});
+  EXPECT_FALSE(dir.Has("condump.tmp"));
+}
+
 TEST_F(PollerTest, UnreadableDumpIsReported) {
   std::filesystem::create_directory(dir.path() / "condump000.txt");
   tmrCondumpCheckTimer();

@@ -114,6 +114,18 @@ TEST_F(SprayTest, OneFileIsAlwaysThatFile) {
   EXPECT_EQ(dir.Read("pldecal.wad"), "logo");
 }
 
+// The spraylogo found at start may be gone (or pldecal.wad locked): the player is told, not misled.
+TEST_F(SprayTest, FailedCopyIsAnsweredWithAnErrorLine) {
+  core::G().SprayList = {"pldecal.a.wad", "pldecal.gone.wad"};
+  dir.Write("pldecal.wad", "old logo");
+  ZvSpray();
+  EXPECT_EQ(dir.Read("out.cfg"),
+            "developer 1\r\necho\r\necho \"[ZV] ERROR while copying pldecal.gone.wad to pldecal.wad !\"\r\n"
+            "developer 0\r\n\r\n");
+  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR while copying pldecal.gone.wad to pldecal.wad !"});
+  EXPECT_EQ(dir.Read("pldecal.wad"), "old logo");
+}
+
 TEST_F(SprayTest, NoSpraylogos) {
   ZvSpray();
   EXPECT_NE(dir.Read("out.cfg").find("[ZV] ERROR: No spraylogos to toggle to !"), std::string::npos);

@@ -22,6 +22,7 @@ struct LineCase {
   const char* label;
   std::string content;
   std::vector<std::string> lines;
+  bool lastUnended = false;
 };
 
 class LineReaderCases : public ::testing::TestWithParam<LineCase> {};
@@ -30,6 +31,11 @@ TEST_P(LineReaderCases, SplitsLikeTheGameFiles) {
   testing_support::TempDir dir;
   dir.Write("list.cfg", GetParam().content);
   EXPECT_EQ(ReadLines("list.cfg"), GetParam().lines);
+  LineReader reader("list.cfg");
+  std::string_view line;
+  while (reader.Next(line)) {
+  }
+  EXPECT_EQ(reader.LastLineUnended(), GetParam().lastUnended);
 }
 
 const std::string kChunk(1 << 16, 'a');  // the reader's buffer size
@@ -38,14 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LineReaderCases,
     ::testing::Values(LineCase{"Empty", "", {}}, LineCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
                       LineCase{"LfAndLoneCr", "a\nb\rc\r\n", {"a", "b", "c"}},
-                      LineCase{"NoFinalLineEnd", "a\r\nlast", {"a", "last"}},
+                      LineCase{"NoFinalLineEnd", "a\r\nlast", {"a", "last"}, true},
+                      LineCase{"LoneCrAtTheEnd", "a\rb\r", {"a", "b"}},
                       LineCase{"EmptyLines", "\r\n\r\n\n", {"", "", ""}},
                       LineCase{"NulBytesStay", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
-                      LineCase{"LineAcrossTheBuffer", "x\r\n" + kChunk + "yz\r\nend", {"x", kChunk + "yz", "end"}},
+                      LineCase{"LineAcrossTheBuffer", "x\r\n" + kChunk + "yz\r\nend", {"x", kChunk + "yz", "end"}, true},
                       LineCase{
-                          "CrLastInBufferLfFirstInNext", kChunk.substr(1) + "\r\nnext", {kChunk.substr(1), "next"}},
-                      LineCase{"LoneCrLastInBuffer", kChunk.substr(1) + "\rnext", {kChunk.substr(1), "next"}},
-                      LineCase{"MegabyteLineWithoutEnd", std::string(1 << 20, 'm'), {std::string(1 << 20, 'm')}}),
+                          "CrLastInBufferLfFirstInNext", kChunk.substr(1) + "\r\nnext", {kChunk.substr(1), "next"}, true},
+                      LineCase{"LoneCrLastInBuffer", kChunk.substr(1) + "\rnext", {kChunk.substr(1), "next"}, true},
+                      LineCase{"MegabyteLineWithoutEnd", std::string(1 << 20, 'm'), {std::string(1 << 20, 'm')}, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(LineReaderTest, MissingFileAndDirectoryDoNotOpen) {
