@@ -14,6 +14,7 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "game/game_folders.h"
 #include "game/game_window.h"
 #include "game/out_file.h"
 #include "irc/irc_relay.h"
@@ -54,7 +55,9 @@ void HandOverIrcLines() {
 void PollOnce() {
   platform::Host& host = core::TheHost();
   const auto& g = core::G();
-  if (!files::Exists(DumpName)) {
+  // A client that writes into a sibling folder of the mod directory leaves its dump there.
+  const std::string dump = game::FirstHolding(game::DumpFolders(game::ModName(g.ModDir)), DumpName);
+  if (dump.empty()) {
     HandOverIrcLines();
     return;
   }
@@ -63,8 +66,8 @@ void PollOnce() {
   files::ClearAttributes(TakenDumpName);
   files::Delete(TakenDumpName);  // a leftover of an earlier failed read
   if (g.OptCwait) core::Delay(200);
-  files::ClearAttributes(DumpName);
-  if (!files::Rename(DumpName, TakenDumpName)) return;  // the game may still be writing it
+  files::ClearAttributes(dump);
+  if (!files::Rename(dump, TakenDumpName)) return;  // the game may still be writing it
   if (g.OptCwait) core::Delay(200);
 
   auto content = files::ReadAll(TakenDumpName);
