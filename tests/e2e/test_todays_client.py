@@ -78,6 +78,20 @@ class TodaysClientTest(GameTestCase):
         self.assertTrue(harness.wait_until(lambda: b"The Time" in contents(self.path("out.cfg")), 20))
         self.stop_both()
 
+    def test_a_dump_written_into_a_sibling_folder_is_served(self):
+        # Early SteamPipe builds wrote the files of the engine into the first folder of the search path.
+        self.mod = self.steam_mod_dir()
+        hd = os.path.join(os.path.dirname(self.mod), "cstrike_hd")
+        os.makedirs(hd)
+        self.start_zandrovel()
+        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in contents(self.path("autoexec.cfg")), 60))
+        self.start_game("--dump-dir", "..\\cstrike_hd", steam=True)
+        self.game.type("zvtime")
+        self.assertTrue(self.game.wait_line_starting("[ZV] The Time: ", 20), self.game.events()[-8:])
+        self.assertIn("condump ..\\cstrike_hd\\condump000.txt", self.game.events())
+        self.assertTrue(harness.wait_until(lambda: not os.listdir(hd), 10), os.listdir(hd))
+        self.stop_both()
+
     def test_anticheat_photographs_todays_window(self):
         port_file = os.path.join(self.dir, "server.port")
         summary_file = os.path.join(self.dir, "server.summary")
