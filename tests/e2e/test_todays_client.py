@@ -40,6 +40,9 @@ class TodaysClientTest(GameTestCase):
             lambda: sum(l.startswith("[ZV] The Time: ") for l in self.game.transcript()) >= 2, 20))
         log = self.log_pane()
         self.assertEqual(log.count(FOUND), 1, [l for l in log if "Game window" in l])
+        # The simulated SDL window does drop a key without a scan code.
+        self.game.send("key-noscan F12")
+        self.assertTrue(self.game.wait_event("key F12 ignored (scan code 0)"), self.game.events()[-4:])
         self.stop_both()
 
     def test_steams_window_in_front_gets_no_key_and_the_answer_waits_for_the_player(self):

@@ -104,8 +104,8 @@ UINT FunctionKeyCode(const std::string& name) {
   return 0;
 }
 
-void PostKey(HWND window, UINT key) {
-  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+void PostKey(HWND window, UINT key, bool withScanCode) {
+  const LPARAM scan = withScanCode ? static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16 : 0;
   // F10 is a system key: the keyboard delivers it as WM_SYSKEYDOWN.
   const UINT down = key == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
   const UINT up = key == VK_F10 ? WM_SYSKEYUP : WM_KEYUP;

@@ -25,8 +25,9 @@ void BringToFront(HWND window);
 std::string FunctionKeyName(WPARAM key);
 // VK_F1..VK_F12 for "f1".."F12", 0 for other names.
 UINT FunctionKeyCode(const std::string& name);
-// Posts the key's down and up messages to the window, as the keyboard would deliver them.
-void PostKey(HWND window, UINT key);
+// Posts the key's down and up messages to the window, as the keyboard would deliver them; without the scan
+// code as a program that synthesizes keys carelessly would.
+void PostKey(HWND window, UINT key, bool withScanCode = true);
 
 // Draws the newest console lines, so that a screenshot shows what the game did.
 void PaintConsole(HWND window, const std::vector<std::string>& lines);

@@ -47,9 +47,9 @@ After Control(const std::string& line) {
     game.console->Type(command.text);
   } else if (command.verb == "print") {
     game.console->ServerPrint(command.text);
-  } else if (command.verb == "key") {
+  } else if (command.verb == "key" || command.verb == "key-noscan") {
     if (UINT key = hlsim::FunctionKeyCode(command.text)) {
-      hlsim::PostKey(game.window, key);
+      hlsim::PostKey(game.window, key, command.verb == "key");
       return After::kWaitForMessages;
     }
     game.files->Record("bad control " + line);
