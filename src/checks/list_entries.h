@@ -9,7 +9,9 @@ namespace checks {
 
 struct ListEntry {
   std::string_view id;       // never empty
-  std::string_view comment;  // may be empty in the banned list, never in custom.cfg
+  // May be empty in the banned list, never in custom.cfg. The banned list's is not trimmed yet (most
+  // entries name nobody of the table, and a million lines are read): TrimView it when it is used.
+  std::string_view comment;
 };
 
 // "banid {duration} {id}" with an optional "// {comment}"; nullopt for every other line.

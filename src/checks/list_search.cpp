@@ -1,15 +1,17 @@
 #include "checks/list_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 #include "checks/list_entries.h"
 #include "checks/player_id.h"
 #include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
+#include "core/text.h"
 #include "platform/files.h"
 
 namespace checks {
@@ -41,9 +43,55 @@ class MessagePump {
   std::size_t unread_ = 0;
 };
 
+// A cheap first look at a list entry's id before it is read as a Steam id: the last four digits of its
+// number (Z of STEAM_X:Y:Z, W of [U:1:W], the 64-bit id itself) must be those of a player's account in that
+// spelling. Nearly every line of a long list names nobody of the table and ends here. Every spelling that
+// ClassifyId reads as one of the accounts passes.
+class SteamTail {
+ public:
+  void Add(std::uint32_t account) {
+    text_[(account / 2) % kTails] = true;
+    steam3_[account % kTails] = true;
+    steam64_[(kFirstSteamId64 + account) % kTails] = true;
+  }
+
+  bool MayName(std::string_view id) const {
+    if (id.size() < 2) return false;
+    const char first = id.front();
+    if (first == 'S' || first == 's') return Has(text_, id);
+    if (first == '[') return id.back() == ']' && Has(steam3_, id.substr(0, id.size() - 1));
+    return first == '7' && id.size() == 17 && Has(steam64_, id);
+  }
+
+ private:
+  static constexpr std::uint32_t kTails = 10000;
+  static constexpr std::uint64_t kFirstSteamId64 = 76561197960265728ULL;
+
+  // Looks up the number made of the (up to four) digits that end the text; false when it ends in another
+  // character.
+  static bool Has(const std::vector<bool>& tails, std::string_view text) {
+    std::uint32_t tail = 0;
+    std::uint32_t scale = 1;
+    for (std::size_t i = 0; i < 4 && i < text.size(); ++i) {
+      const char c = text[text.size() - 1 - i];
+      if (c < '0' || c > '9') {
+        if (i == 0) return false;
+        break;
+      }
+      tail += static_cast<std::uint32_t>(c - '0') * scale;
+      scale *= 10;
+    }
+    return tails[tail];
+  }
+
+  std::vector<bool> text_ = std::vector<bool>(kTails);
+  std::vector<bool> steam3_ = std::vector<bool>(kTails);
+  std::vector<bool> steam64_ = std::vector<bool>(kTails);
+};
+
 // The players of the table by their ids, each id read once per search rather than once per list line:
 // Steam ids by account number, whatever their spelling, other ids by their exact text. Placeholders name
-// nobody and are left out.
+// nobody and are left out. A table holds a few dozen players: sorted vectors beat hash maps here.
 class PlayerIndex {
  public:
   explicit PlayerIndex(const PlayerTable& players) {
@@ -51,30 +99,40 @@ class PlayerIndex {
       const std::string& id = players[i].uniqueid;
       const PlayerId kind = ClassifyId(id);
       if (kind.kind == IdKind::Steam) {
-        byAccount_[kind.account].push_back(i);
+        byAccount_.push_back({kind.account, i});
+        tails_.Add(kind.account);
       } else if (kind.kind != IdKind::Placeholder && !id.empty()) {
-        byText_[id].push_back(i);
+        byText_.push_back({id, i});
       }
     }
+    // Stable: the players of one id stay in table order.
+    std::stable_sort(byAccount_.begin(), byAccount_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::stable_sort(byText_.begin(), byText_.end(), [](auto& a, auto& b) { return a.first < b.first; });
   }
 
-  // The players a list entry's id names, in table order; nullptr for none.
-  const std::vector<std::size_t>* Find(std::string_view listId) const {
-    if (!byAccount_.empty()) {
+  // Calls found(index) for each player the list entry's id names, in table order.
+  template <typename Found>
+  void Find(std::string_view listId, Found&& found) const {
+    // A Steam id never has the text of a WONID or other id, so either lookup alone decides.
+    if (!byAccount_.empty() && tails_.MayName(listId)) {
       const PlayerId entry = ClassifyId(listId);
       if (entry.kind == IdKind::Steam) {
-        const auto found = byAccount_.find(entry.account);
-        return found != byAccount_.end() ? &found->second : nullptr;
+        auto at = std::lower_bound(byAccount_.begin(), byAccount_.end(), entry.account,
+                                   [](const auto& player, std::uint32_t account) { return player.first < account; });
+        for (; at != byAccount_.end() && at->first == entry.account; ++at) found(at->second);
+        return;
       }
     }
-    if (byText_.empty()) return nullptr;
-    const auto found = byText_.find(listId);
-    return found != byText_.end() ? &found->second : nullptr;
+    if (byText_.empty()) return;
+    auto at = std::lower_bound(byText_.begin(), byText_.end(), listId,
+                               [](const auto& player, std::string_view id) { return player.first < id; });
+    for (; at != byText_.end() && at->first == listId; ++at) found(at->second);
   }
 
  private:
-  std::unordered_map<std::uint32_t, std::vector<std::size_t>> byAccount_;
-  std::unordered_map<std::string_view, std::vector<std::size_t>> byText_;
+  std::vector<std::pair<std::uint32_t, std::size_t>> byAccount_;
+  std::vector<std::pair<std::string_view, std::size_t>> byText_;
+  SteamTail tails_;
 };
 
 // One pass over the list. Returns the userid of the first player listed, or nullopt when the list could
@@ -100,17 +158,15 @@ std::optional<std::string> Search(const std::string& file, Parser parse, PlayerT
   // A close stops the search at its next handling of window messages.
   while (!core::Closing() && reader.Next(line)) {
     if (const auto entry = parse(line)) {
-      if (const auto* found = index.Find(entry->id)) {
-        for (std::size_t i : *found) {
-          PlayerEntry& player = players[i];
-          if (player.reported) continue;
-          player.reported = true;
-          ++hits;
-          if (firstHit.empty()) firstHit = player.userid;
-          ReportLines.push_back(ResultLine(player, entry->comment));
-          core::LogLine(ReportLines.back());
-        }
-      }
+      index.Find(entry->id, [&](std::size_t i) {
+        PlayerEntry& player = players[i];
+        if (player.reported) return;
+        player.reported = true;
+        ++hits;
+        if (firstHit.empty()) firstHit = player.userid;
+        ReportLines.push_back(ResultLine(player, core::TrimView(entry->comment)));
+        core::LogLine(ReportLines.back());
+      });
     }
     pump.After(line);
   }

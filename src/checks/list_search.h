@@ -18,7 +18,7 @@ inline constexpr const char* CustomFileName = "custom.cfg";
 
 // A list entry names a player when its id names the same account (checks/player_id.h); one that names a
 // placeholder names nobody.
-
+//
 // Both searches append to ReportLines an empty line, one line per listed player (each player at most once,
 // marked reported) and a count line, and log the player and count lines. The list is read once, streamed,
 // and window messages are handled now and then while it is read: players must not change meanwhile. When

@@ -18,8 +18,9 @@ std::string OnlineSearchPath(const checks::PlayerTable& players, const std::stri
 std::string MakeIdList(const checks::PlayerTable& players);
 
 // Reads the answer: line k belongs to the player of the k-th id that MakeIdList sends. Appends note, hit
-// and detail lines to ReportLines (and logs them), sets firstHit to the userid of the first listed player that has one, and returns the hit count.
-// Listing lines beyond the last player have nobody to belong to and are ignored.
+// and detail lines to ReportLines (and logs them), sets firstHit to the userid of the first listed player
+// that has one, and returns the hit count. Listing lines beyond the last player have nobody to belong to
+// and are ignored.
 int ReadOnlineAnswer(const std::string& body, const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
                      std::string& firstHit);
 

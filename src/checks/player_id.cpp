@@ -19,8 +19,18 @@ bool EqualsNoCase(std::string_view text, std::string_view lower) {
   return true;
 }
 
-bool StartsNoCase(std::string_view text, std::string_view lower) {
-  return text.size() >= lower.size() && EqualsNoCase(text.substr(0, lower.size()), lower);
+// For letters and digits only: setting bit 5 lowers a capital and leaves a digit as it is. A list may
+// hold a million ids, so the prefixes are compared without a call per character.
+bool IsLetter(char c, char lower) { return (c | 0x20) == lower; }
+
+bool StartsWithSteam(std::string_view text) {
+  return text.size() > 6 && IsLetter(text[0], 's') && IsLetter(text[1], 't') && IsLetter(text[2], 'e') &&
+         IsLetter(text[3], 'a') && IsLetter(text[4], 'm') && text[5] == '_';
+}
+
+bool StartsWithSteam3(std::string_view text) {
+  return text.size() > 5 && text[0] == '[' && IsLetter(text[1], 'u') && text[2] == ':' && text[3] == '1' &&
+         text[4] == ':';
 }
 
 // A whole decimal number without sign or leading zero, at most limit; false otherwise. At most 20 digits
@@ -95,8 +105,8 @@ PlayerId ClassifyId(std::string_view text) {
       id.kind = IdKind::Wonid;
     }
   } else if (first == '[') {
-    if (StartsNoCase(text, "[u:1:") && ReadSteam3(text.substr(5), id.account)) id.kind = IdKind::Steam;
-  } else if (StartsNoCase(text, "steam_") && ReadSteamText(text.substr(6), id.account)) {
+    if (StartsWithSteam3(text) && ReadSteam3(text.substr(5), id.account)) id.kind = IdKind::Steam;
+  } else if (StartsWithSteam(text) && ReadSteamText(text.substr(6), id.account)) {
     id.kind = IdKind::Steam;
   } else if (IsPlaceholderId(text)) {
     id.kind = IdKind::Placeholder;

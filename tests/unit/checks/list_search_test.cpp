@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "checks/player_id.h"
 #include "support/program_fixture.h"
 
 namespace checks {
@@ -202,6 +203,34 @@ TEST_F(SearchTest, DebugProgressLines) {
   EXPECT_EQ(host.log,
             (std::vector<std::string>{"Opening custom.cfg ...", "File opened successfully.", "#7 Bob (123456) x",
                                       "Search in custom.cfg successful.", "1 player in custom.cfg."}));
+}
+
+// The search reads each list id once and looks the players up by account; whatever shortcuts it takes, it
+// must list exactly the players that SameAccount pairs with some entry, at the ends of the account range
+// and for ids that differ from a player's only before their last four digits.
+TEST_F(SearchTest, ListsExactlyThePlayersThatSomeEntryNames) {
+  const std::uint64_t kFirst64 = 76561197960265728ULL;
+  const std::uint32_t accounts[] = {0, 1, 2, 9999, 10000, 20001, 123456789, 4294967294u, 4294967295u};
+  PlayerTable players = {P("Wonid", "1", "123456"), P("Bot", "2", "BOT")};
+  for (std::uint32_t w : {1u, 10000u, 123456789u, 4294967295u, 20001u + 2 * 10000u})
+    players.push_back(P("W" + std::to_string(w), std::to_string(w), "STEAM_0:" + std::to_string(w % 2) + ":" +
+                                                                        std::to_string(w / 2)));
+  std::vector<std::string> ids = {"123456", "0123456", "bot", "[U:1:]", "STEAM_0:2:5", "[U:1:4294967296]"};
+  for (std::uint32_t w : accounts) {
+    ids.push_back("STEAM_1:" + std::to_string(w % 2) + ":" + std::to_string(w / 2));
+    ids.push_back("[U:1:" + std::to_string(w) + "]");
+    ids.push_back(std::to_string(kFirst64 + w));
+    ids.push_back("steam_0:" + std::to_string(w % 2) + ":1" + std::to_string(w / 2));  // one more digit in front
+  }
+  for (std::size_t one = 0; one < ids.size(); ++one) {
+    dir.Write(BlacklistFileName, "banid 0.0 " + ids[one] + " // x\r\n");
+    PlayerTable table = players;
+    std::vector<std::string> report;
+    std::string vote;
+    SearchBlacklistFile(table, report, vote);
+    for (const PlayerEntry& player : table)
+      EXPECT_EQ(player.reported, SameAccount(player.uniqueid, ids[one])) << player.uniqueid << " / " << ids[one];
+  }
 }
 
 TEST_F(SearchTest, EachSearchStartsWithClearedReportedFlags) {
