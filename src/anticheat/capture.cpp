@@ -9,7 +9,7 @@
 #include "core/main_window.h"
 #include "core/runtime.h"
 #include "core/settings.h"
-#include "game/out_file.h"
+#include "game/game_window.h"
 
 namespace anticheat {
 namespace {
@@ -54,6 +54,9 @@ std::optional<platform::Pixels> CaptureByPath(platform::Host& host, int r) {
   core::Delay(100);
   if (core::Closing()) return std::nullopt;  // the objects the capture goes into are about to be released
   const auto grab = host.TakeClipboardBitmap(before);
+  // The player may have left the game during the wait: then the picture shows another window.
+  const auto game = game::FindGameWindow();
+  if (!game || !GameInFrontFullScreen(host, game->handle)) return std::nullopt;
   if (!grab || grab->Empty()) return std::nullopt;
   const int w = std::min(ShotWidth, grab->width), h = std::min(ShotHeight, grab->height);
   platform::Pixels shot = Marked(host, w, h, "Code 004");
@@ -89,10 +92,10 @@ void tmrScreenTimer() {
   platform::Host& host = core::TheHost();
   core::Timer& tmrScreen = core::Timers().tmrScreen;
   tmrScreen.SetInterval(8000);
-  const platform::WindowHandle game = host.FindTopWindow(game::GameWindowClass);
-  if (game == 0) return;
+  const auto game = game::FindGameWindow();
+  if (!game) return;
   tmrScreen.SetEnabled(false);
-  if (AC().ScreenDC && core::S().ZVAC && GameInFrontFullScreen(host, game)) CaptureShot(host, Random100());
+  if (AC().ScreenDC && core::S().ZVAC && GameInFrontFullScreen(host, game->handle)) CaptureShot(host, Random100());
   tmrScreen.SetEnabled(true);
 }
 
@@ -101,10 +104,10 @@ void tmrConnectTimer() {
   core::Timer& tmrConnect = core::Timers().tmrConnect;
   AntiCheatState& ac = AC();
   tmrConnect.SetInterval(20000);
-  const platform::WindowHandle game = host.FindTopWindow(game::GameWindowClass);
-  if (game == 0) return;
+  const auto game = game::FindGameWindow();
+  if (!game) return;
   tmrConnect.SetEnabled(false);
-  if (ac.ShotReady && core::S().ZVAC && !ac.AcHost.empty() && GameInFrontFullScreen(host, game)) {
+  if (ac.ShotReady && core::S().ZVAC && !ac.AcHost.empty() && GameInFrontFullScreen(host, game->handle)) {
     if (ac.UploadThread && !ac.UploadBusy) {
       ac.IdTCPClient.Disconnect();
       ac.UploadThread.reset();  // waits for the ended thread

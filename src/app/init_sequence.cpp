@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/version.h"
+#include "game/game_folders.h"
 #include "game/autoexec.h"
 #include "game/game_script.h"
 #include "irc/irc_relay.h"
@@ -106,11 +107,13 @@ void MainForm::FormCreate() {
   for (const auto& name : g.SprayList) core::DebugLine("Found " + name);
   g.SprayIndex = 0;
 
-  // Dumps of an earlier session would be read as new commands.
-  for (const auto& name : files::Find("condump*.txt")) {
-    core::DebugLine("Deleting " + name);
-    files::Delete(name);
-  }
+  // Dumps of an earlier session would be read as new commands, wherever the client wrote them.
+  const std::string modName = game::ModName(g.ModDir);
+  for (const auto& folder : game::DumpFolders(modName))
+    for (const auto& name : files::Find(game::InFolder(folder, "condump*.txt"))) {
+      core::DebugLine("Deleting " + game::InFolder(folder, name));
+      files::Delete(game::InFolder(folder, name));
+    }
 
   host.BuildMenus(MenuLayout());
   host.SetStatusText(0, core::HomePage);
@@ -120,6 +123,7 @@ void MainForm::FormCreate() {
   if (files::Exists(console::DumpName) && !files::Delete(console::DumpName))
     core::FatalStop("ERROR: Could not delete condump000.txt. Perhaps write protected ?");
   game::WriteGameScript(core::S().FKey);
+  game::ReportShadowingScripts(modName);
   if (g.OptCmdMenu) game::AdaptCommandMenu();
   core::LogLine("Zandrovel initialized successfully.");
   core::LogLine("");

@@ -14,6 +14,8 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "game/game_folders.h"
+#include "game/game_window.h"
 #include "game/out_file.h"
 #include "irc/irc_relay.h"
 #include "platform/files.h"
@@ -53,7 +55,9 @@ void HandOverIrcLines() {
 void PollOnce() {
   platform::Host& host = core::TheHost();
   const auto& g = core::G();
-  if (!files::Exists(DumpName)) {
+  // A client that writes into a sibling folder of the mod directory leaves its dump there.
+  const std::string dump = game::FirstHolding(game::DumpFolders(game::ModName(g.ModDir)), DumpName);
+  if (dump.empty()) {
     HandOverIrcLines();
     return;
   }
@@ -62,8 +66,8 @@ void PollOnce() {
   files::ClearAttributes(TakenDumpName);
   files::Delete(TakenDumpName);  // a leftover of an earlier failed read
   if (g.OptCwait) core::Delay(200);
-  files::ClearAttributes(DumpName);
-  if (!files::Rename(DumpName, TakenDumpName)) return;  // the game may still be writing it
+  files::ClearAttributes(dump);
+  if (!files::Rename(dump, TakenDumpName)) return;  // the game may still be writing it
   if (g.OptCwait) core::Delay(200);
 
   auto content = files::ReadAll(TakenDumpName);
@@ -93,7 +97,7 @@ void PollOnce() {
 }  // namespace
 
 void tmrCondumpCheckTimer() {
-  if (core::TheHost().FindTopWindow(game::GameWindowClass) == 0) return;
+  if (!game::FindGameWindow()) return;
   // Off while working: Delay lets other events run, and this one must not be entered twice.
   core::Timer& tmrCondumpCheck = core::Timers().tmrCondumpCheck;
   tmrCondumpCheck.SetEnabled(false);

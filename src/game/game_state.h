@@ -1,6 +1,8 @@
 // What the game folder remembers between answers.
 #pragma once
 
+#include <set>
+
 #include "platform/host.h"
 
 namespace game {
@@ -9,6 +11,8 @@ struct GameState {
   // The game window whose process rights were last compared with this program's; a new game window (the
   // game started again) is compared again.
   platform::WindowHandle RightsCheckedWindow = 0;
+  // The game windows whose kind of client has been logged (with -debug), each once.
+  std::set<platform::WindowHandle> LoggedGameWindows;
 };
 
 // The one instance; tests reset it by assigning GameState{}.

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "game/game_state.h"
+#include "game/game_window.h"
 #include "platform/files.h"
 
 namespace game {
@@ -34,7 +35,9 @@ void PressTriggerKey() {
   core::Delay(250);
   if (core::Closing()) return;
   platform::Host& host = core::TheHost();
-  const platform::WindowHandle game = host.FindTopWindow(GameWindowClass);
+  // Looked for after the wait: the game may have closed, started again or left the front meanwhile.
+  const auto found = FindGameWindow();
+  const platform::WindowHandle game = found ? found->handle : 0;
   if (game != 0 && game != GS().RightsCheckedWindow) {
     // Windows silently drops the keys of a program without elevation aimed at an elevated one.
     GS().RightsCheckedWindow = game;
@@ -42,7 +45,7 @@ void PressTriggerKey() {
   }
   // The key reaches the game only through the input focus; a game in the background runs out.cfg when
   // the player presses the key next.
-  if (game == 0 || host.ForegroundWindow() != game) return;
+  if (!found || !found->inFront) return;
   if (!host.PressKey(TriggerKeyCode(core::S().FKey))) core::LogLine(KeyFailedLine);
 }
 

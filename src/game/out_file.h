@@ -9,8 +9,6 @@
 namespace game {
 
 inline constexpr const char* OutFileName = "out.cfg";
-// Window class of the game's main window.
-inline constexpr const char* GameWindowClass = "Half-Life";
 // Prefix of a tagged answer line; the line ends with a closing double quote.
 inline constexpr const char* EchoTag = "echo \"[ZV] ";
 
@@ -28,8 +26,8 @@ std::uint8_t TriggerKeyCode(int fkey);
 
 // Replaces out.cfg with the text followed by CR LF; a failure is logged.
 void WriteOutFile(const std::string& text);
-// After 250 ms, presses and releases the trigger key, only when the game window is in front. The first
-// time a game window is found, its rights are compared with this program's.
+// After 250 ms, presses and releases the trigger key, only when the game window (game_window.h) is in
+// front. The first time a game window is found, its rights are compared with this program's.
 void PressTriggerKey();
 // Writes the lines, each followed by CR LF, and presses the trigger key.
 void SendAnswer(const std::vector<std::string>& lines);

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "platform/pixels.h"
+#include "platform/top_windows.h"
 
 namespace platform {
-
-using WindowHandle = std::uintptr_t;  // 0 means "no window"
 
 enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { None, Question, Error, Information };
@@ -100,7 +99,7 @@ struct Credentials {
   std::string pass;
 };
 
-class Host {
+class Host : public TopWindows {
  public:
   virtual ~Host() = default;
 
@@ -123,7 +122,7 @@ class Host {
 
   // Windows of other programs (and of other instances of this one).
   virtual WindowHandle FindTopWindow(const std::string& className) = 0;
-  virtual WindowHandle ForegroundWindow() = 0;
+  // ListTopWindows and ForegroundWindow come from TopWindows.
   // Asks the window to close and returns when its process has ended (at most about 30 s); false at once
   // when the system refused to deliver the request (the window belongs to a process with higher rights,
   // see RunsWithHigherRights).

@@ -5,6 +5,7 @@ the control file, and reads what the game did from the console transcript, the e
 tools/hlsim/README.md describes the options, the control commands and the event lines.
 """
 import os
+import shutil
 import subprocess
 
 import harness
@@ -28,9 +29,12 @@ STATUS = (
 
 class Hlsim:
     def __init__(self, wine, mod_dir, control="hlsim.control", transcript="hlsim.console.txt",
-                 events="hlsim.events.txt"):
+                 events="hlsim.events.txt", steam=False):
+        """steam=True: today's Steam client (hlsim --steam), run as hl.exe from the folder above the mod
+        directory, as Steam installs it (steamapps/common/Half-Life/hl.exe beside cstrike)."""
         self.wine = wine
         self.dir = mod_dir
+        self.steam = steam
         self.control_name, self.transcript_name, self.events_name = control, transcript, events
         self.process = None
 
@@ -47,6 +51,11 @@ class Hlsim:
             if os.path.exists(self.path(name)):
                 os.remove(self.path(name))
         exe = os.path.join(harness.BIN, "hlsim.exe")
+        if self.steam:
+            # The program tells today's game window by its process's executable name.
+            hl = os.path.join(os.path.dirname(os.path.abspath(self.dir)), "hl.exe")
+            shutil.copyfile(exe, hl)
+            exe, options = hl, ("--steam",) + options
         self.process = self.wine.start_program(exe, "--control", self.control_name, "--transcript",
                                                self.transcript_name, "--events", self.events_name, *options,
                                                cwd=self.dir)
@@ -163,9 +172,35 @@ class GameTestCase(harness.WineTestCase):
             self.assertEqual(self.message_box(), harness.QUESTION)
             self.answer("No")
 
-    def start_game(self, *options):
+    def steam_mod_dir(self, name="cstrike", title="Counter-Strike"):
+        """A mod directory as today's Steam client has it: Half-Life/cstrike, with the liblist.gam whose game
+        key titles the game window."""
+        path = os.path.join(self.dir, "Half-Life", name)
+        os.makedirs(path, exist_ok=True)
+        open(os.path.join(path, "config.cfg"), "w").close()
+        with open(os.path.join(path, "liblist.gam"), "w") as liblist:
+            liblist.write('game "%s"\n' % title)
+        return path
+
+    def start_steam_window(self):
+        """Starts tools/sdlstandin.exe: an "SDL_app" window of another process (as Steam's own), full screen and
+        in front. Returns the path of its event log ("ready", "key F12" ...)."""
+        events = os.path.join(self.dir, "sdlstandin.events.txt")
+        process = self.wine.start_program(os.path.join(harness.BIN, "sdlstandin.exe"), "--events",
+                                          harness.win_path(events), cwd=self.dir)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        def ready():
+            try:
+                with open(events, "rb") as log:
+                    return b"ready" in log.read()
+            except FileNotFoundError:
+                return False
+        self.assertTrue(harness.wait_until(ready, 30), "the stand-in window did not come up")
+        return events
+
+    def start_game(self, *options, steam=False):
         """Starts the game once the program has installed zv.cfg, and waits until the game has run it."""
-        self.game = Hlsim(self.wine, self.mod)
+        self.game = Hlsim(self.wine, self.mod, steam=steam)
         self.game.start(*options)
         self.running.append(self.game.process)
         self.assertTrue(self.game.wait_event("exec zv.cfg"), "the game runs zv.cfg through autoexec.cfg")

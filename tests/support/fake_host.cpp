@@ -1,5 +1,7 @@
 #include "support/fake_host.h"
 
+#include <algorithm>
+
 namespace testing_support {
 namespace {
 
@@ -45,8 +47,22 @@ platform::RegValue FakeHost::Text(const std::string& value) {
 }
 
 platform::WindowHandle FakeHost::FindTopWindow(const std::string& className) {
+  for (const auto& window : windowList)
+    if (window.className == className) return window.handle;
   auto found = topWindows.find(className);
   return found == topWindows.end() ? 0 : found->second;
+}
+
+std::vector<platform::TopWindow> FakeHost::ListTopWindows(const std::vector<std::string>& classNames) {
+  const auto wanted = [&](const std::string& name) {
+    return std::find(classNames.begin(), classNames.end(), name) != classNames.end();
+  };
+  std::vector<platform::TopWindow> windows;
+  for (const auto& window : windowList)
+    if (wanted(window.className)) windows.push_back(window);
+  for (const auto& [className, handle] : topWindows)
+    if (handle != 0 && wanted(className)) windows.push_back({handle, className, ""});
+  return windows;
 }
 
 platform::MsgResult FakeHost::MessageBox(const std::string& text, const std::string& title,

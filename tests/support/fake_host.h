@@ -45,6 +45,8 @@ class FakeHost : public platform::Host {
   std::vector<std::string> args;
   std::set<std::string> existingMutexes;
   std::map<std::string, platform::WindowHandle> topWindows;  // class name -> window
+  // More windows, front to back, listed before those of topWindows (which have no executable name).
+  std::vector<platform::TopWindow> windowList;
   std::deque<platform::MsgResult> answers;                   // next message-box answers; default Ok or No
   std::map<std::string, Values> registry;                    // key path -> values
   bool registryBroken = false;
@@ -121,6 +123,7 @@ class FakeHost : public platform::Host {
   char DecimalSeparator() override { return decimalSeparator; }
 
   platform::WindowHandle FindTopWindow(const std::string& className) override;
+  std::vector<platform::TopWindow> ListTopWindows(const std::vector<std::string>& classNames) override;
   platform::WindowHandle ForegroundWindow() override { return foreground; }
   bool PressKey(std::uint8_t virtualKey) override {
     keys.push_back(virtualKey);

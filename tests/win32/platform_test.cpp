@@ -1,6 +1,6 @@
 // In-process tests of the platform layer on the real Win32 API, under Wine: files held by other handles and
 // folders outside the ANSI code page, the log pane's font and the window's size, message-box owners, the
-// rights of another window's process.
+// rights of another window's process, the top-level windows of a class and their executables.
 #include <windows.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@ void CheckLogPane(HWND window);                                                 
 void CheckMessageBoxOwners(platform::win32::Win32Host& host, HWND mainWindow);     // message_box_owner_test.cpp
 void CheckRights(platform::win32::Win32Host& host, HWND mainWindow);               // rights_test.cpp
 int LimitedChild(const char* window);                                              // rights_test.cpp
+void CheckTopWindows(platform::win32::Win32Host& host);                            // top_windows_test.cpp
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--limited-child") == 0) return LimitedChild(argv[2]);
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     CheckLogPane(window);
     CheckMessageBoxOwners(host, window);
     CheckRights(host, window);
+    CheckTopWindows(host);
     DestroyWindow(window);
   }
   return win32_tests::Summary();

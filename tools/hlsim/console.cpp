@@ -21,8 +21,9 @@ std::string DumpName(int number) {
   return name;
 }
 
-Console::Console(ConsoleHost& host, std::vector<std::string> statusReply, StatusReplies replies)
-    : host_(host), statusReply_(std::move(statusReply)), replies_(replies) {}
+Console::Console(ConsoleHost& host, std::vector<std::string> statusReply, StatusReplies replies,
+                 std::string dumpFolder)
+    : host_(host), statusReply_(std::move(statusReply)), replies_(replies), dumpFolder_(std::move(dumpFolder)) {}
 
 void Console::Type(const std::string& line) {
   Print("]" + line);
@@ -121,7 +122,7 @@ void Console::Exec(const std::string& file, int depth) {
 
 void Console::Condump() {
   for (int number = 0; number < kDumpNumbers; ++number) {
-    const std::string file = DumpName(number);
+    const std::string file = dumpFolder_.empty() ? DumpName(number) : dumpFolder_ + "\\" + DumpName(number);
     if (host_.Exists(file)) continue;
     std::string text;
     for (const std::string& line : lines_) text += line + "\r\n";

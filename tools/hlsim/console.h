@@ -30,7 +30,9 @@ std::string DumpName(int number);
 
 class Console {
  public:
-  Console(ConsoleHost& host, std::vector<std::string> statusReply, StatusReplies replies);
+  // dumpFolder: where condumps go, relative to the current directory; empty for the current directory.
+  Console(ConsoleHost& host, std::vector<std::string> statusReply, StatusReplies replies,
+          std::string dumpFolder = "");
 
   // The player typed the line: it shows with "]" in front, then runs.
   void Type(const std::string& line);
@@ -55,6 +57,7 @@ class Console {
   ConsoleHost& host_;
   std::vector<std::string> statusReply_;
   StatusReplies replies_;
+  std::string dumpFolder_;
   std::vector<std::string> lines_;
   std::map<std::string, std::string> aliases_;   // lower-case name -> command line
   std::map<std::string, std::string> bindings_;  // lower-case key name -> command line

@@ -1,6 +1,8 @@
 #include "game_window.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "command_line.h"
 
@@ -8,6 +10,7 @@ namespace hlsim {
 namespace {
 
 constexpr char kGameClass[] = "Half-Life";
+constexpr char kSdlClass[] = "SDL_app";
 constexpr char kCoverClass[] = "HlsimCover";
 
 LRESULT CALLBACK CoverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -16,22 +19,40 @@ LRESULT CALLBACK CoverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-HWND CreateGameWindow(HINSTANCE instance, WindowMode mode, WNDPROC procedure) {
+std::string ModTitle() {
+  std::ifstream liblist("liblist.gam");
+  std::string line;
+  while (std::getline(liblist, line)) {
+    std::istringstream words(line);
+    std::string key, value;
+    if (!(words >> key) || key != "game") continue;
+    const std::size_t open = line.find('"'), close = line.rfind('"');
+    if (open != std::string::npos && close > open) return line.substr(open + 1, close - open - 1);
+  }
+  return "Counter-Strike";
+}
+
+bool HasScanCode(LPARAM lParam) { return ((lParam >> 16) & 0xFF) != 0; }
+
+HWND CreateGameWindow(HINSTANCE instance, WindowMode mode, Client client, WNDPROC procedure) {
+  const bool steam = client == Client::kSteam;
+  const char* className = steam ? kSdlClass : kGameClass;
+  const std::string title = steam ? ModTitle() : "Half-Life";
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  windowClass.lpszClassName = kGameClass;
+  windowClass.lpszClassName = className;
   RegisterClassA(&windowClass);
 
   // The game takes the whole screen in a popup; the windowed mode is the negative case tests need.
   HWND window;
   if (mode == WindowMode::kWindowed) {
-    window = CreateWindowExA(0, kGameClass, "Half-Life", WS_OVERLAPPEDWINDOW, 40, 40, 640, 480, nullptr, nullptr,
+    window = CreateWindowExA(0, className, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 640, 480, nullptr, nullptr,
                              instance, nullptr);
   } else {
-    window = CreateWindowExA(0, kGameClass, "Half-Life", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+    window = CreateWindowExA(0, className, title.c_str(), WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                              GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
   }
   if (!window) return nullptr;
@@ -83,8 +104,8 @@ UINT FunctionKeyCode(const std::string& name) {
   return 0;
 }
 
-void PostKey(HWND window, UINT key) {
-  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+void PostKey(HWND window, UINT key, bool withScanCode) {
+  const LPARAM scan = withScanCode ? static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16 : 0;
   // F10 is a system key: the keyboard delivers it as WM_SYSKEYDOWN.
   const UINT down = key == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
   const UINT up = key == VK_F10 ? WM_SYSKEYUP : WM_KEYUP;

@@ -47,9 +47,9 @@ After Control(const std::string& line) {
     game.console->Type(command.text);
   } else if (command.verb == "print") {
     game.console->ServerPrint(command.text);
-  } else if (command.verb == "key") {
+  } else if (command.verb == "key" || command.verb == "key-noscan") {
     if (UINT key = hlsim::FunctionKeyCode(command.text)) {
-      hlsim::PostKey(game.window, key);
+      hlsim::PostKey(game.window, key, command.verb == "key");
       return After::kWaitForMessages;
     }
     game.files->Record("bad control " + line);
@@ -91,6 +91,10 @@ LRESULT CALLBACK GameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_SYSKEYDOWN: {
       const std::string key = hlsim::FunctionKeyName(wParam);
       if (key.empty()) break;
+      if (game.options.client == hlsim::Client::kSteam && !hlsim::HasScanCode(lParam)) {
+        game.files->Record("key " + key + " ignored (scan code 0)");
+        return 0;
+      }
       // A held key repeats; like the game, run its binding once per press.
       if (!(lParam & (1L << 30))) game.console->KeyDown(key);
       return 0;
@@ -131,7 +135,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return 2;
   }
 
-  std::vector<std::string> reply = hlsim::DefaultStatusReply();
+  const bool steam = options->client == hlsim::Client::kSteam;
+  std::vector<std::string> reply = steam ? hlsim::SteamStatusReply() : hlsim::DefaultStatusReply();
   if (!options->statusFile.empty()) {
     std::optional<std::string> text = game.files->Read(options->statusFile);
     if (!text) {
@@ -141,9 +146,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     reply = hlsim::SplitLines(*text);
   }
   game.console = std::make_unique<hlsim::Console>(
-      *game.files, reply, hlsim::StatusReplies(options->statusNever, options->statusAfterDumps));
+      *game.files, reply, hlsim::StatusReplies(options->statusNever, options->statusAfterDumps), options->dumpDir);
 
-  game.window = hlsim::CreateGameWindow(instance, options->window, &GameProcedure);
+  game.window = hlsim::CreateGameWindow(instance, options->window, options->client, &GameProcedure);
   if (!game.window) {
     Fail("cannot create the game window");
     return 1;

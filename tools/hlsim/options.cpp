@@ -24,12 +24,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       options.window = WindowMode::kWindowed;
     } else if (name == "--minimized") {
       options.window = WindowMode::kMinimized;
+    } else if (name == "--steam") {
+      options.client = Client::kSteam;
     } else if (name == "--cover") {
       options.cover = true;
     } else if (name == "--status-never") {
       options.statusNever = true;
     } else if (name == "--status" || name == "--control" || name == "--transcript" || name == "--events" ||
-               name == "--status-after-dumps" || name == "--hold-dump") {
+               name == "--status-after-dumps" || name == "--hold-dump" || name == "--dump-dir") {
       if (i + 1 >= args.size()) {
         error = name + " needs a value";
         return std::nullopt;
@@ -39,6 +41,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (name == "--control") options.control = value;
       if (name == "--transcript") options.transcript = value;
       if (name == "--events") options.events = value;
+      if (name == "--dump-dir") options.dumpDir = value;
       if ((name == "--status-after-dumps" && !ParseCount(value, options.statusAfterDumps)) ||
           (name == "--hold-dump" && !ParseCount(value, options.holdDumpMs))) {
         error = name + " needs a number, not '" + value + "'";

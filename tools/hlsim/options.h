@@ -8,9 +8,13 @@
 namespace hlsim {
 
 enum class WindowMode { kFullScreen, kWindowed, kMinimized };
+// The 1.1.0.9 client, or the Steam client of today (an SDL2 window made by hl.exe, Steam ids in status).
+enum class Client { kClassic, kSteam };
 
 struct Options {
   WindowMode window = WindowMode::kFullScreen;
+  Client client = Client::kClassic;
+  std::string dumpDir;  // empty: condumps go into the current (mod) directory
   bool cover = false;
   std::string statusFile;  // empty: the built-in reply
   int statusAfterDumps = 0;

@@ -38,4 +38,22 @@ std::vector<std::string> DefaultStatusReply() {
   };
 }
 
+std::vector<std::string> SteamStatusReply() {
+  return {
+      "hostname:  Hlsim Steam Server",
+      "version :  48/1.1.2.7/Stdio 8684 secure  (10)",
+      "tcp/ip  :  127.0.0.1:27015",
+      "map     :  de_dust2 at: 0 x, 0 y, 0 z",
+      "players :  5 active (32 max)",
+      "",
+      "#      name userid uniqueid frag time ping loss adr",
+      "# 1 \"Player One\" 12 STEAM_0:1:12345   3 10:02   45    0",
+      "# 2 \"Second Man\" 13 STEAM_0:0:777   0  5:41   60    0",
+      "# 3 \"HLTV Proxy\" 14 HLTV hltv:0/128 delay:30 1:02:03    0    0",
+      "# 4 \"Bot Bob\" 15 BOT   1 30:00    0    0",
+      "#10 \"LAN Guy\" 21 STEAM_ID_LAN   2  0:30    5    0",
+      "5 users",
+  };
+}
+
 }  // namespace hlsim

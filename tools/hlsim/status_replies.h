@@ -31,5 +31,8 @@ class StatusReplies {
 
 // A plausible reply of a server with three players, for tests that need no particular one.
 std::vector<std::string> DefaultStatusReply();
+// The same as today's Steam client shows it: Steam ids and placeholders, an HLTV row, no address column, a
+// time with hours and a two-digit slot number.
+std::vector<std::string> SteamStatusReply();
 
 }  // namespace hlsim

@@ -31,6 +31,7 @@ class Win32Host : public Host {
   char DecimalSeparator() override;
 
   WindowHandle FindTopWindow(const std::string& className) override;
+  std::vector<TopWindow> ListTopWindows(const std::vector<std::string>& classNames) override;
   WindowHandle ForegroundWindow() override;
   bool SendCloseAndWait(WindowHandle window) override;
   bool RunsWithHigherRights(WindowHandle window) override;

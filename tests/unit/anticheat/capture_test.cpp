@@ -164,6 +164,32 @@ TEST_F(CaptureTest, ScreenTimerCapturesOnlyAFullScreenGameInFront) {
   }
 }
 
+TEST_F(CaptureTest, TodaysClientIsCapturedAndSteamsWindowIsNot) {
+  host.topWindows.clear();
+  host.windowList = {{10, "SDL_app", "steam.exe"}, {kGame, "SDL_app", "hl.exe"}};
+  host.windowSizes[10] = host.screenSize;
+  host.foreground = 10;
+  tmrScreenTimer();
+  EXPECT_TRUE(host.blocks.empty()) << "Steam's full-screen window in front";
+  EXPECT_TRUE(host.timers[TimerId::Screen].enabled) << "the game is there, so the timer runs on";
+  host.foreground = kGame;
+  tmrScreenTimer();
+  EXPECT_FALSE(host.blocks.empty());
+  EXPECT_TRUE(AC().ShotReady);
+}
+
+TEST_F(CaptureTest, ClipboardPathDropsAPictureTakenAfterTheGameLeftTheFront) {
+  host.desktopIsPrimaryScreen = false;
+  host.onKeyPress = [&](std::uint8_t key) {
+    if (key == 0x2C) host.PutOnClipboard(Pixels(800, 600, platform::Black));
+  };
+  host.onProcessMessages = [&] { host.foreground = 5; };  // the player switches away during the wait
+  CaptureShot(host, 99);
+  EXPECT_FALSE(AC().ShotReady);
+  EXPECT_TRUE(AC().ShotBitmap.Empty());
+  EXPECT_FALSE(host.clipboard) << "the program's own Print Screen picture does not stay on the clipboard";
+}
+
 TEST_F(CaptureTest, ScreenTimerWithoutGameKeepsItsState) {
   host.topWindows.clear();
   tmrScreenTimer();

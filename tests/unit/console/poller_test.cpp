@@ -1,6 +1,7 @@
 #include "console/poller.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/program_fixture.h"
 
@@ -30,6 +31,41 @@ TEST_F(PollerTest, WithoutTheGameTheDumpWaits) {
   EXPECT_TRUE(dir.Has("condump000.txt"));
   EXPECT_FALSE(dir.Has("out.cfg"));
   EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
+}
+
+TEST_F(PollerTest, SteamsOwnSdlWindowIsNoGame) {
+  host.topWindows.clear();
+  host.windowList = {{10, "SDL_app", "steam.exe"}};
+  host.foreground = 10;
+  Poll("zvin\r\n");
+  EXPECT_TRUE(dir.Has("condump000.txt"));
+  EXPECT_FALSE(dir.Has("out.cfg"));
+}
+
+TEST_F(PollerTest, TodaysClientIsServed) {
+  host.topWindows.clear();
+  host.windowList = {{10, "SDL_app", "steam.exe"}, {20, "SDL_app", "hl.exe"}};
+  host.foreground = 20;
+  Poll("zvin\r\n");
+  EXPECT_FALSE(dir.Has("condump000.txt"));
+  EXPECT_NE(Out().find("Checking Blacklist"), std::string::npos);
+  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
+}
+
+TEST_F(PollerTest, DumpWrittenIntoASiblingFolderIsTakenFromThere) {
+  // Half-Life/cstrike with the cstrike_hd a client of 2013 wrote its files into.
+  const std::filesystem::path root = dir.path() / "Half-Life";
+  std::filesystem::create_directories(root / "cstrike");
+  std::filesystem::create_directories(root / "cstrike_hd");
+  std::filesystem::current_path(root / "cstrike");
+  core::G().ModDir = (root / "cstrike").string() + "\\";
+  std::ofstream(root / "cstrike_hd" / "condump000.txt", std::ios::binary) << "zvtime\r\n";
+  tmrCondumpCheckTimer();
+  EXPECT_FALSE(std::filesystem::exists(root / "cstrike_hd" / "condump000.txt"));
+  EXPECT_FALSE(std::filesystem::exists(root / "cstrike" / "condump.tmp"));
+  ASSERT_TRUE(std::filesystem::exists(root / "cstrike" / "out.cfg")) << "the answer goes where exec finds it";
+  std::ifstream out(root / "cstrike" / "out.cfg", std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(out), {}).find("The Time"), std::string::npos);
 }
 
 TEST_F(PollerTest, CheckRequestAnswersAndAsksForTheNextDump) {

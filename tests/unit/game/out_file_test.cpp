@@ -84,6 +84,36 @@ TEST_F(OutFileTest, RefusedKeyIsLogged) {
   EXPECT_TRUE(host.log.empty());
 }
 
+TEST_F(OutFileTest, TodaysClientGetsTheKeyOnlyWhenItsWindowIsInFront) {
+  core::S().FKey = 3;
+  const platform::TopWindow steam{10, "SDL_app", "steam.exe"}, game{20, "SDL_app", "hl.exe"};
+  host.windowList = {steam, game};
+  host.foreground = 10;
+  SendAnswer({"echo"});
+  EXPECT_TRUE(host.keys.empty()) << "Steam's own SDL window in front";
+  host.windowList = {steam};
+  SendAnswer({"echo"});
+  EXPECT_TRUE(host.keys.empty()) << "Steam without the game";
+  host.windowList = {steam, game};
+  host.foreground = 20;
+  SendAnswer({"echo"});
+  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x72});
+}
+
+TEST_F(OutFileTest, GameThatLeavesTheFrontDuringTheWaitGetsNoKey) {
+  host.windowList = {{20, "SDL_app", "hl.exe"}};
+  host.foreground = 20;
+  // The player switches to another program while the key waits its 250 ms.
+  host.onProcessMessages = [&] { host.foreground = 5; };
+  SendAnswer({"echo"});
+  EXPECT_TRUE(host.keys.empty());
+  // The game is closed during the wait.
+  host.foreground = 20;
+  host.onProcessMessages = [&] { host.windowList.clear(); };
+  SendAnswer({"echo"});
+  EXPECT_TRUE(host.keys.empty());
+}
+
 TEST_F(OutFileTest, DebugLines) {
   core::G().OptDebug = true;
   WriteOutFile("echo");
