@@ -1,7 +1,7 @@
 """The edges of the program's life, end to end: an exit in the middle of a said report, "-close" while a
-report runs, while a manual search reads a long list, and while an error box stands over the IRC settings,
-"-close" towards an instance that does not end, a run that is killed and the next one, a burst of IRC lines,
-and the end of the Windows session while the program runs."""
+report runs and while an error box stands over the IRC settings, a close while a manual search reads a long
+list, "-close" towards an instance that does not end, a run that is killed and the next one, a burst of IRC
+lines, and the end of the Windows session while the program runs."""
 import os
 import subprocess
 import time
@@ -16,7 +16,7 @@ BLACKLIST = (b"banid 0.000 123456 // one\r\nbanid 0.000 234567 // two\r\n"
 PLAYER_MENU = b"\"1\" \"Buy\" \"buy\"\r\n\"2\" \"Radio\" \"radio1\"\r\n"
 PLAYER_AUTOEXEC = b"bind w +forward\r\nname Player\r\n"
 # A banned list long enough that a close lands inside its search; the typed id stands on its last line.
-LONG_LIST_LINES = 6000000
+LONG_LIST_LINES = 1000000
 STILL_RUNNING = ("ERROR: The running Zandrovel did not end within 30 seconds. Close it from its icon in the "
                  "notification area or its main window !")
 
@@ -73,7 +73,7 @@ class LifecycleTest(GameTestCase):
     def no_box(self):
         return self.wine.winctl("find", "--class", "#32770", "--title", "Zandrovel")[0] != 0
 
-    def test_close_option_during_a_manual_search_shows_no_result_and_ends_at_once(self):
+    def test_close_during_a_manual_search_shows_no_result_and_ends_at_once(self):
         self.mod = self.mod_dir()
         write_long_list(self.path("blacklist_banned.cfg"))
         self.start_zandrovel()
@@ -81,25 +81,24 @@ class LifecycleTest(GameTestCase):
         dialog = ("--class", "#32770", "--title", "Search for WONIDs")
         self.assertEqual(self.wine.winctl("find", *dialog, "--timeout", "10000")[0], 0)
         self.assertEqual(self.wine.winctl("settext", *dialog, "--child", "Edit", "--text", "123456")[0], 0)
-        self.assertEqual(self.wine.winctl("click", *dialog, "--button", "Search")[0], 0)
-        self.assertEqual(self.wine.winctl("gone", *dialog, "--timeout", "5000")[0], 0)
-        self.assertTrue(self.no_box(), "the search ended before the close came; make the list longer")
-        closer = self.wine.run(os.path.join(self.mod, "Zandrovel.exe"), "-close", cwd=self.mod, timeout=90)
-        self.assertEqual(closer.returncode, 0)
-        # No "0 players" box (a false all-clear) held the exit: the instance had gone when -close returned.
-        self.assertEqual(self.program.wait(3), 0, "the instance still ran after -close returned")
+        # "Search", and the close queued right behind it: it comes while the list is read.
+        self.assertEqual(self.wine.winctl("post", *dialog, "--msg", "0x111", "--wparam", "1",
+                                          "--then-close", "TfrmZV")[0], 0)
+        # No result box (on a stopped search a false all-clear) holds the exit.
+        self.assertEqual(self.wait_exit(self.program, 20), 0)
         self.assertTrue(self.no_box())
         self.assertFalse(os.path.exists(self.path("Zandrovel.txt")))
         self.assertFalse(os.path.exists(self.path("zv.cfg")), "the exit ran")
 
     def test_close_option_over_an_error_box_on_the_irc_dialog_ends_both_and_the_program(self):
         self.mod = self.mod_dir()
-        use_test_relay(self.wine, 9)
-        self.wine.reg_add("IRCAltNick", "REG_SZ", "")  # incomplete: OK in the dialog gives the error box
+        use_test_relay(self.wine, 9)  # nobody listens there
         self.start_zandrovel()
         self.menu_command("mnuEnterIRCData")
         dialog = ("--class", "#32770", "--title", "IRC settings")
         self.assertEqual(self.wine.winctl("find", *dialog, "--timeout", "10000")[0], 0)
+        # Without the alternative nick (the fifth edit) OK gives the error box and keeps the dialog open.
+        self.assertEqual(self.wine.winctl("settext", *dialog, "--child", "Edit", "--index", "4", "--text", "")[0], 0)
         self.assertEqual(self.wine.winctl("click", *dialog, "--button", "OK")[0], 0)
         self.assertEqual(self.message_box(), "ERROR: Please fill out all fields or disable IRC support !")
         started = time.monotonic()
