@@ -101,10 +101,13 @@ class WaitClock {
  public:
   WaitClock(std::uint32_t timeoutMs, bool sliced)
       : deadline_(Clock::now() + std::chrono::milliseconds(timeoutMs)), sliced_(sliced) {}
-  // Milliseconds to wait now; -1 when the time is up.
-  int Next() const {
+  // Milliseconds to wait now; -1 when the time is up. The first wait always happens, so that a time-out of
+  // 0 still looks whether the socket is ready.
+  int Next() {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-    if (left <= 0) return -1;
+    const bool first = first_;
+    first_ = false;
+    if (left <= 0) return first ? 0 : -1;
     return static_cast<int>(sliced_ ? std::min<long long>(left, kSliceMs) : std::min<long long>(left, 1 << 30));
   }
 
@@ -112,6 +115,7 @@ class WaitClock {
   static constexpr long long kSliceMs = 50;
   Clock::time_point deadline_;
   bool sliced_;
+  bool first_ = true;
 };
 
 // Takes a datagram that did not come from a trigger (a stray one from another local program), so that it
@@ -134,7 +138,7 @@ namespace {
 // kStop.
 int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs, const StopSignal* stop) {
   const std::intptr_t wake = StopWatch::Wake(stop);
-  const WaitClock clock(timeoutMs, stop != nullptr && wake == kInvalid);
+  WaitClock clock(timeoutMs, stop != nullptr && wake == kInvalid);
   for (;;) {
     if (stop != nullptr && stop->Triggered()) return kStop;
     const int slice = clock.Next();
@@ -169,7 +173,7 @@ int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs, const Sto
 int WaitForConnect(std::intptr_t handle, std::uint32_t timeoutMs, const StopSignal* stop) {
 #ifdef _WIN32
   const std::intptr_t wake = StopWatch::Wake(stop);
-  const WaitClock clock(timeoutMs, stop != nullptr && wake == kInvalid);
+  WaitClock clock(timeoutMs, stop != nullptr && wake == kInvalid);
   for (;;) {
     if (stop != nullptr && stop->Triggered()) return kStop;
     const int slice = clock.Next();
