@@ -87,10 +87,16 @@ class ReleaseClone:
     @classmethod
     def get(cls):
         if cls.made is None:
-            cls.made = cls()
+            made = cls.__new__(cls)
+            try:
+                made.prepare()
+            except BaseException:
+                made.clean()
+                raise
+            cls.made = made
         return cls.made
 
-    def __init__(self):
+    def prepare(self):
         if not ZVSIGN:
             raise RuntimeError("ZV_ZVSIGN must be set (ctest sets it)")
         os.makedirs(os.path.join(ROOT, "build"), exist_ok=True)
@@ -105,9 +111,9 @@ class ReleaseClone:
         self.root = os.path.join(self.folder, "clone")
         subprocess.run(["git", "clone", "--quiet", "--no-hardlinks", ROOT, self.root], check=True)
         self.edit(os.path.join("src", "CMakeLists.txt"), r'(set\(ZV_RELEASE_PUBLIC_KEY\s+")[0-9a-fA-F]{64}"',
-                  r"\g<1>%s\"" % self.public)
+                  lambda found: found.group(1) + self.public + '"')
         self.edit(os.path.join("src", "core", "version.h"), r'ProgramVersion = "1\.3\.040"',
-                  'ProgramVersion = "%s"' % NEXT_VERSION)
+                  lambda found: 'ProgramVersion = "%s"' % NEXT_VERSION)
         # An earlier release's build folder whose cache still holds the old key.
         subprocess.run(["cmake", "-S", self.root, "-B", os.path.join(self.root, "build", "release"),
                         "-G", "Unix Makefiles",
@@ -118,6 +124,7 @@ class ReleaseClone:
         os.makedirs(self.out)
 
     def edit(self, name, pattern, replacement):
+        """Replaces the one match of the pattern in the clone's file by what replacement makes of it."""
         path = os.path.join(self.root, name)
         with open(path) as source:
             text = source.read()
@@ -137,11 +144,15 @@ class ReleaseClone:
         code, output = release(dist, key, changelog=self.changelog, root=self.root, rotate_to=rotate_to)
         return code, output, dist
 
+    def clean(self):
+        for folder in (getattr(self, "folder", None), getattr(self, "keys", None)):
+            if folder:
+                shutil.rmtree(folder, ignore_errors=True)
+
     @classmethod
     def remove(cls):
         if cls.made is not None:
-            shutil.rmtree(cls.made.folder, ignore_errors=True)
-            shutil.rmtree(cls.made.keys, ignore_errors=True)
+            cls.made.clean()
             cls.made = None
 
 
