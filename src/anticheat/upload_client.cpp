@@ -40,6 +40,7 @@ void UploadClient::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
+    connectStop_->Trigger();
   }
   Disconnect();
 }
@@ -47,18 +48,21 @@ void UploadClient::Stop() {
 void UploadClient::Reopen() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopping_ = false;
+  if (connectStop_->Triggered()) connectStop_ = std::make_shared<platform::net::StopSignal>();
 }
 
 void UploadClient::Connect(const std::string& host, std::uint16_t port) {
   std::uint64_t start;
+  std::shared_ptr<platform::net::StopSignal> stop;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) throw UploadError("Disconnected.");
     start = generation_;
+    stop = connectStop_;
   }
   std::string error;
   std::shared_ptr<platform::net::TcpConnection> connection =
-      platform::net::TcpConnection::Connect(host, port, connectTimeoutMs, error);
+      platform::net::TcpConnection::Connect(host, port, connectTimeoutMs, error, stop.get());
   if (!connection) throw UploadError(error);
   std::lock_guard<std::mutex> lock(mutex_);
   // A disconnect while the connection was being made ends the session all the same.

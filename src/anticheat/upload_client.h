@@ -60,6 +60,8 @@ class UploadClient {
   std::mutex mutex_;
   std::condition_variable stopped_;
   std::shared_ptr<platform::net::TcpConnection> connection_;
+  // Ends a connect in progress when the client is stopped; a fresh one after Reopen.
+  std::shared_ptr<platform::net::StopSignal> connectStop_ = std::make_shared<platform::net::StopSignal>();
   std::uint64_t generation_ = 0;  // counts disconnects, so a pause or connect sees one made meanwhile
   bool stopping_ = false;
   std::uint16_t lineSpeed_ = 950;

@@ -39,8 +39,6 @@ void MainForm::FormClose() {
   host.RemoveTrayIcon();
   for (core::Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin})
     timer->SetEnabled(false);
-  // A running upload session uses objects the window frees when it is destroyed: end it now.
-  anticheat::StopUploadSession();
   core::SaveSettings(host, core::S());
   for (const char* name : {game::OutFileName, game::GameScriptName, console::TakenDumpName}) {
     platform::files::ClearAttributes(name);
@@ -48,6 +46,10 @@ void MainForm::FormClose() {
   }
   game::AdaptAutoexec(false);
   if (core::G().OptCmdMenu) game::RestoreCommandMenu();
+  // A running upload session uses objects the window frees when it is destroyed: end it now. It comes after
+  // the game's files, which must be back before anything waits for a network peer (the session may end
+  // with the Windows session).
+  anticheat::StopUploadSession();
   irc::Relay().Close();  // the Ident server stops; a connected client quits and disconnects
   online::HTTP().Close();
   // Converting may take long and ask questions: not while Windows ends the session.

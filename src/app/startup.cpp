@@ -64,12 +64,17 @@ void RemoveLeftoverUpdate(platform::Host& host) {
   platform::files::Delete(update + online::SignatureSuffix);
 }
 
-void CloseRunningInstance(platform::Host& host) {
+// The exit code of "-close": 0 only when no instance runs any more.
+int CloseRunningInstance(platform::Host& host) {
   const platform::WindowHandle window = host.FindTopWindow(core::MainWindowClass);
-  if (window == 0) return;
+  if (window == 0) return 0;
   // Windows drops the close request of a program without elevation to an elevated one.
-  if (host.RunsWithHigherRights(window) || !host.SendCloseAndWait(window))
-    core::ShowMessage(host, HigherRightsCloseMessage);
+  const platform::CloseResult result =
+      host.RunsWithHigherRights(window) ? platform::CloseResult::Refused : host.SendCloseAndWait(window);
+  if (result == platform::CloseResult::Ended) return 0;
+  core::ShowMessage(host, result == platform::CloseResult::Refused ? HigherRightsCloseMessage
+                                                                    : StillRunningCloseMessage);
+  return 1;
 }
 
 void RunMainWindow(platform::Host& host) {
@@ -113,10 +118,7 @@ int RunProgram(platform::Host& host) {
   if (core::LowerCase(core::FileNameOf(g.ExePath)) == core::UpdateFileName) return FinishUpdate(host);
   RemoveLeftoverUpdate(host);
 
-  if (HasCloseOption(args)) {
-    CloseRunningInstance(host);
-    return 0;
-  }
+  if (HasCloseOption(args)) return CloseRunningInstance(host);
   if (!host.CreateSingleInstanceMutex(core::MutexName)) return 255;
 
   ReadOptions(args, g);

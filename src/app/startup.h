@@ -16,8 +16,13 @@ inline constexpr const char* HigherRightsCloseMessage =
     "ERROR: The running Zandrovel was started with higher rights (as administrator), so it cannot be closed "
     "from here. Start both the same way: both as administrator or both normally !";
 
-// Runs the whole program on the given host and returns the process exit code (0, or 255 when another
-// instance runs).
+// Shown by "-close" when the running instance has not ended within the wait.
+inline constexpr const char* StillRunningCloseMessage =
+    "ERROR: The running Zandrovel did not end within 30 seconds. Close it from its icon in the notification "
+    "area or its main window !";
+
+// Runs the whole program on the given host and returns the process exit code (0; 255 when another
+// instance runs; 1 when "-close" leaves an instance running).
 int RunProgram(platform::Host& host);
 
 }  // namespace app

@@ -74,15 +74,17 @@ void CheckReport() {
 
   std::vector<std::string> ReportLines = HeaderLines(d);
   std::string VoteTarget;
+  SearchOutcome outcome = SearchOutcome::Finished;
   if (d.CustomMode) {
-    SearchCustomFile(d.Players, ReportLines);
+    outcome = SearchCustomFile(d.Players, ReportLines);
   } else if (s.BrowsePB) {
-    SearchBlacklistFile(d.Players, ReportLines, VoteTarget);
+    outcome = SearchBlacklistFile(d.Players, ReportLines, VoteTarget);
   } else if (s.BrowseLive && !s.LiveName.empty() && !s.LivePass.empty()) {
-    checks::SearchOnlineBlacklist(d.Players, ReportLines, VoteTarget);
+    outcome = checks::SearchOnlineBlacklist(d.Players, ReportLines, VoteTarget);
   }
 
-  if (core::Closing()) return;  // the search was cut short by a close: no report
+  // A search that a close stopped has no result: nothing is logged to the file, shown or said.
+  if (outcome == SearchOutcome::Stopped || core::Closing()) return;
   if (!d.CustomMode && s.AutoSave && !VoteTarget.empty() && !AppendCheckLog(ReportLines)) return;
 
   if (!d.SayPrefix.empty())

@@ -135,10 +135,14 @@ class PlayerIndex {
   SteamTail tails_;
 };
 
-// One pass over the list. Returns the userid of the first player listed, or nullopt when the list could
-// not be read.
-std::optional<std::string> Search(const std::string& file, Parser parse, PlayerTable& players,
-                                  std::vector<std::string>& ReportLines) {
+struct SearchResult {
+  SearchOutcome outcome;
+  std::string firstHit;  // the userid of the first player listed
+};
+
+// One pass over the list.
+SearchResult Search(const std::string& file, Parser parse, PlayerTable& players,
+                    std::vector<std::string>& ReportLines) {
   ReportLines.emplace_back();
   for (PlayerEntry& player : players) player.reported = false;
   const PlayerIndex index(players);
@@ -150,13 +154,14 @@ std::optional<std::string> Search(const std::string& file, Parser parse, PlayerT
   const std::string failed = "ERROR: Could not load " + file + " from your mod directory !";
   if (!reader.IsOpen()) {
     core::LogLine(failed);
-    return std::nullopt;
+    return {SearchOutcome::Failed, ""};
   }
   core::DebugLine("File opened successfully.");
   MessagePump pump;
   std::string_view line;
   // A close stops the search at its next handling of window messages.
-  while (!core::Closing() && reader.Next(line)) {
+  while (reader.Next(line)) {
+    if (core::Closing()) return {SearchOutcome::Stopped, ""};
     if (const auto entry = parse(line)) {
       index.Find(entry->id, [&](std::size_t i) {
         PlayerEntry& player = players[i];
@@ -172,12 +177,14 @@ std::optional<std::string> Search(const std::string& file, Parser parse, PlayerT
   }
   if (reader.Failed()) {
     core::LogLine(failed);
-    return std::nullopt;
+    return {SearchOutcome::Failed, ""};
   }
+  // The close came with the last messages handled: the list was read, but nobody waits for the count.
+  if (core::Closing()) return {SearchOutcome::Stopped, ""};
   core::DebugLine("Search in " + file + " successful.");
   ReportLines.push_back(CountLine(hits, file));
   core::LogLine(ReportLines.back());
-  return firstHit;
+  return {SearchOutcome::Finished, firstHit};
 }
 
 void CountEntries(const std::string& file, bool (*isEntry)(std::string_view)) {
@@ -213,12 +220,15 @@ std::string CountLine(int hits, const std::string& list) {
   return PlayerCount(static_cast<std::size_t>(hits)) + " in " + list + ".";
 }
 
-void SearchBlacklistFile(PlayerTable& players, std::vector<std::string>& ReportLines, std::string& VoteTarget) {
-  if (auto firstHit = Search(BlacklistFileName, ParseBanidLine, players, ReportLines)) VoteTarget = *firstHit;
+SearchOutcome SearchBlacklistFile(PlayerTable& players, std::vector<std::string>& ReportLines,
+                                  std::string& VoteTarget) {
+  const SearchResult result = Search(BlacklistFileName, ParseBanidLine, players, ReportLines);
+  if (result.outcome == SearchOutcome::Finished) VoteTarget = result.firstHit;
+  return result.outcome;
 }
 
-void SearchCustomFile(PlayerTable& players, std::vector<std::string>& ReportLines) {
-  Search(CustomFileName, ParseCustomLine, players, ReportLines);
+SearchOutcome SearchCustomFile(PlayerTable& players, std::vector<std::string>& ReportLines) {
+  return Search(CustomFileName, ParseCustomLine, players, ReportLines).outcome;
 }
 
 void CountBlacklistEntries() { CountEntries(BlacklistFileName, IsBanidLine); }

@@ -24,10 +24,14 @@ inline constexpr const char* CustomFileName = "custom.cfg";
 // and window messages are handled now and then while it is read: players must not change meanwhile. When
 // the list cannot be read, the error is logged and the search ends at once, without a count line.
 
-// Also sets VoteTarget to the userid of the first player listed ("" when none), unless the list could not
-// be read.
-void SearchBlacklistFile(PlayerTable& players, std::vector<std::string>& ReportLines, std::string& VoteTarget);
-void SearchCustomFile(PlayerTable& players, std::vector<std::string>& ReportLines);
+// How a search ended. A close stops a search at its next handling of window messages: it then appends and
+// logs no count line, and its caller reports and shows nothing, since "0 players" would be a false all-clear.
+enum class SearchOutcome { Finished, Failed, Stopped };
+
+// Also sets VoteTarget to the userid of the first player listed ("" when none), only when it finished.
+SearchOutcome SearchBlacklistFile(PlayerTable& players, std::vector<std::string>& ReportLines,
+                                  std::string& VoteTarget);
+SearchOutcome SearchCustomFile(PlayerTable& players, std::vector<std::string>& ReportLines);
 
 // Log the number of entries of the list and its date. For a list that exists but cannot be read they log
 // the error, undo the changes to the game's files and end the program.

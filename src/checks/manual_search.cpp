@@ -5,6 +5,7 @@
 #include "checks/list_search.h"
 #include "checks/online_search.h"
 #include "checks/player_table.h"
+#include "core/lifecycle.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -26,12 +27,15 @@ void ManualSearch(platform::Host& host, const std::string& typed) {
   };
   const core::Settings& s = core::S();
   std::string VoteTarget;  // not used by the manual search
+  SearchOutcome outcome = SearchOutcome::Finished;
   if (s.BrowsePB) {
-    SearchBlacklistFile(players, ReportLines, VoteTarget);
+    outcome = SearchBlacklistFile(players, ReportLines, VoteTarget);
   } else if (s.BrowseLive && !s.LiveName.empty() && !s.LivePass.empty()) {
-    checks::SearchOnlineBlacklist(players, ReportLines, VoteTarget);
+    outcome = checks::SearchOnlineBlacklist(players, ReportLines, VoteTarget);
   }
-  SearchCustomFile(players, ReportLines);
+  // A close stops the search: no further search, and no box that would claim a result and hold the exit.
+  if (outcome == SearchOutcome::Stopped || core::Closing()) return;
+  if (SearchCustomFile(players, ReportLines) == SearchOutcome::Stopped || core::Closing()) return;
   core::ShowMessage(host, core::JoinTextLines(ReportLines));
 }
 

@@ -4,6 +4,7 @@
 
 #include "checks/list_search.h"
 #include "checks/player_id.h"
+#include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -85,12 +86,13 @@ int ReadOnlineAnswer(const std::string& body, const checks::PlayerTable& players
       for (const auto& detail : ListingDetails(line)) Report(ReportLines, detail);
     }
     core::TheHost().ProcessMessages();
+    if (core::Closing()) break;  // the caller reports nothing after a close
   }
   return hits;
 }
 
-void SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
-                           std::string& VoteTarget) {
+SearchOutcome SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
+                                    std::string& VoteTarget) {
   const core::Settings& s = core::S();
   const bool debug = core::G().OptDebug;
   ReportLines.push_back("");
@@ -101,7 +103,7 @@ void SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::
     core::LogLine(count);
     ReportLines.push_back(count);
     VoteTarget.clear();
-    return;
+    return SearchOutcome::Finished;
   }
   if (debug) core::LogLine("Accessing online Blacklist ...");
   try {
@@ -109,15 +111,20 @@ void SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::
         online::ServiceUrl(online::BlacklistService(), OnlineSearchPath(players, s.LiveName, s.LivePass)));
     if (debug) core::LogLine("Successful.");
     const int hits = ReadOnlineAnswer(body, players, ReportLines, firstHit);
+    // Reading the answer handles window messages: a close there leaves nobody waiting for the count.
+    if (core::Closing()) return SearchOutcome::Stopped;
     const std::string count = checks::CountLine(hits, "online Blacklist");
     core::LogLine(count);
     if (debug) core::LogLine("Search in online Blacklist successful.");
     ReportLines.push_back(count);
+    VoteTarget = firstHit;
+    return SearchOutcome::Finished;
   } catch (const online::HttpError& error) {
     core::LogLine(std::string("ERROR: Online Blacklist does not respond ! (\"") + error.what() + "\")");
     ReportLines.push_back("ERROR: Online Blacklist does not respond !");
+    VoteTarget = firstHit;
+    return SearchOutcome::Failed;
   }
-  VoteTarget = firstHit;
 }
 
 }  // namespace checks

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/list_search.h"
 #include "checks/player_table.h"
 
 namespace checks {
@@ -28,10 +29,11 @@ int ReadOnlineAnswer(const std::string& body, const checks::PlayerTable& players
 std::vector<std::string> ListingDetails(const std::string& line);
 
 // The whole search: an empty line, the findings and a count line, or an error line when the service cannot be
-// reached. Sets VoteTarget to the userid of the first listed player, also after a failure. Expects at least
-// one player and the credentials LiveName and LivePass to be set. Without an id to send (placeholders only)
-// no request is made and the count line reads 0 players.
-void SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
+// reached. Sets VoteTarget to the userid of the first listed player, also after a failure. A close while the
+// answer is read stops it without a count line (Stopped, as for the list searches). Expects at least one
+// player and the credentials LiveName and LivePass to be set. Without an id to send (placeholders only) no
+// request is made and the count line reads 0 players.
+SearchOutcome SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
                            std::string& VoteTarget);
 
 }  // namespace checks

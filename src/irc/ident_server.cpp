@@ -70,6 +70,8 @@ std::size_t IdentServer::ConnectionThreads() {
 
 void IdentServer::Stop() {
   stopping_ = true;
+  // Ends the acceptor's wait at once; only the acceptor itself uses the listener otherwise.
+  if (listener_) listener_->Stop();
   if (acceptor_.joinable()) acceptor_.join();
   listener_.reset();
   // The acceptor is gone: nobody else touches the workers now.

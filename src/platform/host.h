@@ -22,6 +22,9 @@ enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { None, Question, Error, Information };
 enum class MsgResult { Ok, Yes, No, Cancel };
 
+// How a close request to another instance ended.
+enum class CloseResult { Ended, Refused, StillRunning };
+
 enum class RegType { Dword, String, Binary, Other };
 
 struct RegValue {
@@ -123,10 +126,10 @@ class Host : public TopWindows {
   // Windows of other programs (and of other instances of this one).
   virtual WindowHandle FindTopWindow(const std::string& className) = 0;
   // ListTopWindows and ForegroundWindow come from TopWindows.
-  // Asks the window to close and returns when its process has ended (at most about 30 s); false at once
-  // when the system refused to deliver the request (the window belongs to a process with higher rights,
-  // see RunsWithHigherRights).
-  virtual bool SendCloseAndWait(WindowHandle window) = 0;
+  // Asks the window to close and waits until its process has ended (at most about 30 s): Ended when it has,
+  // Refused at once when the system refused to deliver the request (the window belongs to a process with
+  // higher rights, see RunsWithHigherRights), StillRunning when it runs on after the wait.
+  virtual CloseResult SendCloseAndWait(WindowHandle window) = 0;
   // Whether the window's process runs with higher rights than this one (started "as administrator" while
   // this one was not): the system then drops the keys and most messages this process sends it.
   virtual bool RunsWithHigherRights(WindowHandle window) = 0;

@@ -18,6 +18,8 @@
 #include <cerrno>
 #endif
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -30,7 +32,7 @@ constexpr std::intptr_t kInvalid = static_cast<std::intptr_t>(INVALID_SOCKET);
 int LastError() { return WSAGetLastError(); }
 void CloseNative(std::intptr_t s) { closesocket(static_cast<SOCKET>(s)); }
 bool WouldBlock(int code) { return code == WSAEWOULDBLOCK || code == WSAEINPROGRESS; }
-int Poll(WSAPOLLFD* fds, int timeout) { return WSAPoll(fds, 1, timeout); }
+int Poll(WSAPOLLFD* fds, int count, int timeout) { return WSAPoll(fds, static_cast<ULONG>(count), timeout); }
 using PollFd = WSAPOLLFD;
 void SetBlocking(std::intptr_t s, bool blocking) {
   u_long mode = blocking ? 0 : 1;
@@ -49,7 +51,7 @@ constexpr std::intptr_t kInvalid = -1;
 int LastError() { return errno; }
 void CloseNative(std::intptr_t s) { close(static_cast<int>(s)); }
 bool WouldBlock(int code) { return code == EINPROGRESS || code == EWOULDBLOCK || code == EAGAIN; }
-int Poll(pollfd* fds, int timeout) { return poll(fds, 1, timeout); }
+int Poll(pollfd* fds, int count, int timeout) { return poll(fds, static_cast<nfds_t>(count), timeout); }
 using PollFd = pollfd;
 void SetBlocking(std::intptr_t s, bool blocking) {
   int flags = fcntl(static_cast<int>(s), F_GETFL, 0);
@@ -85,35 +87,120 @@ std::string ErrorText(int code) {
   }
 }
 
-// Waits until the socket is readable (or writable); 1 ready, 0 time-out, -1 failure.
-int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs) {
-  PollFd entry{};
-  entry.fd = N(handle);
-  entry.events = write ? POLLOUT : POLLIN;
-  const int result = Poll(&entry, static_cast<int>(timeoutMs));
-  if (result > 0 && (entry.revents & (POLLERR | POLLNVAL)) && !(entry.revents & (POLLIN | POLLOUT))) return -1;
-  return result > 0 ? 1 : result;
+// The results of a wait.
+constexpr int kReady = 1;
+constexpr int kTimeOut = 0;
+constexpr int kFailed = -1;
+constexpr int kStop = -2;
+
+using Clock = std::chrono::steady_clock;
+
+// The time a wait may still take, and the slice of it to wait now: a stop without a wake-up socket is
+// looked at every kSliceMs.
+class WaitClock {
+ public:
+  WaitClock(std::uint32_t timeoutMs, bool sliced)
+      : deadline_(Clock::now() + std::chrono::milliseconds(timeoutMs)), sliced_(sliced) {}
+  // Milliseconds to wait now; -1 when the time is up. The first wait always happens, so that a time-out of
+  // 0 still looks whether the socket is ready.
+  int Next() {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+    const bool first = first_;
+    first_ = false;
+    if (left <= 0) return first ? 0 : -1;
+    return static_cast<int>(sliced_ ? std::min<long long>(left, kSliceMs) : std::min<long long>(left, 1 << 30));
+  }
+
+ private:
+  static constexpr long long kSliceMs = 50;
+  Clock::time_point deadline_;
+  bool sliced_;
+  bool first_ = true;
+};
+
+// Takes a datagram that did not come from a trigger (a stray one from another local program), so that it
+// cannot keep the wait spinning.
+void DrainWake(std::intptr_t wake) {
+  char byte[16];
+  recv(N(wake), byte, sizeof byte, 0);
 }
 
-// Waits for the end of a non-blocking connect: 1 connected, 0 time-out, -1 failed (SO_ERROR then says why).
-// Winsock's WSAPoll does not report a refused connect before Windows 10 2004, so Windows waits with select,
-// where a failed connect shows in the except set; POSIX poll reports it as POLLERR or POLLHUP.
-int WaitForConnect(std::intptr_t handle, std::uint32_t timeoutMs) {
+}  // namespace
+
+// What a wait watches besides its socket.
+struct StopWatch {
+  static std::intptr_t Wake(const StopSignal* stop) { return stop != nullptr ? stop->wake_ : kInvalid; }
+};
+
+namespace {
+
+// Waits until the socket is readable (or writable) or the stop is triggered: kReady, kTimeOut, kFailed or
+// kStop.
+int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs, const StopSignal* stop) {
+  const std::intptr_t wake = StopWatch::Wake(stop);
+  WaitClock clock(timeoutMs, stop != nullptr && wake == kInvalid);
+  for (;;) {
+    if (stop != nullptr && stop->Triggered()) return kStop;
+    const int slice = clock.Next();
+    if (slice < 0) return kTimeOut;
+    PollFd entries[2] = {};
+    entries[0].fd = N(handle);
+    entries[0].events = write ? POLLOUT : POLLIN;
+    int count = 1;
+    if (wake != kInvalid) {
+      entries[1].fd = N(wake);
+      entries[1].events = POLLIN;
+      count = 2;
+    }
+    const int result = Poll(entries, count, slice);
+    if (stop != nullptr && stop->Triggered()) return kStop;
+    if (result < 0) return kFailed;
+    if (result == 0) continue;
+    const auto revents = entries[0].revents;
+    if (revents == 0) {
+      DrainWake(wake);
+      continue;
+    }
+    if ((revents & (POLLERR | POLLNVAL)) && !(revents & (POLLIN | POLLOUT))) return kFailed;
+    return kReady;
+  }
+}
+
+// Waits for the end of a non-blocking connect: kReady connected, kTimeOut, kFailed (SO_ERROR then says why)
+// or kStop. Winsock's WSAPoll does not report a refused connect before Windows 10 2004, so Windows waits
+// with select, where a failed connect shows in the except set and the wake-up socket in the read set;
+// POSIX poll reports a failed connect as POLLERR or POLLHUP.
+int WaitForConnect(std::intptr_t handle, std::uint32_t timeoutMs, const StopSignal* stop) {
 #ifdef _WIN32
-  fd_set writable;
-  fd_set failed;
-  FD_ZERO(&writable);
-  FD_ZERO(&failed);
-  FD_SET(N(handle), &writable);
-  FD_SET(N(handle), &failed);
-  timeval wait{};
-  wait.tv_sec = static_cast<long>(timeoutMs / 1000);
-  wait.tv_usec = static_cast<long>(timeoutMs % 1000) * 1000;
-  const int result = select(0, nullptr, &writable, &failed, &wait);  // the first argument is ignored
-  if (result <= 0) return result;
-  return FD_ISSET(N(handle), &failed) ? -1 : 1;
+  const std::intptr_t wake = StopWatch::Wake(stop);
+  WaitClock clock(timeoutMs, stop != nullptr && wake == kInvalid);
+  for (;;) {
+    if (stop != nullptr && stop->Triggered()) return kStop;
+    const int slice = clock.Next();
+    if (slice < 0) return kTimeOut;
+    fd_set writable;
+    fd_set failed;
+    fd_set readable;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_ZERO(&readable);
+    FD_SET(N(handle), &writable);
+    FD_SET(N(handle), &failed);
+    if (wake != kInvalid) FD_SET(N(wake), &readable);
+    timeval wait{};
+    wait.tv_sec = slice / 1000;
+    wait.tv_usec = (slice % 1000) * 1000;
+    // The first argument is ignored; an empty read set is passed as none at all.
+    const int result = select(0, wake != kInvalid ? &readable : nullptr, &writable, &failed, &wait);
+    if (stop != nullptr && stop->Triggered()) return kStop;
+    if (result < 0) return kFailed;
+    if (result == 0) continue;
+    if (FD_ISSET(N(handle), &failed)) return kFailed;
+    if (FD_ISSET(N(handle), &writable)) return kReady;
+    DrainWake(wake);
+  }
 #else
-  return WaitFor(handle, true, timeoutMs);
+  return WaitFor(handle, true, timeoutMs, stop);
 #endif
 }
 
@@ -151,6 +238,35 @@ std::uint16_t PortOf(std::intptr_t handle, bool peer) {
 
 }  // namespace
 
+StopSignal::StopSignal() : wake_(kInvalid) {
+  Startup();
+  const std::intptr_t handle = static_cast<std::intptr_t>(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+  if (handle == kInvalid) return;
+  // Bound to a loopback port and connected to itself: a datagram sent makes it readable.
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(N(handle), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(N(handle), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      connect(N(handle), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    CloseNative(handle);
+    return;
+  }
+  SetBlocking(handle, false);
+  wake_ = handle;
+}
+
+StopSignal::~StopSignal() {
+  if (wake_ != kInvalid) CloseNative(wake_);
+}
+
+void StopSignal::Trigger() {
+  if (triggered_.exchange(true)) return;
+  // The datagram is never read: the socket stays readable, so every later wait ends at once too.
+  if (wake_ != kInvalid) send(N(wake_), "!", 1, 0);
+}
+
 bool Startup() {
 #ifdef _WIN32
   static std::once_flag once;
@@ -166,8 +282,13 @@ bool Startup() {
 }
 
 std::unique_ptr<TcpConnection> TcpConnection::Connect(const std::string& host, std::uint16_t port,
-                                                      std::uint32_t timeoutMs, std::string& error) {
+                                                      std::uint32_t timeoutMs, std::string& error,
+                                                      const StopSignal* stop) {
   Startup();
+  if (stop != nullptr && stop->Triggered()) {
+    error = Stopped;
+    return nullptr;
+  }
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -182,6 +303,7 @@ std::unique_ptr<TcpConnection> TcpConnection::Connect(const std::string& host, s
     freeaddrinfo(found);
     return nullptr;
   }
+  // Non-blocking for good: every wait on the connection goes through a poll that also watches its stop.
   SetBlocking(handle, false);
   int result = connect(N(handle), found->ai_addr, static_cast<socklen_t>(found->ai_addrlen));
   freeaddrinfo(found);
@@ -191,17 +313,18 @@ std::unique_ptr<TcpConnection> TcpConnection::Connect(const std::string& host, s
     return nullptr;
   }
   if (result != 0) {
-    const int ready = WaitForConnect(handle, timeoutMs);
+    const int ready = WaitForConnect(handle, timeoutMs, stop);
     int code = 0;
     socklen_t length = sizeof code;
     getsockopt(N(handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&code), &length);
-    if (ready <= 0 || code != 0) {
-      error = ready == 0 ? "Connection timed out." : ErrorText(code != 0 ? code : LastError());
+    if (ready != kReady || code != 0) {
+      error = ready == kStop       ? Stopped
+              : ready == kTimeOut ? "Connection timed out."
+                                  : ErrorText(code != 0 ? code : LastError());
       CloseNative(handle);
       return nullptr;
     }
   }
-  SetBlocking(handle, true);
   return std::unique_ptr<TcpConnection>(new TcpConnection(handle));
 }
 
@@ -210,11 +333,28 @@ TcpConnection::~TcpConnection() { CloseNative(handle_); }
 bool TcpConnection::SendAll(const void* data, std::size_t size, std::string& error) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
+    if (stop_.Triggered()) {
+      error = Stopped;
+      return false;
+    }
 #ifdef _WIN32
     const int sent = send(N(handle_), bytes, static_cast<int>(size), 0);
 #else
     const auto sent = send(N(handle_), bytes, size, MSG_NOSIGNAL);
 #endif
+    if (sent < 0 && WouldBlock(LastError())) {
+      // The peer does not read: wait for room, as long as it takes, unless stopped.
+      const int ready = WaitFor(handle_, true, 1000, &stop_);
+      if (ready == kStop) {
+        error = Stopped;
+        return false;
+      }
+      if (ready == kFailed) {
+        error = ErrorText(LastError());
+        return false;
+      }
+      continue;
+    }
     if (sent <= 0) {
       error = ErrorText(LastError());
       return false;
@@ -226,22 +366,34 @@ bool TcpConnection::SendAll(const void* data, std::size_t size, std::string& err
 }
 
 long TcpConnection::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs, std::string& error) {
-  const int ready = WaitFor(handle_, false, timeoutMs);
-  if (ready == 0) {
-    error = ReadTimedOut;
-    return -1;
+  for (;;) {
+    const int ready = WaitFor(handle_, false, timeoutMs, &stop_);
+    if (ready == kStop) {
+      error = Stopped;
+      return -1;
+    }
+    if (ready == kTimeOut) {
+      error = ReadTimedOut;
+      return -1;
+    }
+    if (ready == kFailed) {
+      error = ErrorText(LastError());
+      return -1;
+    }
+    const auto got = recv(N(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
+    if (got < 0 && WouldBlock(LastError())) continue;  // readable, yet nothing to take after all
+    if (got == 0) error = "Connection closed gracefully.";
+    if (got < 0) error = ErrorText(LastError());
+    return static_cast<long>(got);
   }
-  if (ready < 0) {
-    error = ErrorText(LastError());
-    return -1;
-  }
-  const auto got = recv(N(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
-  if (got == 0) error = "Connection closed gracefully.";
-  if (got < 0) error = ErrorText(LastError());
-  return static_cast<long>(got);
 }
 
-void TcpConnection::Shutdown() { shutdown(N(handle_), kShutdownBoth); }
+void TcpConnection::Stop() { stop_.Trigger(); }
+
+void TcpConnection::Shutdown() {
+  Stop();
+  shutdown(N(handle_), kShutdownBoth);
+}
 
 std::uint16_t TcpConnection::LocalPort() const { return PortOf(handle_, false); }
 std::uint16_t TcpConnection::RemotePort() const { return PortOf(handle_, true); }
@@ -278,9 +430,9 @@ std::unique_ptr<TcpConnection> TcpListener::Accept(std::uint32_t timeoutMs, std:
     error = "Listener closed.";
     return nullptr;
   }
-  const int ready = WaitFor(handle_, false, timeoutMs);
-  if (ready <= 0) {
-    error = ready == 0 ? "Accept timed out." : ErrorText(LastError());
+  const int ready = WaitFor(handle_, false, timeoutMs, &stop_);
+  if (ready != kReady) {
+    error = ready == kStop ? Stopped : ready == kTimeOut ? "Accept timed out." : ErrorText(LastError());
     return nullptr;
   }
   std::intptr_t client = static_cast<std::intptr_t>(accept(N(handle_), nullptr, nullptr));
@@ -288,10 +440,13 @@ std::unique_ptr<TcpConnection> TcpListener::Accept(std::uint32_t timeoutMs, std:
     error = ErrorText(LastError());
     return nullptr;
   }
+  SetBlocking(client, false);
   return std::unique_ptr<TcpConnection>(new TcpConnection(client));
 }
 
 std::uint16_t TcpListener::Port() const { return PortOf(handle_, false); }
+
+void TcpListener::Stop() { stop_.Trigger(); }
 
 void TcpListener::Close() {
   if (handle_ == kInvalid) return;

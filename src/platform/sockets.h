@@ -2,6 +2,7 @@
 // code runs on Winsock and on BSD sockets, so the network parts are tested natively on loopback.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,27 +15,53 @@ bool Startup();
 
 // The error text of a Receive whose time-out passed without data.
 inline constexpr const char* ReadTimedOut = "Read timed out.";
+// The error text of an operation that a stop ended.
+inline constexpr const char* Stopped = "Disconnected.";
+
+// A stop for network waits, triggered from any thread: every wait that watches it ends at once, and so does
+// every later one. Shutting down or closing a socket under a waiting thread wakes it on Linux, but Winsock
+// promises no such thing for WSAPoll or select; so each wait also watches a loopback datagram socket of its
+// own, which a trigger makes readable. The same mechanism runs on every system.
+class StopSignal {
+ public:
+  StopSignal();
+  ~StopSignal();
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
+
+  void Trigger();
+  bool Triggered() const { return triggered_; }
+
+ private:
+  friend struct StopWatch;
+  std::intptr_t wake_;  // invalid when no socket could be made: waits then look at the flag in short slices
+  std::atomic<bool> triggered_{false};
+};
 
 class TcpConnection {
  public:
   // Connects to host:port (a name or a dotted address). On failure returns nullptr and sets error to a
   // short text such as "Connection refused." or "Host not found.".
+  // A triggered stop ends the wait for the connection at once (error "Disconnected.").
   static std::unique_ptr<TcpConnection> Connect(const std::string& host, std::uint16_t port, std::uint32_t timeoutMs,
-                                                std::string& error);
+                                                std::string& error, const StopSignal* stop = nullptr);
   ~TcpConnection();
   TcpConnection(const TcpConnection&) = delete;
   TcpConnection& operator=(const TcpConnection&) = delete;
 
-  // Sends every byte; false with error set when the connection fails.
+  // Sends every byte; false with error set when the connection fails or is stopped.
   bool SendAll(const void* data, std::size_t size, std::string& error);
   bool SendAll(const std::string& text, std::string& error) { return SendAll(text.data(), text.size(), error); }
 
   // Waits at most timeoutMs for data and reads what is there, up to size bytes. Returns the number of bytes
-  // read, 0 when the peer closed the connection ("Connection closed gracefully."), or -1 on a failure or a
-  // time-out ("Read timed out."), with error set.
+  // read, 0 when the peer closed the connection ("Connection closed gracefully."), or -1 on a failure, a
+  // time-out ("Read timed out.") or a stop ("Disconnected."), with error set.
   long Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs, std::string& error);
 
-  // Ends the connection in both directions; a thread blocked in Receive returns. Safe from another thread.
+  // Ends every wait of this connection at once, now and later (a blocked Receive or SendAll returns with
+  // "Disconnected."), without touching the socket itself. Safe from another thread.
+  void Stop();
+  // Stops the connection and ends it in both directions. Safe from another thread.
   void Shutdown();
 
   std::uint16_t LocalPort() const;
@@ -44,6 +71,7 @@ class TcpConnection {
   friend class TcpListener;
   explicit TcpConnection(std::intptr_t handle) : handle_(handle) {}
   std::intptr_t handle_;
+  StopSignal stop_;
 };
 
 class TcpListener {
@@ -54,9 +82,13 @@ class TcpListener {
   TcpListener(const TcpListener&) = delete;
   TcpListener& operator=(const TcpListener&) = delete;
 
-  // Waits at most timeoutMs for a client; nullptr on a time-out (error "Accept timed out.") or failure.
+  // Waits at most timeoutMs for a client; nullptr on a time-out (error "Accept timed out."), a stop
+  // ("Disconnected.") or failure.
   std::unique_ptr<TcpConnection> Accept(std::uint32_t timeoutMs, std::string& error);
   std::uint16_t Port() const;
+  // Ends a waiting Accept at once, and every later one. Safe from another thread; Close stays with the
+  // thread that accepts.
+  void Stop();
   // Stops listening. Call it from the thread that accepts, or accept with short time-outs and let that
   // thread notice a stop flag: a handle must not be closed under a thread that still waits on it.
   void Close();
@@ -64,6 +96,7 @@ class TcpListener {
  private:
   explicit TcpListener(std::intptr_t handle) : handle_(handle) {}
   std::intptr_t handle_;
+  StopSignal stop_;
 };
 
 // The first IPv4 address of host (a name or a dotted address), most significant byte first; false with

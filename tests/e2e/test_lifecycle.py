@@ -1,19 +1,32 @@
 """The edges of the program's life, end to end: an exit in the middle of a said report, "-close" while a
-report runs, a run that is killed and the next one, a burst of IRC lines, and the end of the Windows session
-while the program runs."""
+report runs and while an error box stands over the IRC settings, a close while a manual search reads a long
+list, "-close" towards an instance that does not end, a run that is killed and the next one, a burst of IRC
+lines, and the end of the Windows session while the program runs."""
 import os
 import subprocess
 import time
 
 import harness
 from hlsim import STATUS, GameTestCase
-from test_irc import NgircdTestCase
+from test_irc import NgircdTestCase, use_test_relay
 
 # Four players, every one of them listed: a said report of seven lines, one a second.
 BLACKLIST = (b"banid 0.000 123456 // one\r\nbanid 0.000 234567 // two\r\n"
              b"banid 0.000 999999 // three\r\nbanid 0.000 456789 // four\r\n")
 PLAYER_MENU = b"\"1\" \"Buy\" \"buy\"\r\n\"2\" \"Radio\" \"radio1\"\r\n"
 PLAYER_AUTOEXEC = b"bind w +forward\r\nname Player\r\n"
+# A banned list long enough that a close lands inside its search; the typed id stands on its last line.
+LONG_LIST_LINES = 1000000
+STILL_RUNNING = ("ERROR: The running Zandrovel did not end within 30 seconds. Close it from its icon in the "
+                 "notification area or its main window !")
+
+
+def write_long_list(path):
+    with open(path, "wb") as listing:
+        block = b"".join(b"banid 0.000 %d // comment\r\n" % (10000000 + n) for n in range(100000))
+        for _ in range(LONG_LIST_LINES // 100000):
+            listing.write(block)
+        listing.write(b"banid 0.000 123456 // aimbot\r\n")
 
 
 class LifecycleTest(GameTestCase):
@@ -56,6 +69,66 @@ class LifecycleTest(GameTestCase):
         self.answer("No")
         self.game.quit()
         self.stop_both()
+
+    def no_box(self):
+        return self.wine.winctl("find", "--class", "#32770", "--title", "Zandrovel")[0] != 0
+
+    def test_close_during_a_manual_search_shows_no_result_and_ends_at_once(self):
+        self.mod = self.mod_dir()
+        write_long_list(self.path("blacklist_banned.cfg"))
+        self.start_zandrovel()
+        self.menu_command("mnuTrayWONID")
+        dialog = ("--class", "#32770", "--title", "Search for WONIDs")
+        self.assertEqual(self.wine.winctl("find", *dialog, "--timeout", "10000")[0], 0)
+        self.assertEqual(self.wine.winctl("settext", *dialog, "--child", "Edit", "--text", "123456")[0], 0)
+        # "Search", and the close queued right behind it: it comes while the list is read.
+        self.assertEqual(self.wine.winctl("post", *dialog, "--msg", "0x111", "--wparam", "1",
+                                          "--then-close", "TfrmZV")[0], 0)
+        # No result box (on a stopped search a false all-clear) holds the exit.
+        self.assertEqual(self.wait_exit(self.program, 20), 0)
+        self.assertTrue(self.no_box())
+        self.assertFalse(os.path.exists(self.path("Zandrovel.txt")))
+        self.assertFalse(os.path.exists(self.path("zv.cfg")), "the exit ran")
+
+    def test_close_option_over_an_error_box_on_the_irc_dialog_ends_both_and_the_program(self):
+        self.mod = self.mod_dir()
+        use_test_relay(self.wine, 9)  # nobody listens there
+        self.start_zandrovel()
+        self.menu_command("mnuEnterIRCData")
+        dialog = ("--class", "#32770", "--title", "IRC settings")
+        self.assertEqual(self.wine.winctl("find", *dialog, "--timeout", "10000")[0], 0)
+        # Without the alternative nick (the fifth edit) OK gives the error box and keeps the dialog open.
+        self.assertEqual(self.wine.winctl("settext", *dialog, "--child", "Edit", "--index", "4", "--text", "")[0], 0)
+        self.assertEqual(self.wine.winctl("click", *dialog, "--button", "OK")[0], 0)
+        self.assertEqual(self.message_box(), "ERROR: Please fill out all fields or disable IRC support !")
+        started = time.monotonic()
+        closer = self.wine.run(os.path.join(self.mod, "Zandrovel.exe"), "-close", cwd=self.mod, timeout=90)
+        self.assertEqual(closer.returncode, 0)
+        self.assertLess(time.monotonic() - started, 20, "-close waited for a user")
+        self.assertEqual(self.program.wait(3), 0, "the instance still ran after -close returned")
+        self.assertFalse(self.main_window_exists())
+        self.assertEqual(self.wine.winctl("find", *dialog)[0], 1)
+        # The next start is the only instance: it asks its start-up question instead of ending with 255.
+        self.program = self.launch(os.path.join(self.mod, "Zandrovel.exe"), cwd=self.mod)
+        self.assertEqual(self.message_box(), harness.QUESTION)
+        self.answer("No")
+        self.close_main_window(self.program)
+        self.assertEqual(self.wait_exit(self.program), 0)
+
+    def test_close_option_towards_an_instance_that_runs_on_says_so_and_ends_with_1(self):
+        self.mod = self.mod_dir()
+        exe = self.install(self.mod)
+        # A window of the program's class that stays when asked to close, as a hung instance would.
+        stays = self.wine.start_program(os.path.join(harness.BIN, "winctl.exe"), "fake-window", "--class", "TfrmZV",
+                                        "--title", "Zandrovel", "--record", harness.win_path(self.path("fake.txt")),
+                                        "--seconds", "120", "--ignore-close", "1")
+        self.addCleanup(stays.kill)
+        self.assertTrue(self.main_window_exists(timeout=10000))
+        closer = self.launch(exe, "-close", cwd=self.mod)
+        self.assertEqual(self.message_box(timeout=60000), STILL_RUNNING)
+        self.answer("OK")
+        self.assertEqual(closer.wait(10), 1)
+        self.assertTrue(self.main_window_exists())
 
     def test_close_option_during_the_start_up_question_ends_the_program(self):
         mod = self.mod_dir()

@@ -1,11 +1,16 @@
-"""The release end to end: scripts/release builds a program that calls itself 1.3.041 (the test-only
-setting ZV_TEST_PROGRAM_VERSION, in a build folder of its own) and signs it with a test key into a
+"""The release end to end, from a fresh clone of the source tree in which the maintainer has set a test key
+pair's public key in src/CMakeLists.txt and raised the version to 1.3.041: the clone's scripts/release builds
+the program (over a build/release whose cache still holds another key) and signs it with the test key into a
 temporary dist/; a plain HTTP server on loopback serves dist/update-host as it is; the 1.3.040 program,
 trusting the test key, offers the update with the news of the changelog, downloads and verifies it and
-restarts as 1.3.041. A dist/ whose zvupdate.exe was changed after signing is refused. Without a signing key
-the script fails and writes nothing."""
+restarts as 1.3.041. A dist/ whose zvupdate.exe was changed after signing is refused. A signing key whose
+public half the program would not trust is refused, unless the release names the program's new key with
+--rotate-to. Without a signing key the script fails and writes nothing."""
+import ctypes
+import ctypes.util
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -17,10 +22,8 @@ from harness import QUESTION
 from hlsim import GameTestCase
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-RELEASE = os.path.join(ROOT, "scripts", "release")
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
-NEXT_BUILD = os.environ.get("ZV_NEXT_BUILD", "")
-NEXT_VERSION = "1.3.041"  # as scripts/test builds it ahead in build/windows-next
+NEXT_VERSION = "1.3.041"  # the clone's version
 CHANGELOG = ("# Changes\n\n## %s\n\n- The relay speaks again.\n- A second line of news.\n\n"
              "## 1.3.040\n\n- Not this one.\n" % NEXT_VERSION)
 VERSION_FILE = b"1.3.041\r\n-\r\nThe relay speaks again.\r\nA second line of news.\r\n"
@@ -28,17 +31,19 @@ UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rThe relay speak
                    "The update is not compatible to older RIDidodo versions. Do you want to update ?")
 
 
-def release(dist, key=None, build_dir=None, changelog=None):
-    """Runs scripts/release; returns its exit code and everything it printed."""
+def release(dist, key=None, build_dir=None, changelog=None, root=ROOT, rotate_to=None):
+    """Runs the scripts/release of the tree at root; returns its exit code and everything it printed."""
     env = dict(os.environ)
     env.pop("ZANDROVEL_SIGNING_KEY", None)
     if key is not None:
         env["ZANDROVEL_SIGNING_KEY"] = key
-    command = [RELEASE, "--dist", dist]
+    command = [os.path.join(root, "scripts", "release"), "--dist", dist]
     if build_dir:
         command += ["--build-dir", build_dir]
     if changelog:
         command += ["--changelog", changelog]
+    if rotate_to:
+        command += ["--rotate-to", rotate_to]
     result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=1800)
     return result.returncode, result.stdout.decode("utf-8", "replace")
 
@@ -51,6 +56,108 @@ def files_under(folder):
             with open(path, "rb") as source:
                 found[os.path.relpath(path, folder)] = source.read()
     return found
+
+
+def keygen(folder, name):
+    """A key pair made by zvsign: the path of the secret key and the public key."""
+    secret = os.path.join(folder, name)
+    public = subprocess.run([ZVSIGN, "keygen", secret], check=True, capture_output=True).stdout.decode().strip()
+    return secret, public
+
+
+def signature_holds(folder, public):
+    """Whether update-host/zvupdate.exe.sig is a valid Ed25519 signature of zvupdate.exe for the key, checked
+    with libsodium itself."""
+    sodium = ctypes.CDLL(ctypes.util.find_library("sodium"))
+    with open(os.path.join(folder, "update-host", "zvupdate.exe"), "rb") as source:
+        program = source.read()
+    with open(os.path.join(folder, "update-host", "zvupdate.exe.sig"), "rb") as source:
+        signature = source.read()
+    return len(signature) == 64 and sodium.crypto_sign_verify_detached(
+        signature, program, ctypes.c_ulonglong(len(program)), bytes.fromhex(public)) == 0
+
+
+class ReleaseClone:
+    """A fresh clone of the source tree as a maintainer prepares the next release: the test key's public half
+    set in src/CMakeLists.txt, the version raised, and a build/release left configured with another key. It
+    lies under build/ (inside the compiler cache's base folder), so that later runs reuse the compiled
+    objects. Made once for every test of this file that needs it."""
+    made = None
+
+    @classmethod
+    def get(cls):
+        if cls.made is None:
+            made = cls.__new__(cls)
+            try:
+                made.prepare()
+            except BaseException:
+                made.clean()
+                raise
+            cls.made = made
+        return cls.made
+
+    def prepare(self):
+        if not ZVSIGN:
+            raise RuntimeError("ZV_ZVSIGN must be set (ctest sets it)")
+        os.makedirs(os.path.join(ROOT, "build"), exist_ok=True)
+        self.folder = tempfile.mkdtemp(prefix="release-test.", dir=os.path.join(ROOT, "build"))
+        # The secret keys lie outside the source trees, as the script demands.
+        self.keys = tempfile.mkdtemp(prefix="zv-release-key.")
+        self.secret, self.public = keygen(self.keys, "release.key")
+        self.old_secret, self.old_public = keygen(self.keys, "old-release.key")
+        self.changelog = os.path.join(self.keys, "CHANGELOG.md")
+        with open(self.changelog, "w") as changelog:
+            changelog.write(CHANGELOG)
+        self.root = os.path.join(self.folder, "clone")
+        subprocess.run(["git", "clone", "--quiet", "--no-hardlinks", ROOT, self.root], check=True)
+        self.edit(os.path.join("src", "CMakeLists.txt"), r'(set\(ZV_RELEASE_PUBLIC_KEY\s+")[0-9a-fA-F]{64}"',
+                  lambda found: found.group(1) + self.public + '"')
+        self.edit(os.path.join("src", "core", "version.h"), r'ProgramVersion = "1\.3\.040"',
+                  lambda found: 'ProgramVersion = "%s"' % NEXT_VERSION)
+        # An earlier release's build folder whose cache still holds the old key.
+        subprocess.run(["cmake", "-S", self.root, "-B", os.path.join(self.root, "build", "release"),
+                        "-G", "Unix Makefiles",
+                        "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(self.root, "cmake", "mingw-w64-x86_64.cmake"),
+                        "-DCMAKE_BUILD_TYPE=Release", "-DZV_RELEASE_PUBLIC_KEY=" + self.old_public],
+                       check=True, stdout=subprocess.DEVNULL)
+        self.out = os.path.join(self.keys, "out")
+        os.makedirs(self.out)
+
+    def edit(self, name, pattern, replacement):
+        """Replaces the one match of the pattern in the clone's file by what replacement makes of it."""
+        path = os.path.join(self.root, name)
+        with open(path) as source:
+            text = source.read()
+        changed, count = re.subn(pattern, replacement, text)
+        if count != 1:
+            raise RuntimeError("%s: no single match for %s" % (name, pattern))
+        with open(path, "w") as target:
+            target.write(changed)
+
+    def release(self, name, key, rotate_to=None):
+        """A release from the clone into out/NAME/dist, over an earlier release there; returns the exit code,
+        the output and the dist folder."""
+        dist = os.path.join(self.out, name, "dist")
+        os.makedirs(dist)
+        with open(os.path.join(dist, "SHA256SUMS"), "wb") as earlier:
+            earlier.write(b"an earlier release\n")
+        code, output = release(dist, key, changelog=self.changelog, root=self.root, rotate_to=rotate_to)
+        return code, output, dist
+
+    def clean(self):
+        for folder in (getattr(self, "folder", None), getattr(self, "keys", None)):
+            if folder:
+                shutil.rmtree(folder, ignore_errors=True)
+
+    @classmethod
+    def remove(cls):
+        if cls.made is not None:
+            cls.made.clean()
+            cls.made = None
+
+
+def tearDownModule():
+    ReleaseClone.remove()
 
 
 class ReleaseWithoutKeyTest(unittest.TestCase):
@@ -89,34 +196,57 @@ class ReleaseWithoutKeyTest(unittest.TestCase):
                     self.assertEqual(files_under(dist), {"SHA256SUMS": b"an earlier release\n"})
 
 
+class ReleaseKeyTest(unittest.TestCase):
+    """The program's key comes from the source tree; a release that the program would not trust is refused,
+    unless it rotates to the program's new key."""
+
+    def setUp(self):
+        self.clone = ReleaseClone.get()
+
+    def assert_refused(self, code, output, dist, message):
+        self.assertNotEqual(code, 0, output)
+        self.assertIn(message, output)
+        self.assertIn("No release was written.", output)
+        self.assertEqual(files_under(dist), {"SHA256SUMS": b"an earlier release\n"})
+
+    def test_a_signing_key_the_program_would_not_trust_is_refused_and_nothing_written(self):
+        code, output, dist = self.clone.release("mismatch", self.clone.old_secret)
+        self.assert_refused(code, output, dist, "every later update would be refused")
+        self.assertIn(self.clone.public, output)
+        self.assertNotIn(self.clone.old_secret, output)
+
+    def test_the_key_of_the_source_tree_wins_over_the_one_cached_in_build_release(self):
+        code, output, dist = self.clone.release("fresh", self.clone.secret)
+        self.assertEqual(code, 0, output)
+        with open(os.path.join(dist, "update-host", "zvupdate.exe"), "rb") as source:
+            program = source.read()
+        self.assertIn(self.clone.public.encode(), program)
+        self.assertNotIn(self.clone.old_public.encode(), program)
+        self.assertTrue(signature_holds(dist, self.clone.public))
+
+    def test_the_release_that_rotates_the_key_is_signed_with_the_old_one(self):
+        code, output, dist = self.clone.release("wrong-rotation", self.clone.old_secret,
+                                                rotate_to=self.clone.old_public)
+        self.assert_refused(code, output, dist, "src/CMakeLists.txt sets " + self.clone.public)
+        code, output, dist = self.clone.release("rotation", self.clone.old_secret, rotate_to=self.clone.public)
+        self.assertEqual(code, 0, output)
+        self.assertIn("hands over to the new public key " + self.clone.public, output)
+        with open(os.path.join(dist, "update-host", "zvupdate.exe"), "rb") as source:
+            self.assertIn(self.clone.public.encode(), source.read())
+        # Installed programs trust the old key: the handing-over release must verify against it.
+        self.assertTrue(signature_holds(dist, self.clone.old_public))
+        self.assertFalse(signature_holds(dist, self.clone.public))
+
+
 class ReleaseUpdateTest(GameTestCase):
-    """One release of 1.3.041, made once for the class and served to the 1.3.040 program."""
+    """One release of 1.3.041 from the clone, made once for the class and served to the 1.3.040 program."""
 
     @classmethod
     def setUpClass(cls):
-        if not (ZVSIGN and NEXT_BUILD):
-            raise RuntimeError("ZV_ZVSIGN and ZV_NEXT_BUILD must be set (ctest sets them)")
-        # The secret key lies outside the source tree, as the script demands.
-        cls.keys = tempfile.mkdtemp(prefix="zv-release-key.")
-        cls.secret = os.path.join(cls.keys, "release.key")
-        cls.public = subprocess.run([ZVSIGN, "keygen", cls.secret], check=True,
-                                    capture_output=True).stdout.decode().strip()
-        with open(os.path.join(cls.keys, "CHANGELOG.md"), "w") as changelog:
-            changelog.write(CHANGELOG)
-        # The newer program trusts the test key, as a release trusts its own.
-        subprocess.run(["cmake", "-S", ROOT, "-B", NEXT_BUILD, "--no-warn-unused-cli", "-G", "Unix Makefiles",
-                        "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(ROOT, "cmake", "mingw-w64-x86_64.cmake"),
-                        "-DCMAKE_BUILD_TYPE=Release", "-DZV_TEST_PROGRAM_VERSION=" + NEXT_VERSION,
-                        "-DZV_RELEASE_PUBLIC_KEY=" + cls.public], check=True, stdout=subprocess.DEVNULL)
-        cls.dist = os.path.join(cls.keys, "out", "dist")
-        cls.code, cls.output = release(cls.dist, cls.secret, build_dir=NEXT_BUILD,
-                                       changelog=os.path.join(cls.keys, "CHANGELOG.md"))
+        clone = ReleaseClone.get()
+        cls.secret, cls.public = clone.secret, clone.public
+        cls.code, cls.output, cls.dist = clone.release("update", clone.secret)
         super().setUpClass()
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        shutil.rmtree(cls.keys, ignore_errors=True)
 
     def setUp(self):
         super().setUp()

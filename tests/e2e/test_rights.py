@@ -54,7 +54,7 @@ class RightsTest(GameTestCase):
                              harness.win_path(self.path("Zandrovel.exe")), "-close", cwd=self.mod)
         self.assertEqual(self.message_box(), CLOSE_REFUSED)
         self.answer("OK")
-        self.assertEqual(closer.wait(30), 0)
+        self.assertEqual(closer.wait(30), 1, "-close ends with 0 only when the instance has gone")
         self.assertTrue(self.main_window_exists(), "the elevated instance runs on")
         self.stop_both()
 

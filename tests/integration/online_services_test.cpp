@@ -65,6 +65,18 @@ TEST_F(OnlineServicesTest, OnlineSearchAsksForAllPlayersAndReadsTheAnswer) {
                                       "1 player in online Blacklist.", "Search in online Blacklist successful."}));
 }
 
+// The answer is read handling window messages: a close there leaves a search without a count line.
+TEST_F(OnlineServicesTest, CloseWhileTheAnswerIsReadStopsTheOnlineSearch) {
+  server.Serve("dbrequest.php", "\r\n\r\nx//y//z//w//\r\n");
+  host.onProcessMessages = [] { core::BeginClosing(); };
+  std::vector<std::string> ReportLines;
+  std::string VoteTarget = "old";
+  EXPECT_EQ(SearchOnlineBlacklist(players, ReportLines, VoteTarget), checks::SearchOutcome::Stopped);
+  EXPECT_EQ(ReportLines, std::vector<std::string>{""});
+  EXPECT_EQ(VoteTarget, "old");
+  EXPECT_TRUE(host.log.empty());
+}
+
 TEST_F(OnlineServicesTest, OnlineSearchFailureIsReportedWithoutThePassword) {
   std::vector<std::string> ReportLines;
   std::string VoteTarget = "old";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace platform::net {
@@ -74,6 +76,96 @@ TEST(SocketsTest, ShutdownWakesABlockedReader) {
   connection->Shutdown();
   reader.join();
   EXPECT_LE(result, 0);
+}
+
+
+// A stop ends a wait by itself: Stop never touches the socket, so nothing here relies on a shutdown
+// waking the waiting thread (Winsock does not promise that). Each wait would otherwise last a minute.
+class StopWakesTest : public ::testing::Test {
+ protected:
+  StopWakesTest() {
+    std::string error;
+    listener = TcpListener::Listen(0, true, error);
+    connection = TcpConnection::Connect("127.0.0.1", listener->Port(), 2000, error);
+    peer = listener->Accept(2000, error);
+  }
+  // Runs the wait on its own thread, stops it from this one, and returns how long the wait took after the stop.
+  template <typename Wait, typename Stop>
+  std::chrono::milliseconds StoppedAfter(Wait wait, Stop stop) {
+    std::atomic<bool> done{false};
+    std::thread waiter([&] {
+      wait();
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done) << "the wait had not begun to block";
+    const auto stopped = std::chrono::steady_clock::now();
+    stop();
+    waiter.join();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopped);
+  }
+  static constexpr std::chrono::milliseconds kPrompt{5000};  // far below the minute each wait would take
+
+  std::unique_ptr<TcpListener> listener;
+  std::unique_ptr<TcpConnection> connection;
+  std::unique_ptr<TcpConnection> peer;
+};
+
+TEST_F(StopWakesTest, BlockedReceive) {
+  ASSERT_TRUE(connection && peer);
+  long result = 99;
+  std::string error;
+  EXPECT_LT(StoppedAfter(
+                [&] {
+                  char buffer[4];
+                  result = connection->Receive(buffer, sizeof buffer, 60000, error);
+                },
+                [&] { connection->Stop(); }),
+            kPrompt);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(error, "Disconnected.");
+  // Every later wait ends at once too, and so does a send.
+  char buffer[4];
+  EXPECT_EQ(connection->Receive(buffer, sizeof buffer, 60000, error), -1);
+  EXPECT_FALSE(connection->SendAll("x", error));
+  EXPECT_EQ(error, "Disconnected.");
+}
+
+TEST_F(StopWakesTest, BlockedSendToAPeerThatDoesNotRead) {
+  ASSERT_TRUE(connection && peer);
+  bool sent = true;
+  std::string error;
+  const std::string flood(64 * 1024 * 1024, 'x');  // far more than both socket buffers hold
+  EXPECT_LT(StoppedAfter([&] { sent = connection->SendAll(flood, error); }, [&] { connection->Stop(); }), kPrompt);
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(error, "Disconnected.");
+}
+
+TEST_F(StopWakesTest, BlockedAccept) {
+  ASSERT_TRUE(listener);
+  std::unique_ptr<TcpConnection> client;
+  std::string error;
+  EXPECT_LT(StoppedAfter([&] { client = listener->Accept(60000, error); }, [&] { listener->Stop(); }), kPrompt);
+  EXPECT_EQ(client, nullptr);
+  EXPECT_EQ(error, "Disconnected.");
+}
+
+TEST_F(StopWakesTest, ConnectWithATriggeredStopDoesNotStart) {
+  StopSignal stop;
+  stop.Trigger();
+  std::string error;
+  EXPECT_EQ(TcpConnection::Connect("127.0.0.1", listener->Port(), 60000, error, &stop), nullptr);
+  EXPECT_EQ(error, "Disconnected.");
+}
+
+// The wake-up socket beside each connection leaves its data alone.
+TEST_F(StopWakesTest, DataStillFlowsOnAnUnstoppedConnection) {
+  ASSERT_TRUE(connection && peer);
+  std::string error;
+  ASSERT_TRUE(peer->SendAll("ping", error));
+  char buffer[8];
+  EXPECT_EQ(connection->Receive(buffer, sizeof buffer, 2000, error), 4);
+  EXPECT_EQ(std::string(buffer, 4), "ping");
 }
 
 }  // namespace

@@ -129,9 +129,11 @@ class FakeHost : public platform::Host {
     keys.push_back(virtualKey);
     return inputWorks;
   }
-  bool SendCloseAndWait(platform::WindowHandle window) override {
+  bool closeIgnored = false;  // the other instance runs on after a close request
+  platform::CloseResult SendCloseAndWait(platform::WindowHandle window) override {
     closedWindows.push_back(window);
-    return !higherRights.count(window);
+    if (higherRights.count(window)) return platform::CloseResult::Refused;
+    return closeIgnored ? platform::CloseResult::StillRunning : platform::CloseResult::Ended;
   }
   bool RunsWithHigherRights(platform::WindowHandle window) override {
     rightsQueries.push_back(window);

@@ -1,9 +1,11 @@
 // The socket layer on Winsock, in-process under Wine: a listener cannot take a port another socket holds,
-// and a refused connect is reported as refused, not after the whole time-out.
+// a refused connect is reported as refused, not after the whole time-out, and a stop ends a blocked wait
+// through the wake-up socket (Stop never shuts the socket down, whose waking Winsock does not promise).
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <string>
+#include <thread>
 
 #include "check.h"
 #include "platform/sockets.h"
@@ -110,6 +112,67 @@ void ConnectAndEcho() {
   CHECK_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), std::string("ping"));
 }
 
+
+// Runs the wait on a thread of its own, stops it from this one, and returns the milliseconds from the stop
+// to the wait's end; every wait here would otherwise take a minute.
+template <typename Wait, typename Stop>
+DWORD StoppedAfter(Wait wait, Stop stop) {
+  std::thread waiter(wait);
+  Sleep(300);
+  const DWORD start = GetTickCount();
+  stop();
+  waiter.join();
+  return GetTickCount() - start;
+}
+
+void StopWakesABlockedReceiveAndAccept() {
+  std::string error;
+  auto listener = net::TcpListener::Listen(0, true, error);
+  CHECK(listener != nullptr);
+  if (!listener) return;
+  auto connection = net::TcpConnection::Connect("127.0.0.1", listener->Port(), 5000, error);
+  auto peer = listener->Accept(5000, error);
+  CHECK(connection != nullptr && peer != nullptr);
+  if (!connection || !peer) return;
+
+  long got = 99;
+  std::string readError;
+  const DWORD receiveTook = StoppedAfter(
+      [&] {
+        char buffer[4];
+        got = connection->Receive(buffer, sizeof buffer, 60000, readError);
+      },
+      [&] { connection->Stop(); });
+  CHECK(receiveTook < 5000);
+  CHECK_EQ(got, -1L);
+  CHECK_EQ(readError, std::string("Disconnected."));
+
+  std::unique_ptr<net::TcpConnection> client;
+  std::string acceptError;
+  const DWORD acceptTook =
+      StoppedAfter([&] { client = listener->Accept(60000, acceptError); }, [&] { listener->Stop(); });
+  CHECK(acceptTook < 5000);
+  CHECK(client == nullptr);
+  CHECK_EQ(acceptError, std::string("Disconnected."));
+}
+
+void StopWakesABlockedSend() {
+  std::string error;
+  auto listener = net::TcpListener::Listen(0, true, error);
+  if (!listener) return;
+  auto connection = net::TcpConnection::Connect("127.0.0.1", listener->Port(), 5000, error);
+  auto peer = listener->Accept(5000, error);
+  CHECK(connection != nullptr && peer != nullptr);
+  if (!connection || !peer) return;
+  const std::string flood(64 * 1024 * 1024, 'x');  // the peer reads nothing: the send blocks
+  bool sent = true;
+  std::string sendError;
+  const DWORD took = StoppedAfter([&] { sent = connection->SendAll(flood, sendError); }, [&] { connection->Stop(); });
+  CHECK(took < 5000);
+  CHECK(!sent);
+  CHECK_EQ(sendError, std::string("Disconnected."));
+}
+
 }  // namespace
 
 int main() {
@@ -119,5 +182,7 @@ int main() {
   HeldPortCannotBeTakenOver();
   RefusedConnectIsReportedAtOnce();
   ConnectAndEcho();
+  StopWakesABlockedReceiveAndAccept();
+  StopWakesABlockedSend();
   return win32_tests::Summary();
 }

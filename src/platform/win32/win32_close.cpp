@@ -31,7 +31,20 @@ void Win32Host::EndModalWindows() {
   EnumThreadWindows(GetCurrentThreadId(), &EndOneModalWindow, reinterpret_cast<LPARAM>(main_));
 }
 
-bool Win32Host::SendCloseAndWait(WindowHandle window) {
+// A modal level has returned. Its handler may keep the level below it open (a dialog's OK handler whose
+// box said what is missing); while a close waits, that level is ended too, and so on outwards.
+void Win32Host::AfterModal() {
+  if (endingModals_) EndModalWindows();
+}
+
+INT_PTR Win32Host::RunDialog(int resource, DLGPROC proc, LPARAM param) {
+  if (endingModals_) return IDCANCEL;
+  const INT_PTR result = DialogBoxParamA(instance_, MAKEINTRESOURCEA(resource), main_, proc, param);
+  AfterModal();
+  return result;
+}
+
+CloseResult Win32Host::SendCloseAndWait(WindowHandle window) {
   HWND target = reinterpret_cast<HWND>(window);
   DWORD processId = 0;
   GetWindowThreadProcessId(target, &processId);
@@ -45,17 +58,17 @@ bool Win32Host::SendCloseAndWait(WindowHandle window) {
     // User Interface Privilege Isolation blocked the message: the instance runs with higher rights and
     // never hears of the request, so there is nothing to wait for.
     if (process != nullptr) CloseHandle(process);
-    return false;
+    return CloseResult::Refused;
   }
   if (process != nullptr) {
     const DWORD used = GetTickCount() - start;
-    WaitForSingleObject(process, used < kCloseWaitMs ? kCloseWaitMs - used : 0);
+    const DWORD waited = WaitForSingleObject(process, used < kCloseWaitMs ? kCloseWaitMs - used : 0);
     CloseHandle(process);
-    return true;
+    return waited == WAIT_OBJECT_0 ? CloseResult::Ended : CloseResult::StillRunning;
   }
   // No handle to wait on (the instance runs with higher rights): watch its window instead.
   while (IsWindow(target) && GetTickCount() - start < kCloseWaitMs) Sleep(50);
-  return true;
+  return IsWindow(target) ? CloseResult::StillRunning : CloseResult::Ended;
 }
 
 }  // namespace platform::win32

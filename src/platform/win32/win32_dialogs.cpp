@@ -111,8 +111,7 @@ INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 
 std::optional<Credentials> Win32Host::ShowRegDialog(const std::string& name, const std::string& pass) {
   Credentials values{name, pass};
-  if (DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogReg), main_, &RegProc, reinterpret_cast<LPARAM>(&values)) !=
-      IDOK)
+  if (RunDialog(kDialogReg, &RegProc, reinterpret_cast<LPARAM>(&values)) != IDOK)
     return std::nullopt;
   return values;
 }
@@ -120,14 +119,13 @@ std::optional<Credentials> Win32Host::ShowRegDialog(const std::string& name, con
 void Win32Host::ShowAboutBox(const std::vector<std::string>& lines) {
   AboutData data;
   for (std::size_t i = 0; i < lines.size(); ++i) data.text += (i > 0 ? "\r\n" : "") + lines[i];
-  DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogAbout), main_, &AboutProc, reinterpret_cast<LPARAM>(&data));
+  RunDialog(kDialogAbout, &AboutProc, reinterpret_cast<LPARAM>(&data));
   if (data.font != nullptr) DeleteObject(data.font);
 }
 
 SearchDialogResult Win32Host::ShowSearchDialog() {
   std::string text;
-  if (DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogSearch), main_, &SearchProc,
-                      reinterpret_cast<LPARAM>(&text)) != IDOK)
+  if (RunDialog(kDialogSearch, &SearchProc, reinterpret_cast<LPARAM>(&text)) != IDOK)
     return std::nullopt;
   return text;
 }

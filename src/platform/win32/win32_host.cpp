@@ -308,7 +308,17 @@ MsgResult Win32Host::MessageBox(const std::string& text, const std::string& capt
     case MsgIcon::None:
       break;
   }
-  switch (::MessageBoxW(MessageBoxOwner(), Wide(text).c_str(), Wide(caption).c_str(), flags | MB_SETFOREGROUND)) {
+  // While a close ends the modal levels no new one waits for the user: a question is declined, and the text
+  // of a notice goes into the log pane.
+  if (endingModals_) {
+    if (buttons == MsgButtons::YesNo) return MsgResult::No;
+    AppendLogLine(text);
+    return MsgResult::Ok;
+  }
+  const int answer =
+      ::MessageBoxW(MessageBoxOwner(), Wide(text).c_str(), Wide(caption).c_str(), flags | MB_SETFOREGROUND);
+  AfterModal();
+  switch (answer) {
     case IDYES:
       return MsgResult::Yes;
     case IDNO:
@@ -576,10 +586,13 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         closePending_ = true;
         return 0;
       }
-      // Whatever waits for the user (the start-up question, a box of the running command) is answered with
-      // Cancel or No: a close does not wait for the user.
+      // Whatever waits for the user (the start-up question, a box of the running command, a dialog below it)
+      // is answered with Cancel or No, level by level: a close does not wait for the user. The boxes of the
+      // exit sequence itself, which runs once no command is left, are shown as usual.
       {
+        endingModals_ = false;
         const bool exitRun = events_ == nullptr || events_->OnCloseRequest();
+        endingModals_ = !exitRun;
         EndModalWindows();
         if (exitRun) DestroyWindow(main_);
       }

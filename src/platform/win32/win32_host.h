@@ -33,7 +33,7 @@ class Win32Host : public Host {
   WindowHandle FindTopWindow(const std::string& className) override;
   std::vector<TopWindow> ListTopWindows(const std::vector<std::string>& classNames) override;
   WindowHandle ForegroundWindow() override;
-  bool SendCloseAndWait(WindowHandle window) override;
+  CloseResult SendCloseAndWait(WindowHandle window) override;
   bool RunsWithHigherRights(WindowHandle window) override;
   bool PressKey(std::uint8_t virtualKey) override;
   std::optional<std::string> ShellOpen(const std::string& verb, const std::string& file,
@@ -125,6 +125,12 @@ class Win32Host : public Host {
   // Answers every modal dialog and message box of this thread the way their Cancel or No button does, and
   // closes a tray menu that is open: a close request does not wait for the user.
   void EndModalWindows();
+  // From a close that had to wait for a running command until that command has ended: every modal level is
+  // ended, innermost first (each one that returns ends the next), and none is opened.
+  bool endingModals_ = false;
+  void AfterModal();
+  // A dialog box of the resources, not shown (IDCANCEL) while modal levels are being ended.
+  INT_PTR RunDialog(int resource, DLGPROC proc, LPARAM param);
   std::size_t logLines_ = 0;
   std::string appTitle_;
   DWORD windowThread_ = GetCurrentThreadId();

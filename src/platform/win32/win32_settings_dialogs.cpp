@@ -220,21 +220,18 @@ INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 bool Win32Host::ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) {
   DialogState<IrcDialogValues> state{&values, &onOk};
-  return DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogIrc), main_, &IrcProc, reinterpret_cast<LPARAM>(&state)) ==
-         IDOK;
+  return RunDialog(kDialogIrc, &IrcProc, reinterpret_cast<LPARAM>(&state)) == IDOK;
 }
 
 bool Win32Host::ShowProxyDialog(ProxyDialogValues& values) {
   DialogState<ProxyDialogValues> state{&values};
-  return DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogProxy), main_, &ProxyProc,
-                         reinterpret_cast<LPARAM>(&state)) == IDOK;
+  return RunDialog(kDialogProxy, &ProxyProc, reinterpret_cast<LPARAM>(&state)) == IDOK;
 }
 
 std::optional<std::string> Win32Host::ShowSayCmdDialog(const std::string& current) {
   std::string text = current;
   DialogState<std::string> state{&text};
-  if (DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogSayCmd), main_, &SayCmdProc,
-                      reinterpret_cast<LPARAM>(&state)) != IDOK)
+  if (RunDialog(kDialogSayCmd, &SayCmdProc, reinterpret_cast<LPARAM>(&state)) != IDOK)
     return std::nullopt;
   return text;
 }

@@ -98,11 +98,22 @@ TEST_F(StartupTest, CloseRequestTowardsAnInstanceWithHigherRightsSaysWhatToDo) {
   host.topWindows["TfrmZV"] = 0x1234;
   host.higherRights = {0x1234};
   host.args = {"-close"};
-  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_EQ(RunProgram(host), 1) << "the instance runs on";
   EXPECT_TRUE(host.closedWindows.empty()) << "Windows would drop the request";
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, HigherRightsCloseMessage);
   EXPECT_EQ(host.messages[0].caption, "Zandrovel");
+  EXPECT_FALSE(host.mainWindowCreated);
+}
+
+TEST_F(StartupTest, CloseRequestTowardsAnInstanceThatRunsOnSaysSoAndEndsWith1) {
+  host.topWindows["TfrmZV"] = 0x1234;
+  host.closeIgnored = true;
+  host.args = {"-close"};
+  EXPECT_EQ(RunProgram(host), 1);
+  EXPECT_EQ(host.closedWindows, std::vector<platform::WindowHandle>{0x1234});
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, StillRunningCloseMessage);
   EXPECT_FALSE(host.mainWindowCreated);
 }
 

@@ -269,6 +269,36 @@ TEST_F(SearchTest, LongListLetsTheWindowWorkNowAndThenNotForEveryLine) {
   EXPECT_LT(ticking.processMessagesCount, lines / 50) << "but not after every line";
 }
 
+// A close that lands inside a long search: whatever the list holds after that point is never read, so the
+// search must not close with a count line that reads as an all-clear.
+TEST_F(SearchTest, CloseInsideTheSearchStopsItWithoutACountLine) {
+  TickingHost ticking;
+  core::SetHost(&ticking);
+  ticking.onProcessMessages = [] { core::BeginClosing(); };
+  std::string list;
+  for (int i = 0; i < 50000; ++i) list += "banid 0.000 " + std::to_string(1000000 + i) + " // comment\r\n";
+  list += "banid 0.000 123456 // last\r\n";
+  dir.Write(BlacklistFileName, list);
+  dir.Write(CustomFileName, list);
+  PlayerTable players = {kBob};
+  std::vector<std::string> report;
+  std::string vote = "kept";
+  EXPECT_EQ(SearchBlacklistFile(players, report, vote), SearchOutcome::Stopped);
+  EXPECT_EQ(SearchCustomFile(players, report), SearchOutcome::Stopped);
+  EXPECT_EQ(report, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(vote, "kept");
+  EXPECT_TRUE(ticking.log.empty());
+}
+
+TEST_F(SearchTest, OutcomesOfAFinishedAndAFailedSearch) {
+  dir.Write(CustomFileName, "1 x\r\n");
+  PlayerTable players = {kBob};
+  std::vector<std::string> report;
+  std::string vote;
+  EXPECT_EQ(SearchCustomFile(players, report), SearchOutcome::Finished);
+  EXPECT_EQ(SearchBlacklistFile(players, report, vote), SearchOutcome::Failed);
+}
+
 struct CountCase {
   const char* label;
   bool blacklist;

@@ -78,5 +78,35 @@ TEST_F(ManualSearchTest, OnlyCommasOrCancelShowNothing) {
   EXPECT_EQ(host.searchDialogs, 2);
 }
 
+
+// The banned list is long enough that the close lands inside its search; the typed id stands at its end.
+TEST_F(ManualSearchTest, CloseDuringTheSearchShowsNoBoxAndNoCount) {
+  std::string list;
+  for (int i = 0; i < 20000; ++i) list += "banid 0.000 " + std::to_string(1000000 + i) + " // x\r\n";
+  dir.Write("blacklist_banned.cfg", list + "banid 0.000 123456 // aimbot\r\n");
+  host.tickPerRead = 20;
+  host.onProcessMessages = [] { core::BeginClosing(); };
+  host.searchAnswer = "123456";
+  form.mnuWONIDClick();
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] Manual search"}));
+  EXPECT_FALSE(dir.Has("Zandrovel.txt"));
+  EXPECT_TRUE(host.menuStates[core::mnuWONID].enabled);
+}
+
+// A close while custom.cfg, the search that always runs, is read: no box either.
+TEST_F(ManualSearchTest, CloseWhileTheCustomListIsReadShowsNoBox) {
+  core::S().BrowsePB = false;
+  std::string list;
+  for (int i = 0; i < 20000; ++i) list += std::to_string(1000000 + i) + " note\r\n";
+  dir.Write("custom.cfg", list + "555 my note\r\n");
+  host.tickPerRead = 20;
+  host.onProcessMessages = [] { core::BeginClosing(); };
+  host.searchAnswer = "555";
+  form.mnuWONIDClick();
+  EXPECT_TRUE(host.messages.empty());
+  for (const auto& line : host.log) EXPECT_EQ(line.find("custom.cfg."), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace checks
