@@ -152,7 +152,7 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
       const int filled = s.Fill(timeoutMs, true, error);
       if (filled < 0) return nullptr;
       if (filled == 0) {
-        error = s.receivedAny ? tls_errors::HandshakeFailed : tls_errors::NoTls;
+        error = tls_errors::HandshakeFailed;  // closed without a word: no telling why
         return nullptr;
       }
     }
