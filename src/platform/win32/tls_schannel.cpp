@@ -84,6 +84,18 @@ const char* PolicyFailure(DWORD code) {
   }
 }
 
+// The chain's own verdict, besides the policy's: an issuer missing from the chain must fail even where the
+// SSL policy of an older system passes it over. Revocation that could not be checked is no failure, as
+// for the system's own programs.
+const char* ChainFailure(DWORD status) {
+  status &= ~static_cast<DWORD>(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION);
+  if (status == 0) return nullptr;
+  if (status & CERT_TRUST_IS_REVOKED) return tls_errors::Revoked;
+  if (status & (CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN)) return tls_errors::UnknownIssuer;
+  if (status & CERT_TRUST_IS_NOT_TIME_VALID) return tls_errors::Expired;
+  return tls_errors::Untrusted;
+}
+
 // The server's certificate against the system's store and the host name; "" when it holds.
 std::string CheckCertificate(CtxtHandle& context, const std::wstring& host) {
   PCCERT_CONTEXT certificate = nullptr;
@@ -116,6 +128,8 @@ std::string CheckCertificate(CtxtHandle& context, const std::wstring& host) {
       failure = tls_errors::Untrusted;
     else if (status.dwError != 0)
       failure = PolicyFailure(status.dwError);
+    else if (const char* chainFailure = ChainFailure(chain->TrustStatus.dwErrorStatus))
+      failure = chainFailure;
     CertFreeCertificateChain(chain);
   }
   CertFreeCertificateContext(certificate);
