@@ -2,7 +2,8 @@
 loopback whose certificate comes from a test authority that this Wine prefix trusts for the test's run
 (winctl trust-root): the signed update offered, downloaded, verified and started from https; a host whose
 certificate no trusted authority issued refused with its reason and nothing written; the banned list
-downloaded from an https address set in "Online services ..."."""
+downloaded from an https address set in "Online services ..."; and the Schannel client in-process
+(tests/win32/tls_test.cpp)."""
 import os
 import shutil
 import subprocess
@@ -87,6 +88,16 @@ class HttpsTest(GameTestCase):
     def start(self):
         self.mod = self.mod_dir()
         self.start_zandrovel()
+
+    def test_schannel_client_in_process(self):
+        """tests/win32/tls_test.cpp: a body, a close during a wait, a silent handshake, a plain answer."""
+        services = self.serve_https("good")
+        services.serve("zandrovel.txt", b"1.3.041\r\n-\r\n")
+        self.wine.env["ZV_HTTPS_URL"] = services.address
+        result = self.wine.run(os.path.join(harness.BIN, "zv_win32_tls_tests.exe"), cwd=self.dir, timeout=120)
+        output = result.stdout.decode("latin-1")
+        self.assertEqual(result.returncode, 0, output)
+        self.assertIn("PASSED: 0 failure(s)", output)
 
     def test_signed_update_from_https_is_offered_downloaded_verified_and_started(self):
         services = self.serve_https("good")
