@@ -36,7 +36,7 @@ std::string ServiceAddressOf(const std::string& text) {
   std::string url = HasScheme(text) ? text : "http://" + text;
   try {
     const HttpUrl parsed = ParseHttpUrl(url);
-        // The old form is exactly "host:port"; a path or query without a scheme is no address.
+    // The old form is exactly "host:port"; a path or query without a scheme is no address.
     if (!HasScheme(text) && (text.rfind(':') == std::string::npos || parsed.path != "/")) return "";
   } catch (const HttpError&) {
     return "";
