@@ -57,8 +57,7 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
                : connection->Receive(buffer, size, readTimeoutMs, error);
   };
 
-  const std::string hostHeader =
-      url.port == url.DefaultPort() ? url.host : url.host + ":" + std::to_string(url.port);
+  const std::string hostHeader = url.port == url.DefaultPort() ? url.host : url.host + ":" + std::to_string(url.port);
   const std::string request = "GET " + RequestTarget(url.path) + " HTTP/1.0\r\nHost: " + hostHeader +
                               "\r\nContent-Type: text/html\r\nAccept: text/html, */*\r\nUser-Agent: " + HttpUserAgent +
                               "\r\n\r\n";

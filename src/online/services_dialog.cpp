@@ -17,7 +17,9 @@ std::string NoAddressMessage(const std::string& text) {
   return "ERROR: \"" + text + "\" is no address ! Please enter https://host[:port][/path] or leave it empty.";
 }
 
-platform::OnlineServicesValues OnlineServicesValuesOf(const core::Settings& s) { return {s.BannedListURL, s.OnlineSearchURL}; }
+platform::OnlineServicesValues OnlineServicesValuesOf(const core::Settings& s) {
+  return {s.BannedListURL, s.OnlineSearchURL};
+}
 
 bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s, platform::Host& host) {
   v.bannedListUrl = core::Trim(v.bannedListUrl);
@@ -37,8 +39,9 @@ bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s
 
 void mnuOnlineServicesClick(platform::Host& host) {
   platform::OnlineServicesValues values = OnlineServicesValuesOf(core::S());
-  host.ShowOnlineServicesDialog(
-      values, [&host](platform::OnlineServicesValues& typed) { return OnlineServicesDialogOk(typed, core::S(), host); });
+  host.ShowOnlineServicesDialog(values, [&host](platform::OnlineServicesValues& typed) {
+    return OnlineServicesDialogOk(typed, core::S(), host);
+  });
 }
 
 }  // namespace online

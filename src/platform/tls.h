@@ -39,8 +39,8 @@ class TlsStream {
  public:
   // Runs the handshake with host (the name the certificate must carry) over connection, which must outlive
   // the stream. Each wait for the server lasts at most timeoutMs. nullptr with error set on a failure.
-  static std::unique_ptr<TlsStream> Start(TcpConnection& connection, const std::string& host,
-                                          std::uint32_t timeoutMs, std::string& error);
+  static std::unique_ptr<TlsStream> Start(TcpConnection& connection, const std::string& host, std::uint32_t timeoutMs,
+                                          std::string& error);
   ~TlsStream();
   TlsStream(const TlsStream&) = delete;
   TlsStream& operator=(const TlsStream&) = delete;

@@ -73,10 +73,9 @@ TEST_F(HttpsClientTest, GoodCertificateGivesTheBodyAndTheSameRequestBytesAsHttp)
   server->Serve("zandrovel.txt", "1.3.041\r\n-\r\nNews.\r\n");
   EXPECT_EQ(client.Get(server->url("/zandrovel.txt")), "1.3.041\r\n-\r\nNews.\r\n");
   const std::string head = client.Get(server->url("/echo?player=Big Bob"));
-  EXPECT_EQ(head,
-            "GET /echo?player=Big%20Bob HTTP/1.0\r\nHost: localhost:" + std::to_string(server->port()) +
-                "\r\nContent-Type: text/html\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; "
-                "Zandrovel)\r\n");
+  EXPECT_EQ(head, "GET /echo?player=Big%20Bob HTTP/1.0\r\nHost: localhost:" + std::to_string(server->port()) +
+                      "\r\nContent-Type: text/html\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; "
+                      "Zandrovel)\r\n");
   // An IP address is checked against the certificate's IP addresses.
   EXPECT_EQ(client.Get("https://127.0.0.1:" + std::to_string(server->port()) + "/zandrovel.txt").substr(0, 7),
             "1.3.041");

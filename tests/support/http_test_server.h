@@ -24,9 +24,7 @@ class HttpTestServer {
   // "127.0.0.1:port", the form of the program's service-address overrides.
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
   // "http://127.0.0.1:port" or "https://localhost:port", the URL form of the overrides.
-  std::string base() const {
-    return secure_ ? "https://localhost:" + std::to_string(port_) : "http://" + address();
-  }
+  std::string base() const { return secure_ ? "https://localhost:" + std::to_string(port_) : "http://" + address(); }
   std::string url(const std::string& path) const { return base() + path; }
 
   // Puts a file the server serves under "/" + name.

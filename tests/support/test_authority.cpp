@@ -11,8 +11,7 @@ namespace testing_support {
 TestAuthority::TestAuthority() {
   folder_ = std::filesystem::temp_directory_path() /
             ("zv-ca-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
-  const std::string command =
-      std::string("python3 '") + ZV_MAKE_TEST_CERTS_SCRIPT + "' '" + folder_.string() + "'";
+  const std::string command = std::string("python3 '") + ZV_MAKE_TEST_CERTS_SCRIPT + "' '" + folder_.string() + "'";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot make the test certificates");
 }
 

@@ -2,6 +2,8 @@
 // ZV_HTTPS_URL names (its authority trusted by the prefix for the run): a body arrives, a close from
 // another thread ends a waiting request at once, a silent server times out in the handshake, and a plain
 // HTTP answer is told apart from TLS.
+#include "platform/tls.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -11,7 +13,6 @@
 #include "check.h"
 #include "online/http_client.h"
 #include "platform/sockets.h"
-#include "platform/tls.h"
 
 namespace net = platform::net;
 

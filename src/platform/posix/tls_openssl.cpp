@@ -1,10 +1,9 @@
 // TLS of the native build: OpenSSL with memory buffers, pumped through the TcpConnection by hand so that
 // its time-outs and its Shutdown from another thread hold for https as for http.
+#include <arpa/inet.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-
-#include <arpa/inet.h>
 
 #include "platform/sockets.h"
 #include "platform/tls.h"
@@ -84,8 +83,8 @@ const char* VerifyFailure(long result) {
 TlsStream::TlsStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
 TlsStream::~TlsStream() = default;
 
-std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std::string& host,
-                                            std::uint32_t timeoutMs, std::string& error) {
+std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std::string& host, std::uint32_t timeoutMs,
+                                            std::string& error) {
   auto state = std::make_unique<State>(connection);
   State& s = *state;
   s.context = SSL_CTX_new(TLS_client_method());
@@ -107,9 +106,9 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
   SSL_set_connect_state(s.ssl);
   SSL_set_verify(s.ssl, SSL_VERIFY_PEER, nullptr);
   // The certificate must name the host as the address names it: an IP address as an IP address.
-  const bool named = IsIpAddress(host)
-                         ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s.ssl), host.c_str()) == 1
-                         : SSL_set1_host(s.ssl, host.c_str()) == 1 && SSL_set_tlsext_host_name(s.ssl, host.c_str()) == 1;
+  const bool named =
+      IsIpAddress(host) ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s.ssl), host.c_str()) == 1
+                        : SSL_set1_host(s.ssl, host.c_str()) == 1 && SSL_set_tlsext_host_name(s.ssl, host.c_str()) == 1;
   if (!named) {
     error = tls_errors::Unavailable;
     return nullptr;

@@ -33,7 +33,7 @@ struct TlsStream::State {
   std::string incoming;  // bytes from the server not yet decrypted
   std::string plain;     // decrypted bytes not yet handed out
   std::size_t plainAt = 0;
-  bool closed = false;   // the server's TLS close arrived
+  bool closed = false;  // the server's TLS close arrived
   bool receivedAny = false;
 
   // Appends the server's next bytes to incoming: 1, 0 when it closed, -1 on a failure or time-out.
@@ -141,8 +141,8 @@ std::string CheckCertificate(CtxtHandle& context, const std::wstring& host) {
 TlsStream::TlsStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
 TlsStream::~TlsStream() = default;
 
-std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std::string& host,
-                                            std::uint32_t timeoutMs, std::string& error) {
+std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std::string& host, std::uint32_t timeoutMs,
+                                            std::string& error) {
   auto state = std::make_unique<State>(connection);
   State& s = *state;
   std::wstring target = platform::win32::Wide(host);
@@ -269,7 +269,8 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
         // The buffers point into incoming, decrypted in place: take the data and the rest out before it changes.
         std::string data, extra;
         for (const SecBuffer& b : buffers) {
-          if (b.BufferType == SECBUFFER_DATA && b.cbBuffer > 0) data.assign(static_cast<const char*>(b.pvBuffer), b.cbBuffer);
+          if (b.BufferType == SECBUFFER_DATA && b.cbBuffer > 0)
+            data.assign(static_cast<const char*>(b.pvBuffer), b.cbBuffer);
           if (b.BufferType == SECBUFFER_EXTRA && b.cbBuffer > 0)
             extra.assign(s.incoming.data() + s.incoming.size() - b.cbBuffer, b.cbBuffer);
         }

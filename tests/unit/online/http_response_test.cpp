@@ -8,7 +8,8 @@
 namespace online {
 namespace {
 
-std::string Resolved(const std::string& location, const std::string& base = "http://svc.example:1040/dir/page.php?a=1") {
+std::string Resolved(const std::string& location,
+                     const std::string& base = "http://svc.example:1040/dir/page.php?a=1") {
   try {
     return ResolveRedirect(ParseHttpUrl(base), location);
   } catch (const HttpError& error) {
@@ -81,13 +82,12 @@ TEST(ParseHttpUrlTest, AddressesTheClientCanRequest) {
   EXPECT_EQ(url.port, 8080);
   EXPECT_EQ(url.path, "/?x=1");
   const std::pair<const char*, const char*> failures[] = {
-      {"httpx://host/", "Unsupported protocol."},  {"host/path", "Unsupported protocol."},
-      {"https:/host/", "Unsupported protocol."},   {"https://host:0/", "Invalid port."},
-      {"https:///x", "Host not found."},
-      {"http:/host/", "Unsupported protocol."},    {"http://host:0/", "Invalid port."},
-      {"http://host:99999/", "Invalid port."},     {"http://host:/", "Invalid port."},
-      {"http:///path", "Host not found."},         {"http://a b/", "Host not found."},
-      {"http://a\rX-Other/", "Host not found."},
+      {"httpx://host/", "Unsupported protocol."}, {"host/path", "Unsupported protocol."},
+      {"https:/host/", "Unsupported protocol."},  {"https://host:0/", "Invalid port."},
+      {"https:///x", "Host not found."},          {"http:/host/", "Unsupported protocol."},
+      {"http://host:0/", "Invalid port."},        {"http://host:99999/", "Invalid port."},
+      {"http://host:/", "Invalid port."},         {"http:///path", "Host not found."},
+      {"http://a b/", "Host not found."},         {"http://a\rX-Other/", "Host not found."},
   };
   for (const auto& [address, message] : failures) {
     try {
@@ -106,8 +106,10 @@ TEST(RequestTargetTest, NothingBreaksTheRequestLine) {
 
 TEST(HttpResponseReaderTest, HeadEndsAtAnEmptyLineInEitherLineEnd) {
   const std::pair<const char*, std::size_t> cases[] = {
-      {"HTTP/1.0 200 OK\r\n\r\nbody", 19}, {"HTTP/1.0 200 OK\n\nbody", 17},
-      {"HTTP/1.0 200 OK\r\n\nbody", 18},   {"HTTP/1.0 200 OK\n\r\nbody", 18},
+      {"HTTP/1.0 200 OK\r\n\r\nbody", 19},
+      {"HTTP/1.0 200 OK\n\nbody", 17},
+      {"HTTP/1.0 200 OK\r\n\nbody", 18},
+      {"HTTP/1.0 200 OK\n\r\nbody", 18},
       {"HTTP/1.0 200 OK\r\nbody", std::string::npos},
   };
   for (const auto& [answer, end] : cases) EXPECT_EQ(FindHeadEnd(answer), end) << answer;

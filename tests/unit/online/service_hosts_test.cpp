@@ -42,14 +42,16 @@ TEST_F(ServiceHostsTest, AddressForms) {
 TEST_F(ServiceHostsTest, RequestPathsFollowTheAddressPath) {
   EXPECT_EQ(ServiceUrl("https://h.example/zandrovel", "/zandrovel.txt"), "https://h.example/zandrovel/zandrovel.txt");
   EXPECT_EQ(ServiceUrl("https://h.example/zandrovel/", "/zvupdate.exe"), "https://h.example/zandrovel/zvupdate.exe");
-  EXPECT_EQ(ServiceUrl("http://127.0.0.1:9", "/search?game=all&player=x"), "http://127.0.0.1:9/search?game=all&player=x");
+  EXPECT_EQ(ServiceUrl("http://127.0.0.1:9", "/search?game=all&player=x"),
+            "http://127.0.0.1:9/search?game=all&player=x");
 }
 
 TEST_F(ServiceHostsTest, DefaultsWhenNothingIsSet) {
   EXPECT_EQ(BlacklistService(), BlacklistDefault);
   EXPECT_EQ(GameTigerService(), GameTigerDefault);
   EXPECT_EQ(UpdateService(), UpdateDefault());
-  EXPECT_EQ(BannedListUrl("/black.list?modul=bl-banned"), std::string(BlacklistDefault) + "/black.list?modul=bl-banned");
+  EXPECT_EQ(BannedListUrl("/black.list?modul=bl-banned"),
+            std::string(BlacklistDefault) + "/black.list?modul=bl-banned");
   // The update host is named by the build, and a build only takes a URL.
   EXPECT_NE(ServiceAddressOf(UpdateDefault()), "");
 }
@@ -58,7 +60,8 @@ TEST_F(ServiceHostsTest, PlayerSettingsComeBeforeTheDefaults) {
   core::S().BannedListURL = " https://example.org/bans/banned.cfg ";
   core::S().OnlineSearchURL = "https://search.example.org/bn";
   EXPECT_EQ(BannedListUrl("/black.list?modul=bl-banned"), "https://example.org/bans/banned.cfg");
-  EXPECT_EQ(ServiceUrl(BlacklistService(), "/dbrequest.php?ids=1"), "https://search.example.org/bn/dbrequest.php?ids=1");
+  EXPECT_EQ(ServiceUrl(BlacklistService(), "/dbrequest.php?ids=1"),
+            "https://search.example.org/bn/dbrequest.php?ids=1");
   // The old form in the setting still means http; a wrong one goes as typed and fails with its reason.
   core::S().OnlineSearchURL = "search.example.org:1040";
   EXPECT_EQ(BlacklistService(), "http://search.example.org:1040");

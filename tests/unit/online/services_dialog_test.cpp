@@ -51,11 +51,8 @@ TEST_F(ServicesDialogTest, EmptyMeansTheBuiltInDefault) {
 
 TEST_F(ServicesDialogTest, WhatIsNoAddressIsRefusedAndNothingChanges) {
   const platform::OnlineServicesValues wrong[] = {
-      {"example.org/bans/banned.cfg", ""},
-      {"example.org:80", ""},  // the banned list needs its whole URL
-      {"ftp://example.org/banned.cfg", ""},
-      {"", "https://"},
-      {"", "search.example.org"},
+      {"example.org/bans/banned.cfg", ""},  {"example.org:80", ""},  // the banned list needs its whole URL
+      {"ftp://example.org/banned.cfg", ""}, {"", "https://"},       {"", "search.example.org"},
   };
   for (const auto& typed : wrong) {
     core::S().BannedListURL = "https://kept.example/banned.cfg";
