@@ -20,6 +20,7 @@
 #include "irc/settings_dialogs.h"
 #include "online/blacklist_download.h"
 #include "online/browse_menu.h"
+#include "online/services_dialog.h"
 #include "online/update_check.h"
 #include "platform/files.h"
 
@@ -194,6 +195,9 @@ void MainForm::OnMenuCommand(int id) {
       break;
     case core::mnuEnterIRCData:
       irc::mnuEnterIRCDataClick(host);
+      break;
+    case core::mnuOnlineServices:
+      online::mnuOnlineServicesClick(host);
       break;
     case core::mnuProxyOptions:
       irc::mnuProxyOptionsClick(host);

@@ -43,6 +43,7 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuAutoVote, core::mnuVote, "Simple \"vote\"")->radio = true;
     item(core::mnuAVK, core::mnuVote, "\"admin_vote_kick\"")->radio = true;
     item(core::mnuEnterIRCData, core::mnuOptions, "IRC settings ...");
+    item(core::mnuOnlineServices, core::mnuOptions, "Online services ...");
     item(core::mnuAdvancedOptions, core::mnuOptions, "Advanced options (use with care) ...");
     item(core::mnuFKey, core::mnuAdvancedOptions, "F key");
     for (int n = 3; n <= 12; ++n) item(core::bindF3 + n - 3, core::mnuFKey, "F" + std::to_string(n))->radio = true;

@@ -30,6 +30,7 @@ enum MenuId : int {
   mnuAutoVote,
   mnuAVK,
   mnuEnterIRCData,
+  mnuOnlineServices,
   mnuAdvancedOptions,
   mnuFKey,
   bindF3,  // bindF3 ... bindF12 follow in order

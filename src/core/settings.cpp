@@ -50,6 +50,8 @@ const std::vector<Field>& Layout() {
       {"SocksUser", &Settings::SocksUser},
       {"SocksPass", &Settings::SocksPass, true},
       {"ZVAC", &Settings::ZVAC},
+      {"BannedListURL", &Settings::BannedListURL},
+      {"OnlineSearchURL", &Settings::OnlineSearchURL},
   };
   return fields;
 }

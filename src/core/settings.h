@@ -40,6 +40,9 @@ struct Settings {
   std::string SocksUser;
   std::string SocksPass;
   bool ZVAC = false;
+  // The online services' addresses the player set ("Online services ..."); empty: the built-in default.
+  std::string BannedListURL;    // the banned list's whole URL
+  std::string OnlineSearchURL;  // the online search's address, its request path appended
 };
 
 // The one instance; tests reset it by assigning Settings{}.
@@ -49,7 +52,7 @@ Settings& S();
 // what is in memory), deletes the obsolete "SayStr", and turns IRC off when optNoIrc is set.
 void LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc);
 
-// Writes all 27 values in their fixed order. The two passwords are stored protected for the current user.
+// Writes all 29 values in their fixed order. The two passwords are stored protected for the current user.
 void SaveSettings(platform::Host& host, const Settings& settings);
 
 }  // namespace core

@@ -14,7 +14,7 @@ bool DownloadBlacklist() {
   core::LogLine("");
   core::LogLine("Downloading current Blacklist ...");
   try {
-    const std::string text = BannedListText(HTTP().Get(ServiceUrl(BlacklistService(), BannedListPath)));
+    const std::string text = BannedListText(HTTP().Get(BannedListUrl(BannedListPath)));
     platform::files::ClearAttributes(BlacklistFileName);
     // Written beside the old list and put in its place when complete: a failure leaves the old list whole.
     if (!platform::files::ReplaceAll(BlacklistFileName, text))

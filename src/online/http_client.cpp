@@ -1,6 +1,7 @@
 #include "online/http_client.h"
 
 #include "platform/sockets.h"
+#include "platform/tls.h"
 
 namespace online {
 
@@ -42,17 +43,31 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
     }
   } forget{this};
 
-  const std::string hostHeader = url.port == 80 ? url.host : url.host + ":" + std::to_string(url.port);
+  // https: the same bytes, through TLS on the same connection, so that a Close ends its waits as well.
+  std::unique_ptr<platform::net::TlsStream> tls;
+  if (url.secure) {
+    tls = platform::net::TlsStream::Start(*connection, url.host, readTimeoutMs, error);
+    if (!tls) throw HttpError(error);
+  }
+  const auto send = [&](const std::string& bytes) {
+    return tls ? tls->SendAll(bytes, error) : connection->SendAll(bytes, error);
+  };
+  const auto receive = [&](char* buffer, std::size_t size) {
+    return tls ? tls->Receive(buffer, size, readTimeoutMs, error)
+               : connection->Receive(buffer, size, readTimeoutMs, error);
+  };
+
+  const std::string hostHeader = url.port == url.DefaultPort() ? url.host : url.host + ":" + std::to_string(url.port);
   const std::string request = "GET " + RequestTarget(url.path) + " HTTP/1.0\r\nHost: " + hostHeader +
                               "\r\nContent-Type: text/html\r\nAccept: text/html, */*\r\nUser-Agent: " + HttpUserAgent +
                               "\r\n\r\n";
-  if (!connection->SendAll(request, error)) throw HttpError(error);
+  if (!send(request)) throw HttpError(error);
 
   // Everything up to the end of the body: HTTP/1.0 ends it by closing the connection unless a length is given.
   HttpResponseReader reader;
   char buffer[16384];
   for (bool complete = false; !complete;) {
-    const long got = connection->Receive(buffer, sizeof buffer, readTimeoutMs, error);
+    const long got = receive(buffer, sizeof buffer);
     if (got < 0) throw HttpError(error);
     if (got == 0) {
       reader.Closed(error);

@@ -1,7 +1,8 @@
 // Folder online: web services: HTTP client, GameTiger, banned-list download, update check and signatures, browse menu.
 //
-// HTTP, the main window's one HTTP client: HTTP/1.0 GET over the platform's TCP connections, redirects
-// followed, no cookies, a 10 s read time-out. A failure (no connection, time-out, error status, a body cut
+// HTTP, the main window's one HTTP client: HTTP/1.0 GET over the platform's TCP connections, through the
+// platform's TLS for https, redirects followed (never from https down to http), no cookies, a 10 s read
+// time-out. A failure (no connection, time-out, error status, a body cut
 // short) is raised as HttpError whose text the callers put into their log lines. Error texts never hold the
 // requested address, which may carry a password.
 #pragma once
@@ -28,8 +29,9 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // The whole body of a successful GET of an absolute "http://" address. Redirects to "http://" addresses
-  // are followed, to any host; one to another scheme fails.
+  // The whole body of a successful GET of an absolute "http://" or "https://" address. Redirects are
+  // followed to any host, from http to https too; one from https to http, or to another scheme, fails
+  // before anything more is requested. A certificate that does not hold fails the request.
   std::string Get(const std::string& url);
   // Closes the connection of a request in progress, if any; errors are ignored.
   void Close();

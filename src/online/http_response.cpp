@@ -45,12 +45,15 @@ void AppendEscaped(std::string& out, unsigned char c) {
 
 HttpUrl ParseHttpUrl(const std::string& text) {
   const std::string_view scheme = SchemeOf(text);
-  if (!EqualsNoCase(scheme, "http") || text.compare(scheme.size(), 3, "://") != 0)
+  const bool secure = EqualsNoCase(scheme, "https");
+  if ((!secure && !EqualsNoCase(scheme, "http")) || text.compare(scheme.size(), 3, "://") != 0)
     throw HttpError("Unsupported protocol.");
   const std::string rest = text.substr(scheme.size() + 3);
   const auto slash = rest.find_first_of("/?");
   const std::string authority = rest.substr(0, slash);
   HttpUrl url;
+  url.secure = secure;
+  url.port = url.DefaultPort();
   url.path = slash == std::string::npos ? "/" : rest.substr(slash);
   if (url.path[0] == '?') url.path = "/" + url.path;
   const auto colon = authority.rfind(':');
@@ -72,15 +75,26 @@ HttpUrl ParseHttpUrl(const std::string& text) {
   return url;
 }
 
+std::string FormatHttpUrl(const HttpUrl& url) {
+  std::string text = (url.secure ? "https://" : "http://") + url.host;
+  if (url.port != url.DefaultPort()) text += ":" + std::to_string(url.port);
+  return text + url.path;
+}
+
 std::string ResolveRedirect(const HttpUrl& base, const std::string& location) {
   const std::string target = location.substr(0, location.find('#'));
   const std::string_view scheme = SchemeOf(target);
+  const char* baseScheme = base.secure ? "https" : "http";
   if (!scheme.empty()) {
-    if (!EqualsNoCase(scheme, "http")) throw HttpError("Redirect to an unsupported protocol (" + std::string(scheme) + ").");
-    return "http" + target.substr(scheme.size());
+    const bool secure = EqualsNoCase(scheme, "https");
+    if (!secure && !EqualsNoCase(scheme, "http"))
+      throw HttpError("Redirect to an unsupported protocol (" + std::string(scheme) + ").");
+    // TLS once asked for is never given up for a plain connection.
+    if (base.secure && !secure) throw HttpError(HttpsDowngradeRefused);
+    return (secure ? "https" : "http") + target.substr(scheme.size());
   }
-  if (target.compare(0, 2, "//") == 0) return "http:" + target;
-  const std::string origin = "http://" + base.host + ":" + std::to_string(base.port);
+  if (target.compare(0, 2, "//") == 0) return baseScheme + (":" + target);
+  const std::string origin = std::string(baseScheme) + "://" + base.host + ":" + std::to_string(base.port);
   if (!target.empty() && target[0] == '/') return origin + target;
   const std::string basePath = base.path.substr(0, base.path.find('?'));
   if (target.empty()) return origin + base.path;
@@ -156,6 +170,8 @@ HttpResponseHead ParseResponseHead(std::string_view head) {
     const std::string_view name = TrimBlanks(line.substr(0, colon));
     const std::string_view value = TrimBlanks(line.substr(colon + 1));
     if (EqualsNoCase(name, "content-length")) {
+      // An empty length is no length: reading it as 0 would drop the body without a word.
+      if (value.empty()) throw HttpError("Invalid response.");
       long long length = 0;
       for (char c : value) {
         if (!std::isdigit(static_cast<unsigned char>(c))) throw HttpError("Invalid response.");

@@ -23,18 +23,29 @@ inline constexpr std::size_t HttpMaxBodyBytes = 64u * 1024u * 1024u;
 inline constexpr std::size_t HttpMaxHeadBytes = 64u * 1024u;
 
 struct HttpUrl {
+  bool secure = false;  // https: the bytes go through TLS
   std::string host;
   std::uint16_t port = 80;
   std::string path;  // path and query, starting with "/"
+
+  // The default port of the scheme (80 or 443).
+  std::uint16_t DefaultPort() const { return secure ? 443 : 80; }
 };
 
-// An absolute "http://" address (the scheme in any case). The client speaks plain HTTP only: another
-// scheme is "Unsupported protocol.".
+// The text of a redirect from https to plain http, which is never followed.
+inline constexpr const char* HttpsDowngradeRefused = "Redirect from https to http refused.";
+
+// An absolute "http://" or "https://" address (the scheme in any case), "host[:port][/path][?query]";
+// another scheme is "Unsupported protocol.".
 HttpUrl ParseHttpUrl(const std::string& text);
 
+// The address again, with the scheme in lower case and the port only when it is not the scheme's default.
+std::string FormatHttpUrl(const HttpUrl& url);
+
 // The absolute address a Location header points to, from the address that answered with it: an absolute
-// "http://" address, a "//host/path", an absolute path, a query or a relative path. A fragment is dropped.
-// Another scheme ("https:", "ftp:" ...) cannot be followed by this client and is raised as an error.
+// "http://" or "https://" address, a "//host/path", an absolute path, a query or a relative path. A
+// fragment is dropped. Another scheme ("ftp:" ...) cannot be followed and is raised as an error, and so is
+// a step down from an https address to a plain http one.
 std::string ResolveRedirect(const HttpUrl& base, const std::string& location);
 
 // The request target of a path: the query part percent-encoded as the client sends it, and in the path

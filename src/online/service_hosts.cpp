@@ -2,34 +2,72 @@
 
 #include <cstdlib>
 
+#include "core/settings.h"
+#include "core/text.h"
+#include "online/http_response.h"
+
+#ifndef ZV_UPDATE_URL
+#define ZV_UPDATE_URL "http://www.zandrovel.net"
+#endif
+
 namespace online {
 namespace {
 
-// The override "host:port" when the variable holds one with a valid port, the default otherwise.
-ServiceAddress FromEnvironment(const char* variable, const char* host, std::uint16_t port) {
-  ServiceAddress address{host, port};
+bool HasScheme(const std::string& text) { return text.find("://") != std::string::npos; }
+
+// The environment's address when the variable holds a valid one, "" otherwise.
+std::string FromEnvironment(const char* variable) {
   const char* value = std::getenv(variable);
-  if (value == nullptr) return address;
-  const std::string text = value;
-  const auto colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size() || text.size() - colon > 6) return address;
-  unsigned long number = 0;
-  for (std::size_t i = colon + 1; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return address;
-    number = number * 10 + static_cast<unsigned long>(text[i] - '0');
-  }
-  if (number == 0 || number > 65535) return address;
-  return {text.substr(0, colon), static_cast<std::uint16_t>(number)};
+  return value == nullptr ? "" : ServiceAddressOf(value);
+}
+
+// The first of the candidates that is set.
+std::string FirstOf(const std::string& environment, const std::string& setting, const char* fallback) {
+  if (!environment.empty()) return environment;
+  if (!setting.empty()) return setting;
+  return fallback;
 }
 
 }  // namespace
 
-ServiceAddress BlacklistService() { return FromEnvironment(BlacklistAddressVariable, BlacklistHost, BlacklistPort); }
-ServiceAddress GameTigerService() { return FromEnvironment(GameTigerAddressVariable, GameTigerHost, GameTigerPort); }
-ServiceAddress UpdateService() { return FromEnvironment(UpdateAddressVariable, UpdateHost, UpdatePort); }
+const char* UpdateDefault() { return ZV_UPDATE_URL; }
 
-std::string ServiceUrl(const ServiceAddress& address, const std::string& pathAndQuery) {
-  return "http://" + address.host + ":" + std::to_string(address.port) + pathAndQuery;
+std::string ServiceAddressOf(const std::string& text) {
+  std::string url = HasScheme(text) ? text : "http://" + text;
+  try {
+    const HttpUrl parsed = ParseHttpUrl(url);
+    // The old form is exactly "host:port"; a path or query without a scheme is no address.
+    if (!HasScheme(text) && (text.rfind(':') == std::string::npos || parsed.path != "/")) return "";
+  } catch (const HttpError&) {
+    return "";
+  }
+  return url;
+}
+
+// A setting the player typed goes as it stands (without blanks around it): a wrong one then fails with its
+// reason in the log pane instead of quietly asking another host.
+std::string BlacklistService() {
+  const std::string typed = core::Trim(core::S().OnlineSearchURL);
+  const std::string setting = ServiceAddressOf(typed);
+  return FirstOf(FromEnvironment(BlacklistAddressVariable), setting.empty() ? typed : setting, BlacklistDefault);
+}
+
+std::string GameTigerService() { return FirstOf(FromEnvironment(GameTigerAddressVariable), "", GameTigerDefault); }
+
+std::string UpdateService() { return FirstOf(FromEnvironment(UpdateAddressVariable), "", UpdateDefault()); }
+
+std::string BannedListUrl(const std::string& servicePath) {
+  const std::string environment = FromEnvironment(BlacklistAddressVariable);
+  if (!environment.empty()) return ServiceUrl(environment, servicePath);
+  const std::string setting = core::Trim(core::S().BannedListURL);
+  if (!setting.empty()) return setting;
+  return ServiceUrl(BlacklistDefault, servicePath);
+}
+
+std::string ServiceUrl(const std::string& address, const std::string& pathAndQuery) {
+  std::string base = address;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + pathAndQuery;
 }
 
 }  // namespace online

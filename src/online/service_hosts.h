@@ -1,36 +1,38 @@
-// Where the outside services live. The defaults are the product's own hosts; each can be pointed somewhere
-// else (a test server on loopback) through an environment variable of the form "host:port", read when the
-// service is used, so no rebuild is needed.
+// Where the outside services live. A service's address is a URL, "https://host[:port][/path]" or
+// "http://host[:port][/path]"; the request paths are appended to its path. The old form "host:port"
+// still means plain http. The defaults are the product's own hosts (the update host's is named by the
+// build, ZV_UPDATE_URL); each can be pointed somewhere else through an environment variable, read when the
+// service is used, so no rebuild is needed. The player may name the banned list's URL and the online
+// search's address in the settings; an environment variable comes first.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace online {
 
-struct ServiceAddress {
-  std::string host;
-  std::uint16_t port = 80;
-};
-
-// The Blacklist-Network service: online search and banned list (port 1040).
-inline constexpr const char* BlacklistHost = "www.blacklist-network.net";
-inline constexpr std::uint16_t BlacklistPort = 1040;
+// The Blacklist-Network service: online search and banned list.
+inline constexpr const char* BlacklistDefault = "http://www.blacklist-network.net:1040";
 inline constexpr const char* BlacklistAddressVariable = "ZANDROVEL_BLACKLIST_ADDRESS";
 // GameTiger's player search.
-inline constexpr const char* GameTigerHost = "www.gametiger.net";
-inline constexpr std::uint16_t GameTigerPort = 80;
+inline constexpr const char* GameTigerDefault = "http://www.gametiger.net";
 inline constexpr const char* GameTigerAddressVariable = "ZANDROVEL_GAMETIGER_ADDRESS";
 // The update host: version file and signed program file.
-inline constexpr const char* UpdateHost = "www.zandrovel.net";
-inline constexpr std::uint16_t UpdatePort = 80;
 inline constexpr const char* UpdateAddressVariable = "ZANDROVEL_UPDATE_ADDRESS";
+const char* UpdateDefault();
 
-ServiceAddress BlacklistService();
-ServiceAddress GameTigerService();
-ServiceAddress UpdateService();
+// The address as a URL: "http://" before the old "host:port" form, a path's final "/" dropped; "" when
+// the text is no address the HTTP client can request.
+std::string ServiceAddressOf(const std::string& text);
 
-// "http://host:port" + path, the form the HTTP client takes.
-std::string ServiceUrl(const ServiceAddress& address, const std::string& pathAndQuery);
+// The online search's address: the environment's, the player's setting, or the default.
+std::string BlacklistService();
+std::string GameTigerService();
+std::string UpdateService();
+// The banned list's whole URL: the environment's address with the service's path, the player's setting
+// as it stands, or the default address with the service's path.
+std::string BannedListUrl(const std::string& servicePath);
+
+// The address followed by a request path and query ("/dbrequest.php?...").
+std::string ServiceUrl(const std::string& address, const std::string& pathAndQuery);
 
 }  // namespace online

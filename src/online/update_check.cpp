@@ -15,7 +15,7 @@ namespace {
 // Fetches the program file and its signature and keeps them only when the signature holds. Throws with
 // the reason otherwise; nothing is left behind then.
 void DownloadUpdate(const std::string& path) {
-  const ServiceAddress host = UpdateService();
+  const std::string host = UpdateService();
   const std::string program = HTTP().Get(ServiceUrl(host, UpdateProgramPath));
   std::string signature;
   try {

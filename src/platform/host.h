@@ -96,6 +96,12 @@ struct ProxyDialogValues {
   std::string user, pass;
 };
 
+// The fields of the online services dialog: the banned list's whole URL and the online search's address,
+// as typed (empty: the built-in default).
+struct OnlineServicesValues {
+  std::string bannedListUrl, onlineSearchUrl;
+};
+
 // What the credentials dialog returns: the typed e-mail address and password, or nothing when cancelled.
 struct Credentials {
   std::string name;
@@ -208,6 +214,10 @@ class Host : public TopWindows {
   virtual bool ShowProxyDialog(ProxyDialogValues& values) = 0;
   // The edited command when closed with OK.
   virtual std::optional<std::string> ShowSayCmdDialog(const std::string& current) = 0;
+  // The online services dialog, shown with the values; OK hands the edits' texts to onOk, and when that
+  // returns false the dialog stays open. True when closed with OK.
+  virtual bool ShowOnlineServicesDialog(OnlineServicesValues& values,
+                                        const std::function<bool(OnlineServicesValues&)>& onOk) = 0;
   // Online services: the credentials dialog TfrmReg, opened with the current values; the password is masked.
   virtual std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) = 0;
   // The screen, the clipboard's bitmap and text drawn into pictures (AntiCheat capture and upload). The

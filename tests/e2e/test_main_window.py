@@ -83,6 +83,19 @@ class MainWindowTest(GameTestCase):
         self.assertEqual(lines[0], "Zandrovel 1.3.040")
         self.assertEqual(len(lines), 18)
         self.assertEqual(lines[2], "Special thanks to")
+        # Nothing selected, and the roles after the tabs of the credit lines stand in one column.
+        starts, at = [], 0
+        for line in lines:
+            if "\t" in line:
+                starts.append(at + line.index("\t") + 1)
+            at += len(line) + 2
+        self.assertEqual(len(starts), 9)
+        code, positions = self.wine.winctl("edit-pos", "--class", "#32770", "--title", "About", "--child", "Edit",
+                                           "--chars", ",".join(map(str, starts)))
+        self.assertEqual(code, 0)
+        positions = positions.split()
+        self.assertEqual(positions[:2], ["0", "0"], "the text opens with nothing selected")
+        self.assertEqual(len(set(positions[2:])), 1, positions[2:])
         self.wine.winctl("close", "--class", "#32770", "--title", "About")
         self.assertEqual(self.wine.winctl("gone", "--class", "#32770", "--title", "About")[0], 0)
 

@@ -31,7 +31,7 @@ UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rThe relay speak
                    "The update is not compatible to older RIDidodo versions. Do you want to update ?")
 
 
-def release(dist, key=None, build_dir=None, changelog=None, root=ROOT, rotate_to=None):
+def release(dist, key=None, build_dir=None, changelog=None, root=ROOT, rotate_to=None, update_url=None):
     """Runs the scripts/release of the tree at root; returns its exit code and everything it printed."""
     env = dict(os.environ)
     env.pop("ZANDROVEL_SIGNING_KEY", None)
@@ -44,6 +44,8 @@ def release(dist, key=None, build_dir=None, changelog=None, root=ROOT, rotate_to
         command += ["--changelog", changelog]
     if rotate_to:
         command += ["--rotate-to", rotate_to]
+    if update_url is not None:
+        command += ["--update-url", update_url]
     result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=1800)
     return result.returncode, result.stdout.decode("utf-8", "replace")
 
@@ -194,6 +196,21 @@ class ReleaseWithoutKeyTest(unittest.TestCase):
                         self.assertNotIn(key, output)
                     self.assertEqual(sorted(os.listdir(work)), ["dist"])
                     self.assertEqual(files_under(dist), {"SHA256SUMS": b"an earlier release\n"})
+
+
+    def test_an_update_url_that_is_no_url_stops_the_release_before_it_builds(self):
+        with tempfile.TemporaryDirectory() as outside, tempfile.TemporaryDirectory() as work:
+            key = os.path.join(outside, "release.key")
+            with open(key, "wb") as target:
+                target.write(b"k" * 64)
+            dist = os.path.join(work, "dist")
+            for url in ("ftp://updates.example.org/", "updates.example.org", "https://updates.example.org/a b"):
+                with self.subTest(url=url):
+                    code, output = release(dist, key, build_dir=os.path.join(work, "build"), update_url=url)
+                    self.assertNotEqual(code, 0)
+                    self.assertIn("--update-url takes https://host[:port][/path]", output)
+                    self.assertIn("No release was written.", output)
+                    self.assertEqual(os.listdir(work), [])
 
 
 class ReleaseKeyTest(unittest.TestCase):

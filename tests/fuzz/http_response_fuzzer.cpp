@@ -16,6 +16,13 @@ void FollowRedirect(const std::string& location) {
   FUZZ_EXPECT(!url.host.empty() && url.port != 0 && !url.path.empty() && url.path[0] == '/');
   for (unsigned char c : url.host) FUZZ_EXPECT(c > 0x20 && c < 0x7F);
   for (unsigned char c : online::RequestTarget(url.path)) FUZZ_EXPECT(c > 0x20 && c < 0x7F);
+  // From an https address every target the client follows stays on https.
+  try {
+    const std::string secure =
+        online::ResolveRedirect(online::ParseHttpUrl("https://127.0.0.1/dir/page.php"), location);
+    FUZZ_EXPECT(online::ParseHttpUrl(secure).secure);
+  } catch (const online::HttpError&) {
+  }
 }
 
 }  // namespace

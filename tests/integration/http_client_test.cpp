@@ -69,6 +69,8 @@ TEST_F(HttpClientTest, FailuresAreRaisedWithTheirText) {
   EXPECT_EQ(Failure(server.url("/cut")), "Connection closed gracefully.");
   EXPECT_EQ(Failure(server.url("/loop")), "Maximum number of redirects exceeded.");
   EXPECT_EQ(Failure("ftp://127.0.0.1/x"), "Unsupported protocol.");
+  server.Serve("empty-length.txt", "HTTP/1.0 200 OK\r\nContent-Length:\r\n\r\nthe body");
+  EXPECT_EQ(Failure(server.url("/raw/empty-length.txt")), "Invalid response.");
 }
 
 TEST_F(HttpClientTest, RedirectLoopIsBounded) {
@@ -102,8 +104,8 @@ TEST_F(HttpClientTest, HeaderLinesEndingInABareLfAreRead) {
 
 TEST_F(HttpClientTest, RedirectToAnotherSchemeFailsWithoutARequest) {
   const std::string self = server.address();
-  const char* targets[] = {"https://", "HTTPS://", "ftp://", "gopher://"};
-  const char* schemes[] = {"https", "HTTPS", "ftp", "gopher"};
+  const char* targets[] = {"ftp://", "FTP://", "gopher://", "file://"};
+  const char* schemes[] = {"ftp", "FTP", "gopher", "file"};
   for (int i = 0; i < 4; ++i) {
     const std::string to = std::string(targets[i]) + self + "/echo";
     EXPECT_EQ(Failure(server.url("/redirect?to=" + to)), std::string("Redirect to an unsupported protocol (") +

@@ -239,6 +239,22 @@ class FakeHost : public platform::Host {
     return sayCmdAnswer;
   }
 
+  // The online services dialog: the values it was opened with, and what the user types for each OK until
+  // the dialog closes (an empty function: Cancel).
+  std::vector<platform::OnlineServicesValues> onlineDialogs;
+  std::function<bool(platform::OnlineServicesValues&)> onlineDialogUser;
+  std::vector<platform::OnlineServicesValues> onlineDialogRefusals;
+  bool ShowOnlineServicesDialog(platform::OnlineServicesValues& values,
+                                const std::function<bool(platform::OnlineServicesValues&)>& onOk) override {
+    onlineDialogs.push_back(values);
+    for (int round = 0; round < 5; ++round) {
+      if (!onlineDialogUser || !onlineDialogUser(values)) return false;
+      if (onOk(values)) return true;
+      onlineDialogRefusals.push_back(values);
+    }
+    return false;
+  }
+
   // The credentials dialog: the values it was opened with, and the answer the test chose.
   std::vector<platform::Credentials> regDialogs;
   std::optional<platform::Credentials> regAnswer;

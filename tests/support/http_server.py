@@ -13,12 +13,14 @@ Serves the files of a folder by the last part of the path ("/dbrequest.php?..." 
   /redirect?to=X 302 to X, percent-decoded, as it stands
 
 Every request line is appended to requests.log in the folder. Prints its port on the first line of standard
-output and ends when standard input closes.
+output and ends when standard input closes. With CERT and KEY it serves https with that certificate (TLS 1.2
+or newer); a client that refuses the certificate leaves no request line.
 
-usage: http_server.py FOLDER [PORT]
+usage: http_server.py FOLDER [PORT [CERT KEY]]
 """
 import http.server
 import os
+import ssl
 import socketserver
 import sys
 import threading
@@ -30,6 +32,17 @@ FOLDER = sys.argv[1]
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
+
+    def setup(self):
+        if isinstance(self.request, ssl.SSLSocket):
+            self.request.do_handshake()
+        super().setup()
+
+    def handle(self):
+        try:
+            super().handle()
+        except (ssl.SSLError, ConnectionError):
+            pass  # a client that refused the certificate or went away
 
     def log_message(self, *args):
         pass
@@ -80,9 +93,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
 
+    def handle_error(self, request, client_address):
+        pass  # a failed TLS handshake is what the certificate tests expect
+
 
 def main():
     server = Server(("127.0.0.1", int(sys.argv[2]) if len(sys.argv) > 2 else 0), Handler)
+    if len(sys.argv) > 4:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.minimum_version = ssl.TLSVersion.TLSv1_2
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        # The handshake runs in the request's own thread, so that a client that stalls holds up no other.
+        server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()  # the test ends the server by closing standard input

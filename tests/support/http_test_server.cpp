@@ -15,7 +15,10 @@ extern char** environ;
 
 namespace testing_support {
 
-HttpTestServer::HttpTestServer() {
+HttpTestServer::HttpTestServer() : HttpTestServer("", "") {}
+
+HttpTestServer::HttpTestServer(const std::string& certificateFile, const std::string& keyFile)
+    : secure_(!certificateFile.empty()) {
   folder_ = std::filesystem::temp_directory_path() /
             ("zv-http-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder_);
@@ -29,7 +32,12 @@ HttpTestServer::HttpTestServer() {
   posix_spawn_file_actions_addclose(&actions, fromChild[0]);
   const std::string script = ZV_HTTP_SERVER_SCRIPT;
   const std::string folder = folder_.string();
-  char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), const_cast<char*>(folder.c_str()),
+  char* argv[] = {const_cast<char*>("python3"),
+                  const_cast<char*>(script.c_str()),
+                  const_cast<char*>(folder.c_str()),
+                  const_cast<char*>("0"),
+                  secure_ ? const_cast<char*>(certificateFile.c_str()) : nullptr,
+                  const_cast<char*>(keyFile.c_str()),
                   nullptr};
   const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

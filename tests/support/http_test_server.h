@@ -1,5 +1,6 @@
 // The test HTTP server (support/http_server.py) as a child process on a free loopback port, serving the
-// files of its own temporary folder. Ended when the object goes.
+// files of its own temporary folder, over plain HTTP or, given a certificate and its key, over https.
+// Ended when the object goes.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +14,8 @@ namespace testing_support {
 class HttpTestServer {
  public:
   HttpTestServer();
+  // https with the certificate (PEM) and key files; its addresses name the host "localhost".
+  HttpTestServer(const std::string& certificateFile, const std::string& keyFile);
   ~HttpTestServer();
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -20,7 +23,9 @@ class HttpTestServer {
   std::uint16_t port() const { return port_; }
   // "127.0.0.1:port", the form of the program's service-address overrides.
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::string url(const std::string& path) const { return "http://" + address() + path; }
+  // "http://127.0.0.1:port" or "https://localhost:port", the URL form of the overrides.
+  std::string base() const { return secure_ ? "https://localhost:" + std::to_string(port_) : "http://" + address(); }
+  std::string url(const std::string& path) const { return base() + path; }
 
   // Puts a file the server serves under "/" + name.
   void Serve(const std::string& name, const std::string& content) const;
@@ -34,6 +39,7 @@ class HttpTestServer {
   pid_t pid_ = -1;
   int input_ = -1;
   std::uint16_t port_ = 0;
+  bool secure_ = false;
 };
 
 }  // namespace testing_support

@@ -99,6 +99,7 @@ int main() {
   CHECK_EQ(MenuText(bar, mnuHelp), std::string("Help"));
   CHECK_EQ(MenuText(bar, mnuAVK), std::string("\"admin_vote_kick\""));
   CHECK_EQ(MenuText(bar, bindF3 + 9), std::string("F12"));
+  CHECK_EQ(MenuText(bar, mnuOnlineServices), std::string("Online services ..."));
   CHECK_EQ(GetMenuDefaultItem(GetSubMenu(bar, 0), FALSE, 0), static_cast<UINT>(mnuExit));
   CHECK_EQ(GetMenuDefaultItem(GetSubMenu(bar, 1), FALSE, 0), static_cast<UINT>(mnuZVAC));
   MENUITEMINFOA info{sizeof info, MIIM_FTYPE};
@@ -130,7 +131,7 @@ int main() {
   CHECK(!Checked(bar, mnuZVAC));
 
   // The F key submenu checks the current key.
-  SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(GetSubMenu(GetSubMenu(bar, 1), 5), 0)), 0);
+  SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(GetSubMenu(GetSubMenu(bar, 1), 6), 0)), 0);
   CHECK(Checked(bar, bindF3 + 9));
   CHECK(!Checked(bar, bindF3));
 

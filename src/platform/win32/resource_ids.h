@@ -45,6 +45,9 @@
 #define kDialogSayCmd 600
 #define kControlSayCmdLabel 601
 #define kControlSayCmd 602
+#define kDialogOnline 650
+#define kControlOnlineBannedList 651
+#define kControlOnlineSearch 652
 #define kDialogReg 700
 #define kControlRegText 701
 #define kControlRegName 702

@@ -12,6 +12,33 @@ struct AboutData {
   HFONT font = nullptr;
 };
 
+// One tab stop, in dialog units, just beyond the widest text before a tab in the given font, so that what
+// follows the tab stands in one column on every line.
+int RoleColumn(HWND dialog, HWND edit, HFONT font, const std::string& text) {
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, font);
+  int widest = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t tab = text.find('\t', start);
+    if (tab != std::string::npos && tab < end) {
+      SIZE size{};
+      GetTextExtentPoint32A(dc, text.data() + start, static_cast<int>(tab - start), &size);
+      if (size.cx > widest) widest = size.cx;
+    }
+    start = end + 2;
+  }
+  SIZE blank{};
+  GetTextExtentPoint32A(dc, "    ", 4, &blank);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  RECT units{0, 0, 4, 0};  // pixels of 4 dialog units across, as the edit counts its tab stops
+  MapDialogRect(dialog, &units);
+  const int perFour = units.right > 0 ? units.right : 6;
+  return ((widest + blank.cx) * 4 + perFour - 1) / perFour;
+}
+
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
@@ -25,9 +52,15 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                                DEFAULT_PITCH | FF_SWISS, "Verdana");
       ReleaseDC(nullptr, screen);
       SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(data->font), FALSE);
+      int column = RoleColumn(dialog, text, data->font, data->text);
+      SendMessageA(text, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&column));
       SetWindowTextA(text, data->text.c_str());
       CenterOnOwner(dialog);
-      return TRUE;
+      // The dialog manager would select the whole text of the edit it gives the focus to: focus it here,
+      // with the caret at the start and nothing selected.
+      SetFocus(text);
+      SendMessageA(text, EM_SETSEL, 0, 0);
+      return FALSE;
     }
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);

@@ -77,6 +77,8 @@ class Win32Host : public Host {
   bool ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) override;
   bool ShowProxyDialog(ProxyDialogValues& values) override;
   std::optional<std::string> ShowSayCmdDialog(const std::string& current) override;
+  bool ShowOnlineServicesDialog(OnlineServicesValues& values,
+                                const std::function<bool(OnlineServicesValues&)>& onOk) override;
 
   Size ScreenSize() override;
   std::optional<Size> WindowSize(WindowHandle window) override;

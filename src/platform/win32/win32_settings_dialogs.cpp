@@ -216,7 +216,52 @@ INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
+// Online services.
+struct OnlineDialogState {
+  OnlineServicesValues* values;
+  const std::function<bool(OnlineServicesValues&)>* onOk;
+};
+
+INT_PTR CALLBACK OnlineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<OnlineDialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
+  if (EndOnCancel(dialog, message, wParam)) return TRUE;
+  switch (message) {
+    case WM_INITDIALOG:
+      state = reinterpret_cast<OnlineDialogState*>(lParam);
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetText(dialog, kControlOnlineBannedList, state->values->bannedListUrl);
+      SetText(dialog, kControlOnlineSearch, state->values->onlineSearchUrl);
+      EnableOk(dialog, false);
+      CenterOnOwner(dialog);
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if ((id == kControlOnlineBannedList || id == kControlOnlineSearch) && HIWORD(wParam) == EN_CHANGE) {
+        EnableOk(dialog, true);
+      } else if (id == IDOK) {
+        if (!OkEnabled(dialog)) return TRUE;
+        state->values->bannedListUrl = DialogText(dialog, kControlOnlineBannedList);
+        state->values->onlineSearchUrl = DialogText(dialog, kControlOnlineSearch);
+        // A refusal shows a message box, a wait in which the dialog may have been ended.
+        const bool accepted = (*state->onOk)(*state->values);
+        if (accepted && IsWindow(dialog)) EndDialog(dialog, IDOK);
+      }
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
 }  // namespace
+
+bool Win32Host::ShowOnlineServicesDialog(OnlineServicesValues& values,
+                                         const std::function<bool(OnlineServicesValues&)>& onOk) {
+  OnlineDialogState state{&values, &onOk};
+  return DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogOnline), main_, &OnlineProc,
+                         reinterpret_cast<LPARAM>(&state)) == IDOK;
+}
 
 bool Win32Host::ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) {
   DialogState<IrcDialogValues> state{&values, &onOk};

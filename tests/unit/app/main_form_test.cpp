@@ -257,6 +257,16 @@ TEST_F(MainFormTest, AboutBoxFirstLine) {
   EXPECT_EQ(host.aboutLines[0], "Zandrovel 1.3.040");
   EXPECT_EQ(host.aboutLines[2], "Special thanks to");
   EXPECT_NE(host.aboutLines[9].find("\tBlacklist Network"), std::string::npos);
+  // Exactly one tab before each role, so that one tab stop lines the roles up in a column.
+  int credits = 0;
+  for (const std::string& line : host.aboutLines) {
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    ++credits;
+    EXPECT_GT(tab, 0u) << line;
+    EXPECT_EQ(line.find('\t', tab + 1), std::string::npos) << line;
+  }
+  EXPECT_EQ(credits, 9);
 }
 
 TEST_F(MainFormTest, TrayIconClicks) {

@@ -14,7 +14,7 @@ const char* const kOrder[] = {"AutoSave",  "AutoVote",   "AutoConvert", "AVK",  
                               "LiveName",  "LivePass",   "FKey",        "SayCmd",     "LogIDs",      "IRCHost",
                               "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick", "IRCUserName", "IRCRealName",
                               "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",  "SocksPort",   "SocksAuth",
-                              "SocksUser", "SocksPass",  "ZVAC"};
+                              "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
@@ -27,7 +27,7 @@ std::string TextOf(const platform::RegValue& value) {
   return std::string(value.data.begin(), value.data.end());
 }
 
-TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll27Defaults) {
+TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll29Defaults) {
   FakeHost host;
   Settings settings;
   LoadSettings(host, settings, false);
@@ -36,7 +36,7 @@ TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll27Defaults) {
 
   SaveSettings(host, settings);
   const auto& values = host.Key(SettingsKeyPath);
-  ASSERT_EQ(values.size(), 27u);
+  ASSERT_EQ(values.size(), 29u);
   for (const char* name : kOrder) EXPECT_EQ(values.count(name), 1u) << name;
   EXPECT_EQ(DwordOf(values.at("AutoSave")), 1);
   EXPECT_EQ(DwordOf(values.at("AutoVote")), 0);
@@ -50,6 +50,8 @@ TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll27Defaults) {
   EXPECT_EQ(DwordOf(values.at("IRCIdent")), 1);
   EXPECT_EQ(DwordOf(values.at("SocksPort")), 1080);
   EXPECT_EQ(DwordOf(values.at("ZVAC")), 0);
+  EXPECT_EQ(TextOf(values.at("BannedListURL")), "");
+  EXPECT_EQ(TextOf(values.at("OnlineSearchURL")), "");
 }
 
 // Every value written, in the fixed order: recorded through a key that notes each write.
@@ -219,7 +221,19 @@ TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
   const auto& values = host.Key(SettingsKeyPath);
   EXPECT_EQ(values.at("LivePass").data, (std::vector<std::uint8_t>{9, 9})) << "the stored value stays as it was";
   EXPECT_EQ(values.count("SocksPass"), 0u);
-  EXPECT_EQ(values.size(), 26u) << "every other value is still saved";
+  EXPECT_EQ(values.size(), 28u) << "every other value is still saved";
+}
+
+TEST(SettingsTest, OnlineServiceAddressesAreKeptAcrossRuns) {
+  FakeHost host;
+  Settings settings;
+  settings.BannedListURL = "https://example.org/bans/banned.cfg";
+  settings.OnlineSearchURL = "https://search.example.org";
+  SaveSettings(host, settings);
+  Settings loaded;
+  LoadSettings(host, loaded, false);
+  EXPECT_EQ(loaded.BannedListURL, "https://example.org/bans/banned.cfg");
+  EXPECT_EQ(loaded.OnlineSearchURL, "https://search.example.org");
 }
 
 TEST(SettingsTest, UnopenableKeyKeepsDefaultsAndWritesNothing) {

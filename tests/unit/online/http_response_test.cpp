@@ -8,9 +8,10 @@
 namespace online {
 namespace {
 
-std::string Resolved(const std::string& location) {
+std::string Resolved(const std::string& location,
+                     const std::string& base = "http://svc.example:1040/dir/page.php?a=1") {
   try {
-    return ResolveRedirect(ParseHttpUrl("http://svc.example:1040/dir/page.php?a=1"), location);
+    return ResolveRedirect(ParseHttpUrl(base), location);
   } catch (const HttpError& error) {
     return std::string("error: ") + error.what();
   }
@@ -26,11 +27,53 @@ TEST(ResolveRedirectTest, EveryFormOfLocation) {
       {"?b=2", "http://svc.example:1040/dir/page.php?b=2"},
       {"next.php#part", "http://svc.example:1040/dir/next.php"},
       {"", "http://svc.example:1040/dir/page.php?a=1"},
-      {"https://svc.example/dir/page.php", "error: Redirect to an unsupported protocol (https)."},
+      {"https://svc.example/dir/page.php", "https://svc.example/dir/page.php"},
+      {"HTTPS://svc.example:8443/x", "https://svc.example:8443/x"},
       {"Ftp://svc.example/file", "error: Redirect to an unsupported protocol (Ftp)."},
       {"mailto:someone@svc.example", "error: Redirect to an unsupported protocol (mailto)."},
   };
   for (const auto& [location, target] : cases) EXPECT_EQ(Resolved(location), target) << location;
+}
+
+TEST(ResolveRedirectTest, FromHttpsEveryTargetStaysOnHttps) {
+  const std::string base = "https://svc.example/dir/page.php";
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://other.example/x", "https://other.example/x"},
+      {"//other.example/x", "https://other.example/x"},
+      {"/root.txt", "https://svc.example:443/root.txt"},
+      {"next.php", "https://svc.example:443/dir/next.php"},
+      {"http://svc.example/dir/page.php", "error: Redirect from https to http refused."},
+      {"HTTP://other.example:80/x", "error: Redirect from https to http refused."},
+      {"ftp://svc.example/x", "error: Redirect to an unsupported protocol (ftp)."},
+  };
+  for (const auto& [location, target] : cases) EXPECT_EQ(Resolved(location, base), target) << location;
+}
+
+TEST(ParseHttpUrlTest, HttpsAddressesAndTheirDefaultPort) {
+  struct Case {
+    const char* address;
+    bool secure;
+    const char* host;
+    int port;
+    const char* path;
+    const char* formatted;
+  };
+  const Case cases[] = {
+      {"https://example.org/bans/banned.cfg", true, "example.org", 443, "/bans/banned.cfg",
+       "https://example.org/bans/banned.cfg"},
+      {"HTTPS://example.org:8443", true, "example.org", 8443, "/", "https://example.org:8443/"},
+      {"https://example.org:443/x?y=1", true, "example.org", 443, "/x?y=1", "https://example.org/x?y=1"},
+      {"http://example.org:80/x", false, "example.org", 80, "/x", "http://example.org/x"},
+      {"http://example.org:1040", false, "example.org", 1040, "/", "http://example.org:1040/"},
+  };
+  for (const Case& c : cases) {
+    const HttpUrl url = ParseHttpUrl(c.address);
+    EXPECT_EQ(url.secure, c.secure) << c.address;
+    EXPECT_EQ(url.host, c.host) << c.address;
+    EXPECT_EQ(url.port, c.port) << c.address;
+    EXPECT_EQ(url.path, c.path) << c.address;
+    EXPECT_EQ(FormatHttpUrl(url), c.formatted) << c.address;
+  }
 }
 
 TEST(ParseHttpUrlTest, AddressesTheClientCanRequest) {
@@ -39,11 +82,12 @@ TEST(ParseHttpUrlTest, AddressesTheClientCanRequest) {
   EXPECT_EQ(url.port, 8080);
   EXPECT_EQ(url.path, "/?x=1");
   const std::pair<const char*, const char*> failures[] = {
-      {"https://host/", "Unsupported protocol."},  {"host/path", "Unsupported protocol."},
-      {"http:/host/", "Unsupported protocol."},    {"http://host:0/", "Invalid port."},
-      {"http://host:99999/", "Invalid port."},     {"http://host:/", "Invalid port."},
-      {"http:///path", "Host not found."},         {"http://a b/", "Host not found."},
-      {"http://a\rX-Other/", "Host not found."},
+      {"httpx://host/", "Unsupported protocol."}, {"host/path", "Unsupported protocol."},
+      {"https:/host/", "Unsupported protocol."},  {"https://host:0/", "Invalid port."},
+      {"https:///x", "Host not found."},          {"http:/host/", "Unsupported protocol."},
+      {"http://host:0/", "Invalid port."},        {"http://host:99999/", "Invalid port."},
+      {"http://host:/", "Invalid port."},         {"http:///path", "Host not found."},
+      {"http://a b/", "Host not found."},         {"http://a\rX-Other/", "Host not found."},
   };
   for (const auto& [address, message] : failures) {
     try {
@@ -62,8 +106,10 @@ TEST(RequestTargetTest, NothingBreaksTheRequestLine) {
 
 TEST(HttpResponseReaderTest, HeadEndsAtAnEmptyLineInEitherLineEnd) {
   const std::pair<const char*, std::size_t> cases[] = {
-      {"HTTP/1.0 200 OK\r\n\r\nbody", 19}, {"HTTP/1.0 200 OK\n\nbody", 17},
-      {"HTTP/1.0 200 OK\r\n\nbody", 18},   {"HTTP/1.0 200 OK\n\r\nbody", 18},
+      {"HTTP/1.0 200 OK\r\n\r\nbody", 19},
+      {"HTTP/1.0 200 OK\n\nbody", 17},
+      {"HTTP/1.0 200 OK\r\n\nbody", 18},
+      {"HTTP/1.0 200 OK\n\r\nbody", 18},
       {"HTTP/1.0 200 OK\r\nbody", std::string::npos},
   };
   for (const auto& [answer, end] : cases) EXPECT_EQ(FindHeadEnd(answer), end) << answer;
@@ -89,6 +135,10 @@ TEST(HttpResponseReaderTest, BrokenAnswersAreErrors) {
       {"HTTP/1.0 20x OK\r\n\r\n", "Invalid response."},
       {"<html>\n\n", "Invalid response."},
       {"HTTP/1.0 200 OK\nContent-Length: -1\n\n", "Invalid response."},
+      {"HTTP/1.0 200 OK\nContent-Length:\n\nthe body", "Invalid response."},
+      {"HTTP/1.0 200 OK\nContent-Length:   \r\n\r\nthe body", "Invalid response."},
+      {"HTTP/1.0 200 OK\nContent-Length: ten\n\nthe body", "Invalid response."},
+      {"HTTP/1.0 200 OK\nContent-Length: 1 0\n\nthe body", "Invalid response."},
       {"HTTP/1.0 200 OK\nContent-Length: 99999999999\n\n", "Response too large."},
       {"HTTP/1.0 200 OK\nContent-Length: 10\n\nshort", "Connection closed gracefully."},
       {"HTTP/1.0 200 OK\n", "Connection closed gracefully."},

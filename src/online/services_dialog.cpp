@@ -1,0 +1,47 @@
+#include "online/services_dialog.h"
+
+#include "core/runtime.h"
+#include "core/text.h"
+#include "online/service_hosts.h"
+
+namespace online {
+namespace {
+
+bool IsWholeUrl(const std::string& text) {
+  return text.find("://") != std::string::npos && !ServiceAddressOf(text).empty();
+}
+
+}  // namespace
+
+std::string NoAddressMessage(const std::string& text) {
+  return "ERROR: \"" + text + "\" is no address ! Please enter https://host[:port][/path] or leave it empty.";
+}
+
+platform::OnlineServicesValues OnlineServicesValuesOf(const core::Settings& s) {
+  return {s.BannedListURL, s.OnlineSearchURL};
+}
+
+bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s, platform::Host& host) {
+  v.bannedListUrl = core::Trim(v.bannedListUrl);
+  v.onlineSearchUrl = core::Trim(v.onlineSearchUrl);
+  if (!v.bannedListUrl.empty() && !IsWholeUrl(v.bannedListUrl)) {
+    core::ShowMessage(host, NoAddressMessage(v.bannedListUrl));
+    return false;
+  }
+  if (!v.onlineSearchUrl.empty() && ServiceAddressOf(v.onlineSearchUrl).empty()) {
+    core::ShowMessage(host, NoAddressMessage(v.onlineSearchUrl));
+    return false;
+  }
+  s.BannedListURL = v.bannedListUrl;
+  s.OnlineSearchURL = v.onlineSearchUrl;
+  return true;
+}
+
+void mnuOnlineServicesClick(platform::Host& host) {
+  platform::OnlineServicesValues values = OnlineServicesValuesOf(core::S());
+  host.ShowOnlineServicesDialog(values, [&host](platform::OnlineServicesValues& typed) {
+    return OnlineServicesDialogOk(typed, core::S(), host);
+  });
+}
+
+}  // namespace online

@@ -1,0 +1,62 @@
+// TLS as the HTTP client uses it: a client stream over an open TCP connection, TLS 1.2 or newer, the
+// server's certificate checked against the system's trusted authorities and the host name. The bytes go
+// through the TcpConnection's SendAll and Receive, so its time-outs hold, and a Shutdown of the connection
+// from another thread ends a wait here too.
+//
+// Windows: Schannel, the system's own TLS, and its certificate store (platform/win32/tls_schannel.cpp).
+// Native builds: OpenSSL with the system's authorities (platform/posix/tls_openssl.cpp); tests name their
+// own authority through OpenSSL's SSL_CERT_FILE.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform::net {
+
+class TcpConnection;
+
+// The reasons a TLS connection fails with; the same texts on every system.
+namespace tls_errors {
+inline constexpr const char* UnknownIssuer = "Certificate not trusted: unknown issuer.";
+inline constexpr const char* WrongHost = "Certificate not trusted: issued for another host name.";
+inline constexpr const char* Expired = "Certificate not trusted: expired.";
+inline constexpr const char* NotYetValid = "Certificate not trusted: not valid yet.";
+inline constexpr const char* Revoked = "Certificate not trusted: revoked.";
+inline constexpr const char* Untrusted = "Certificate not trusted.";
+inline constexpr const char* NoTls = "The server does not speak TLS.";
+inline constexpr const char* HandshakeFailed = "TLS handshake failed.";
+inline constexpr const char* Broken = "TLS connection failed.";
+inline constexpr const char* Unavailable = "TLS is not available.";
+}  // namespace tls_errors
+
+// Whether the first byte a server sends can begin a TLS record (handshake, alert, change cipher spec,
+// application data or heartbeat). A plain HTTP answer begins with "H", a text with a letter.
+inline bool CanStartTlsRecord(unsigned char first) { return first >= 20 && first <= 24; }
+
+class TlsStream {
+ public:
+  // Runs the handshake with host (the name the certificate must carry) over connection, which must outlive
+  // the stream. Each wait for the server lasts at most timeoutMs. nullptr with error set on a failure.
+  static std::unique_ptr<TlsStream> Start(TcpConnection& connection, const std::string& host, std::uint32_t timeoutMs,
+                                          std::string& error);
+  ~TlsStream();
+  TlsStream(const TlsStream&) = delete;
+  TlsStream& operator=(const TlsStream&) = delete;
+
+  // As TcpConnection's: every byte encrypted and sent, or false with error set.
+  bool SendAll(const void* data, std::size_t size, std::string& error);
+  bool SendAll(const std::string& text, std::string& error) { return SendAll(text.data(), text.size(), error); }
+  // As TcpConnection's: bytes read, 0 once the server closed the stream ("Connection closed gracefully."),
+  // -1 with error set on a failure or a time-out.
+  long Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs, std::string& error);
+
+  struct State;
+
+ private:
+  explicit TlsStream(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,174 @@
+"""The online services over https end to end: Zandrovel.exe under Wine asks an https test server on
+loopback whose certificate comes from a test authority that this Wine prefix trusts for the test's run
+(winctl trust-root): the signed update offered, downloaded, verified and started from https; a host whose
+certificate no trusted authority issued refused with its reason and nothing written; the banned list
+downloaded from an https address set in "Online services ..."; and the Schannel client in-process
+(tests/win32/tls_test.cpp)."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import harness
+from harness import QUESTION
+from hlsim import GameTestCase
+
+SUPPORT = os.path.join(os.path.dirname(__file__), "..", "support")
+ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
+UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rFetched over https.\r\r"
+                   "The update is not compatible to older RIDidodo versions. Do you want to update ?")
+
+
+def wine_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+class SecureServices:
+    """The test HTTP server speaking https with one of the test certificates ("good", "unknown" ...)."""
+
+    def __init__(self, certificates, stem):
+        self.folder = tempfile.mkdtemp(prefix="zv-https.")
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(SUPPORT, "http_server.py"), self.folder, "0",
+             os.path.join(certificates, stem + ".pem"), os.path.join(certificates, stem + ".key")],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.address = "https://localhost:" + self.process.stdout.readline().decode().strip()
+
+    def serve(self, name, data):
+        with open(os.path.join(self.folder, name), "wb") as target:
+            target.write(data)
+
+    def requests(self):
+        path = os.path.join(self.folder, "requests.log")
+        if not os.path.exists(path):
+            return ""
+        with open(path, "rb") as log:
+            return log.read().decode("latin-1")
+
+    def stop(self):
+        self.process.stdout.close()
+        self.process.stdin.close()
+        self.process.wait(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class HttpsTest(GameTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.certificates = tempfile.mkdtemp(prefix="zv-test-ca.")
+        subprocess.run([sys.executable, os.path.join(SUPPORT, "make_test_certs.py"), cls.certificates], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.certificates, ignore_errors=True)
+        super().tearDownClass()
+
+    def setUp(self):
+        super().setUp()
+        authority = wine_path(os.path.join(self.certificates, "ca.der"))
+        self.assertEqual(self.wine.winctl("trust-root", "--file", authority)[0], 0)
+        self.addCleanup(self.wine.winctl, "trust-root", "--file", authority, "--remove", "1")
+        self.saved_env = dict(self.wine.env)
+        self.addCleanup(setattr, self.wine, "env", self.saved_env)
+
+    def serve_https(self, stem):
+        services = SecureServices(self.certificates, stem)
+        self.addCleanup(services.stop)
+        return services
+
+    def log_lines(self):
+        code, text = self.wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
+        return text.split("\r\n") if code == 0 else []
+
+    def wait_log(self, line, timeout=30):
+        return harness.wait_until(lambda: line in self.log_lines(), timeout, interval=0.3)
+
+    def start(self):
+        self.mod = self.mod_dir()
+        self.start_zandrovel()
+
+    def test_schannel_client_in_process(self):
+        """tests/win32/tls_test.cpp: a body, a close during a wait, a silent handshake, a plain answer."""
+        services = self.serve_https("good")
+        services.serve("zandrovel.txt", b"1.3.041\r\n-\r\n")
+        self.wine.env["ZV_HTTPS_URL"] = services.address
+        result = self.wine.run(os.path.join(harness.BIN, "zv_win32_tls_tests.exe"), cwd=self.dir, timeout=120)
+        output = result.stdout.decode("latin-1")
+        self.assertEqual(result.returncode, 0, output)
+        self.assertIn("PASSED: 0 failure(s)", output)
+
+    def test_signed_update_from_https_is_offered_downloaded_verified_and_started(self):
+        services = self.serve_https("good")
+        with open(os.path.join(harness.BIN, "Zandrovel.exe"), "rb") as source:
+            program = source.read() + b"\0https version marker"
+        services.serve("zvupdate.exe", program)
+        subprocess.run([ZVSIGN, "sign", self.trust_test_signing_key(), os.path.join(services.folder, "zvupdate.exe")],
+                       check=True)
+        services.serve("zandrovel.txt", b"1.3.041\r\n-\r\nFetched over https.\r\n")
+        self.wine.env["ZANDROVEL_UPDATE_ADDRESS"] = services.address
+        self.start()
+        code, text = self.wine.winctl("text", "--class", "#32770", "--title", "Update Zandrovel ?", "--timeout",
+                                      "30000")
+        self.assertEqual(code, 0, self.log_lines()[-6:])
+        self.assertEqual(text.replace("\r\n", "\r"), UPDATE_QUESTION)
+        services.serve("zandrovel.txt", b"1.3.040\r\n-\r\n")  # the restarted program is not offered it again
+        self.assertEqual(self.wine.winctl("click", "--class", "#32770", "--title", "Update Zandrovel ?",
+                                          "--button", "Yes")[0], 0)
+        self.assertEqual(self.wait_exit(self.program, 60), 0)
+        self.assertEqual(self.message_box(), QUESTION)
+        self.assertTrue(harness.wait_until(lambda: self.read("Zandrovel.exe") == program, 30, interval=0.3))
+        self.assertTrue(harness.wait_until(lambda: not os.path.exists(self.path("zvupdate.exe")), 30, interval=0.3))
+        self.answer("No")
+        self.assertTrue(self.main_window_exists(10000))
+        self.close_main_window()
+        self.assertTrue(harness.wait_until(lambda: not self.main_window_exists(), 20, interval=0.3))
+        requests = services.requests()
+        for path in ("/zandrovel.txt", "/zvupdate.exe", "/zvupdate.exe.sig"):
+            self.assertIn("GET %s HTTP/1.0" % path, requests)
+
+    def test_untrusted_update_host_is_refused_with_its_reason_and_nothing_is_written(self):
+        cases = (("unknown", "Certificate not trusted: unknown issuer."),
+                 ("wronghost", "Certificate not trusted: issued for another host name."),
+                 ("expired", "Certificate not trusted: expired."))
+        for stem, reason in cases:
+            with self.subTest(stem):
+                services = self.serve_https(stem)
+                services.serve("zandrovel.txt", b"1.3.041\r\n-\r\nNot from us.\r\n")
+                services.serve("zvupdate.exe", b"MZ not to be run")
+                self.wine.env["ZANDROVEL_UPDATE_ADDRESS"] = services.address
+                self.start()
+                self.assertTrue(self.wait_log("ERROR: Could not access homepage ! (\"%s\")" % reason),
+                                self.log_lines()[-6:])
+                self.assertEqual(self.wine.winctl("find", "--class", "#32770", "--title", "Update Zandrovel ?",
+                                                  "--timeout", "1000")[0], 1)
+                self.assertFalse(os.path.exists(self.path("zvupdate.exe")))
+                self.assertEqual(services.requests(), "")
+                self.stop_both()
+
+    def test_banned_list_from_an_https_address_set_in_the_dialog(self):
+        services = self.serve_https("good")
+        services.serve("banned.cfg", b"banid 0.000 111 // a\nbanid 0.000 222 // b\n")
+        self.wine.env.pop("ZANDROVEL_BLACKLIST_ADDRESS", None)  # the environment would come first
+        self.start()
+        self.menu_command("mnuOnlineServices")
+        self.assertEqual(self.wine.winctl("find", "--class", "#32770", "--title", "Online services",
+                                          "--timeout", "20000")[0], 0)
+        url = services.address + "/bans/banned.cfg"
+        self.assertEqual(self.wine.winctl("settext", "--class", "#32770", "--title", "Online services",
+                                          "--child", "Edit", "--text", url)[0], 0)
+        self.assertEqual(self.wine.winctl("click", "--class", "#32770", "--title", "Online services",
+                                          "--button", "OK")[0], 0)
+        self.assertEqual(self.wine.winctl("gone", "--class", "#32770", "--title", "Online services",
+                                          "--timeout", "5000")[0], 0)
+        self.menu_command("mnuBLDownload")
+        self.assertTrue(self.wait_log("Download complete."), self.log_lines()[-6:])
+        self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 111 // a\r\nbanid 0.000 222 // b\r\n")
+        self.assertEqual(services.requests(), "GET /bans/banned.cfg HTTP/1.0\n")
+        self.stop_both()
+        self.assertEqual(self.wine.reg_query()["BannedListURL"], ("REG_SZ", url))
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,197 @@
+// The HTTP client over TLS against a real https server on loopback, with certificates of the test's own
+// authority: a good one, and each kind that must be refused before a request goes out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "online/http_client.h"
+#include "platform/sockets.h"
+#include "platform/tls.h"
+#include "support/http_test_server.h"
+#include "support/test_authority.h"
+
+namespace online {
+namespace {
+
+using testing_support::HttpTestServer;
+using testing_support::TestAuthority;
+namespace tls_errors = platform::net::tls_errors;
+
+class HttpsClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { authority = new TestAuthority; }
+  static void TearDownTestSuite() {
+    delete authority;
+    authority = nullptr;
+  }
+  void SetUp() override { authority->TrustInThisProcess(); }
+
+  static HttpTestServer* Secure(const std::string& stem) {
+    return new HttpTestServer(authority->File(stem + ".pem"), authority->File(stem + ".key"));
+  }
+
+  std::string Failure(const std::string& url) {
+    try {
+      client.Get(url);
+    } catch (const HttpError& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  static TestAuthority* authority;
+  HttpClient client;
+};
+
+TestAuthority* HttpsClientTest::authority = nullptr;
+
+// A listener that takes one client and does what the test asks of that connection.
+class OneClientServer {
+ public:
+  template <typename Action>
+  explicit OneClientServer(Action action) {
+    std::string error;
+    listener_ = platform::net::TcpListener::Listen(0, true, error);
+    thread_ = std::thread([this, action] {
+      std::string ignored;
+      auto client = listener_->Accept(15000, ignored);
+      if (client) action(*client);
+    });
+  }
+  ~OneClientServer() { thread_.join(); }
+  std::uint16_t port() const { return listener_->Port(); }
+
+ private:
+  std::unique_ptr<platform::net::TcpListener> listener_;
+  std::thread thread_;
+};
+
+TEST_F(HttpsClientTest, GoodCertificateGivesTheBodyAndTheSameRequestBytesAsHttp) {
+  std::unique_ptr<HttpTestServer> server(Secure("good"));
+  server->Serve("zandrovel.txt", "1.3.041\r\n-\r\nNews.\r\n");
+  EXPECT_EQ(client.Get(server->url("/zandrovel.txt")), "1.3.041\r\n-\r\nNews.\r\n");
+  const std::string head = client.Get(server->url("/echo?player=Big Bob"));
+  EXPECT_EQ(head, "GET /echo?player=Big%20Bob HTTP/1.0\r\nHost: localhost:" + std::to_string(server->port()) +
+                      "\r\nContent-Type: text/html\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; "
+                      "Zandrovel)\r\n");
+  // An IP address is checked against the certificate's IP addresses.
+  EXPECT_EQ(client.Get("https://127.0.0.1:" + std::to_string(server->port()) + "/zandrovel.txt").substr(0, 7),
+            "1.3.041");
+}
+
+TEST_F(HttpsClientTest, LargeBodyArrivesWholeOverTls) {
+  std::unique_ptr<HttpTestServer> server(Secure("good"));
+  std::string big(3 * 1024 * 1024 + 17, 'b');
+  for (std::size_t i = 0; i < big.size(); i += 4093) big[i] = static_cast<char>(i / 4093);
+  server->Serve("zvupdate.exe", big);
+  EXPECT_EQ(client.Get(server->url("/zvupdate.exe")), big);
+}
+
+TEST_F(HttpsClientTest, CertificatesThatDoNotHoldAreRefusedBeforeAnyRequest) {
+  struct Case {
+    const char* stem;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"unknown", tls_errors::UnknownIssuer},
+      {"wronghost", tls_errors::WrongHost},
+      {"expired", tls_errors::Expired},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<HttpTestServer> server(Secure(c.stem));
+    server->Serve("zandrovel.txt", "1.3.041\r\n-\r\n");
+    EXPECT_EQ(Failure(server->url("/zandrovel.txt")), c.reason) << c.stem;
+    EXPECT_EQ(server->Requests(), "") << c.stem;
+  }
+}
+
+TEST_F(HttpsClientTest, AuthorityNotTrustedByTheSystemIsAnUnknownIssuer) {
+  std::unique_ptr<HttpTestServer> server(Secure("good"));
+  setenv("SSL_CERT_FILE", authority->File("unknown.pem").c_str(), 1);  // trusts another authority only
+  EXPECT_EQ(Failure(server->url("/echo")), tls_errors::UnknownIssuer);
+  EXPECT_EQ(server->Requests(), "");
+}
+
+TEST_F(HttpsClientTest, PlainHttpServerBehindAnHttpsAddressIsNoTls) {
+  std::atomic<bool> heardHello{false};
+  OneClientServer plain([&](platform::net::TcpConnection& client) {
+    char buffer[4096];
+    std::string error;
+    heardHello = client.Receive(buffer, sizeof buffer, 5000, error) > 0;
+    client.SendAll(std::string("HTTP/1.1 400 Bad Request\r\nContent-Length: 11\r\n\r\nBad Request"), error);
+    client.Shutdown();
+  });
+  EXPECT_EQ(Failure("https://localhost:" + std::to_string(plain.port()) + "/zandrovel.txt"), tls_errors::NoTls);
+  EXPECT_TRUE(heardHello);
+}
+
+TEST_F(HttpsClientTest, HandshakeWithASilentServerTimesOut) {
+  OneClientServer silent([](platform::net::TcpConnection& client) {
+    char buffer[4096];
+    std::string error;
+    client.Receive(buffer, sizeof buffer, 3000, error);  // hears the hello and answers nothing
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  });
+  client.readTimeoutMs = 500;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Failure("https://localhost:" + std::to_string(silent.port()) + "/x"), platform::net::ReadTimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+}
+
+TEST_F(HttpsClientTest, ServerThatHangsUpOnTheHelloIsAFailedHandshake) {
+  OneClientServer rude([](platform::net::TcpConnection& client) {
+    char buffer[4096];
+    std::string error;
+    client.Receive(buffer, sizeof buffer, 3000, error);
+    client.Shutdown();
+  });
+  EXPECT_EQ(Failure("https://localhost:" + std::to_string(rude.port()) + "/x"), tls_errors::HandshakeFailed);
+}
+
+TEST_F(HttpsClientTest, RedirectFromHttpToHttpsIsFollowed) {
+  std::unique_ptr<HttpTestServer> secure(Secure("good"));
+  secure->Serve("black.list", "banid 0 123456\n");
+  HttpTestServer plain;
+  EXPECT_EQ(client.Get(plain.url("/redirect?to=" + secure->url("/black.list"))), "banid 0 123456\n");
+  EXPECT_EQ(secure->Requests(), "GET /black.list HTTP/1.0\n");
+}
+
+TEST_F(HttpsClientTest, RedirectFromHttpsToHttpIsRefusedAndNothingIsRequested) {
+  std::unique_ptr<HttpTestServer> secure(Secure("good"));
+  HttpTestServer plain;
+  plain.Serve("black.list", "banid 0 123456\n");
+  for (const std::string& to : {plain.url("/black.list"), "HTTP://" + plain.address() + "/black.list"})
+    EXPECT_EQ(Failure(secure->url("/redirect?to=" + to)), HttpsDowngradeRefused) << to;
+  EXPECT_EQ(plain.Requests(), "");
+  // A relative target stays on https.
+  secure->Serve("black.list", "over tls");
+  EXPECT_EQ(client.Get(secure->url("/redirect?to=/black.list")), "over tls");
+  EXPECT_EQ(client.Get(secure->url("/redirect?to=//localhost:" + std::to_string(secure->port()) + "/black.list")),
+            "over tls");
+}
+
+TEST_F(HttpsClientTest, StalledHttpsServerTimesOut) {
+  std::unique_ptr<HttpTestServer> server(Secure("good"));
+  client.readTimeoutMs = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Failure(server->url("/stall")), platform::net::ReadTimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+}
+
+TEST_F(HttpsClientTest, CloseEndsAWaitingHttpsRequestAtOnce) {
+  std::unique_ptr<HttpTestServer> server(Secure("good"));
+  std::string failure;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread request([&] { failure = Failure(server->url("/stall")); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  client.Close();
+  request.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_NE(failure, "");
+  EXPECT_NE(failure, platform::net::ReadTimedOut);
+}
+
+}  // namespace
+}  // namespace online
