@@ -14,6 +14,8 @@ DEFAULTS = {
     "IRCRealName": ("REG_SZ", ""), "IRCIdent": ("REG_DWORD", "0x1"), "IRCenable": ("REG_DWORD", "0x0"),
     "SocksType": ("REG_DWORD", "0x0"), "SocksHost": ("REG_SZ", ""), "SocksPort": ("REG_DWORD", "0x438"),
     "SocksAuth": ("REG_DWORD", "0x0"), "SocksUser": ("REG_SZ", ""), "ZVAC": ("REG_DWORD", "0x0"),
+    # The online services' addresses chosen by the player; empty: the built-in ones.
+    "BannedListURL": ("REG_SZ", ""), "OnlineSearchURL": ("REG_SZ", ""),
 }
 
 
@@ -32,7 +34,7 @@ class StartupTest(harness.WineTestCase):
             self.fail("the running program did not handle the close request; windows:\n" + self.wine.windows())
         self.assertEqual(closer.returncode, 0)
 
-    def test_first_start_creates_the_key_and_close_saves_all_27_defaults(self):
+    def test_first_start_creates_the_key_and_close_saves_all_29_defaults(self):
         self.assertIsNone(self.wine.reg_query())
         mod, exe, process = self.start_in_mod_dir()
         self.assertEqual(self.wine.reg_query(), {}, "the key is created, empty, when the settings load")
@@ -45,7 +47,7 @@ class StartupTest(harness.WineTestCase):
         self.close_running(exe, mod)
         self.assertEqual(self.wait_exit(process), 0)
         values = self.wine.reg_query()
-        self.assertEqual(len(values), 27, values)
+        self.assertEqual(len(values), 29, values)
         for name, expected in DEFAULTS.items():
             self.assertEqual(values[name], expected, name)
         self.assertEqual(values["IRCHost"][0], "REG_SZ")
