@@ -1,5 +1,6 @@
-"""The main job on this machine: a demo mod directory with a banned list, the game simulator and Zandrovel
-under Wine, a zvin check typed into the simulated console, the console transcript printed, and a
+"""The main job on this machine: a demo mod directory laid out as today's Steam client installs it, with a
+banned list, the game simulator playing today's client (an SDL window of hl.exe, Steam ids in status) and
+Zandrovel under Wine, a zvin check typed into the simulated console, the console transcript printed, and a
 screenshot of the shown main window saved as build/demo/zandrovel.png. An update host on loopback answers
 the program's update check with its own version, so no update is offered."""
 import os
@@ -17,15 +18,21 @@ sys.path.insert(0, os.path.join(root, "tests", "e2e"))
 import harness  # noqa: E402
 from hlsim import Hlsim  # noqa: E402
 
+# The simulated server's players STEAM_0:1:12345 and STEAM_0:0:777, named here in two other spellings of
+# their Steam ids; an old WONID and a placeholder name nobody on it.
 BANNED_LIST = (b"// blacklist_banned.cfg (demo)\r\n"
-               b"banid 0.000 234567 // wallhack, banned 2002\r\n"
-               b"banid 0.000 999999 // speedhack\r\n")
+               b"banid 0.000 [U:1:24691] // wallhack\r\n"
+               b"banid 0.000 234567 // speedhack, banned 2002\r\n"
+               b"banid 0.000 76561197960267282 // aimbot\r\n"
+               b"banid 0.000 STEAM_ID_LAN\r\n")
 
 demo = os.path.join(root, "build", "demo")
-mod = os.path.join(demo, "Half-Life", "cstrike")
+mod = os.path.join(demo, "Steam", "steamapps", "common", "Half-Life", "cstrike")
 shutil.rmtree(demo, ignore_errors=True)
 os.makedirs(mod)
 open(os.path.join(mod, "config.cfg"), "w").close()
+with open(os.path.join(mod, "liblist.gam"), "w") as liblist:
+    liblist.write('game "Counter-Strike"\n')
 with open(os.path.join(mod, "blacklist_banned.cfg"), "wb") as listing:
     listing.write(BANNED_LIST)
 exe = os.path.join(mod, "Zandrovel.exe")
@@ -69,7 +76,7 @@ try:
         return any(line == "Checking for update ..." and answer for line, answer in zip(lines, lines[1:]))
     harness.wait_until(update_checked, 30, interval=0.3)
 
-    game = Hlsim(wine, mod)
+    game = Hlsim(wine, mod, steam=True)
     game.start("--windowed")
     game.type("zvin")
     game._wait(lambda: any("players in blacklist_banned.cfg" in line or "player in blacklist_banned.cfg" in line
