@@ -6,6 +6,7 @@ its own wineserver. Windows are found, read and clicked with tools/winctl.exe.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -71,6 +72,49 @@ def serve_folder(folder):
                                              functools.partial(QuietHandler, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, "127.0.0.1:%d" % server.server_address[1]
+
+
+class Services:
+    """The test HTTP server of tests/support/http_server.py on loopback, serving the files of its own folder
+    and logging the requests it gets; with a certificate of the test authority (its files' stem in the
+    folder certificates: "good", "unknown" ...) it speaks https as localhost."""
+
+    SERVER = os.path.join(os.path.dirname(__file__), "..", "support", "http_server.py")
+
+    def __init__(self, certificates=None, stem=None):
+        self.folder = tempfile.mkdtemp(prefix="zv-services.")
+        command = [sys.executable, self.SERVER, self.folder]
+        if certificates is not None:
+            command += ["0", os.path.join(certificates, stem + ".pem"), os.path.join(certificates, stem + ".key")]
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        port = self.process.stdout.readline().decode().strip()
+        self.address = ("https://localhost:" if certificates is not None else "127.0.0.1:") + port
+
+    def serve(self, name, data):
+        with open(os.path.join(self.folder, name), "wb") as target:
+            target.write(data)
+
+    def requests(self):
+        path = os.path.join(self.folder, "requests.log")
+        if not os.path.exists(path):
+            return ""
+        with open(path, "rb") as log:
+            return log.read().decode("latin-1")
+
+    def stop(self):
+        self.process.stdout.close()
+        self.process.stdin.close()
+        self.process.wait(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def contents(path):
+    """The file's bytes, or b"" while it does not exist."""
+    try:
+        with open(path, "rb") as source:
+            return source.read()
+    except FileNotFoundError:
+        return b""
 
 
 def win_path(path):

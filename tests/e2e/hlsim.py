@@ -198,6 +198,18 @@ class GameTestCase(harness.WineTestCase):
         self.assertTrue(harness.wait_until(ready, 30), "the stand-in window did not come up")
         return events
 
+    def start_with_status(self, status, settings=(), files=None, steam=False):
+        """Zandrovel first, with the settings (DWORDs) in the registry and the files in the mod directory, then
+        the game (today's client with steam=True) whose server answers status with the given reply."""
+        self.mod = self.steam_mod_dir() if steam else self.mod_dir()
+        for name, value in settings:
+            self.wine.reg_add(name, "REG_DWORD", value)
+        for name, data in (files or {}).items():
+            self.write(name, data)
+        self.write("status.txt", status)
+        self.start_zandrovel()
+        self.start_game("--status", "status.txt", steam=steam)
+
     def start_game(self, *options, steam=False):
         """Starts the game once the program has installed zv.cfg, and waits until the game has run it."""
         self.game = Hlsim(self.wine, self.mod, steam=steam)

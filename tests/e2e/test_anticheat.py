@@ -9,24 +9,15 @@ from hlsim import GameTestCase
 SERVER = os.environ.get("ZV_ANTICHEAT_SERVER", "")
 
 
-def contents(path):
-    """The file's bytes, or b"" while it does not exist."""
-    try:
-        with open(path, "rb") as source:
-            return source.read()
-    except FileNotFoundError:
-        return b""
-
-
 class AnticheatTest(GameTestCase):
     def start_server(self, accept_ms):
         self.port_file = os.path.join(self.dir, "server.port")
         self.summary_file = os.path.join(self.dir, "server.summary")
         self.jpeg_file = os.path.join(self.dir, "server.jpg")
         self.server = subprocess.Popen([SERVER, self.port_file, self.summary_file, self.jpeg_file, str(accept_ms)])
-        self.assertTrue(harness.wait_until(lambda: contents(self.port_file).endswith(b"\n"), 10),
+        self.assertTrue(harness.wait_until(lambda: harness.contents(self.port_file).endswith(b"\n"), 10),
                         "the test server did not start")
-        return int(contents(self.port_file))
+        return int(harness.contents(self.port_file))
 
     def summary(self, timeout):
         self.server.wait(timeout)
@@ -38,7 +29,7 @@ class AnticheatTest(GameTestCase):
         self.wine.reg_add("ZVAC", "REG_DWORD", "1" if zvac else "0")
         self.start_zandrovel("-debug", asked=not zvac)
         # The game reads its autoexec file once at start: start it after the program has installed zv.cfg.
-        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in contents(self.path("autoexec.cfg")), 60))
+        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in harness.contents(self.path("autoexec.cfg")), 60))
         self.start_game()
         # A first command binds the trigger key; its answer shows that the program reads the dumps.
         self.game.type("zvtime")

@@ -26,16 +26,7 @@ COUNT = "2 players in blacklist_banned.cfg."
 
 class ChecksTest(GameTestCase):
     def start_both(self, settings=(), files=None):
-        """Zandrovel first, with the settings in the registry and the files in the mod directory, then the
-        game with the fixture server."""
-        self.mod = self.mod_dir()
-        for name, value in settings:
-            self.wine.reg_add(name, "REG_DWORD", value)
-        for name, data in (files or {}).items():
-            self.write(name, data)
-        self.write("status.txt", STATUS)
-        self.start_zandrovel()
-        self.start_game("--status", "status.txt")
+        self.start_with_status(STATUS, settings, files)
 
     def assert_only_safe_commands(self):
         """Nothing but the program's own commands ran: no unknown command, no vote beyond the one asked for."""

@@ -20,39 +20,6 @@ UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rFetched over ht
                    "The update is not compatible to older RIDidodo versions. Do you want to update ?")
 
 
-def wine_path(path):
-    return "Z:" + path.replace("/", "\\")
-
-
-class SecureServices:
-    """The test HTTP server speaking https with one of the test certificates ("good", "unknown" ...)."""
-
-    def __init__(self, certificates, stem):
-        self.folder = tempfile.mkdtemp(prefix="zv-https.")
-        self.process = subprocess.Popen(
-            [sys.executable, os.path.join(SUPPORT, "http_server.py"), self.folder, "0",
-             os.path.join(certificates, stem + ".pem"), os.path.join(certificates, stem + ".key")],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        self.address = "https://localhost:" + self.process.stdout.readline().decode().strip()
-
-    def serve(self, name, data):
-        with open(os.path.join(self.folder, name), "wb") as target:
-            target.write(data)
-
-    def requests(self):
-        path = os.path.join(self.folder, "requests.log")
-        if not os.path.exists(path):
-            return ""
-        with open(path, "rb") as log:
-            return log.read().decode("latin-1")
-
-    def stop(self):
-        self.process.stdout.close()
-        self.process.stdin.close()
-        self.process.wait(10)
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
 class HttpsTest(GameTestCase):
     @classmethod
     def setUpClass(cls):
@@ -67,14 +34,14 @@ class HttpsTest(GameTestCase):
 
     def setUp(self):
         super().setUp()
-        authority = wine_path(os.path.join(self.certificates, "ca.der"))
+        authority = harness.win_path(os.path.join(self.certificates, "ca.der"))
         self.assertEqual(self.wine.winctl("trust-root", "--file", authority)[0], 0)
         self.addCleanup(self.wine.winctl, "trust-root", "--file", authority, "--remove", "1")
         self.saved_env = dict(self.wine.env)
         self.addCleanup(setattr, self.wine, "env", self.saved_env)
 
     def serve_https(self, stem):
-        services = SecureServices(self.certificates, stem)
+        services = harness.Services(self.certificates, stem)
         self.addCleanup(services.stop)
         return services
 

@@ -2,51 +2,21 @@
 played by the test HTTP server on loopback (tests/support/http_server.py): a zvin check against the online
 search, the banned-list download, zvtiger, and the signed self-update, accepted and refused."""
 import os
-import shutil
 import subprocess
-import sys
-import tempfile
 
 import harness
 from harness import QUESTION
 from hlsim import STATUS, GameTestCase
 
-SERVER = os.path.join(os.path.dirname(__file__), "..", "support", "http_server.py")
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
 UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rThe online services are here.\r\r"
                    "The update is not compatible to older RIDidodo versions. Do you want to update ?")
 
 
-class Services:
-    """The test HTTP server, serving the files of its own folder."""
-
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="zv-services.")
-        self.process = subprocess.Popen([sys.executable, SERVER, self.folder], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE)
-        self.address = "127.0.0.1:" + self.process.stdout.readline().decode().strip()
-
-    def serve(self, name, data):
-        with open(os.path.join(self.folder, name), "wb") as target:
-            target.write(data)
-
-    def requests(self):
-        path = os.path.join(self.folder, "requests.log")
-        if not os.path.exists(path):
-            return ""
-        with open(path, "rb") as log:
-            return log.read().decode("latin-1")
-
-    def stop(self):
-        self.process.stdin.close()
-        self.process.wait(10)
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
 class OnlineTest(GameTestCase):
     def setUp(self):
         super().setUp()
-        self.services = Services()
+        self.services = harness.Services()
         self.saved_env = dict(self.wine.env)
         for service in ("BLACKLIST", "GAMETIGER", "UPDATE"):
             self.wine.env["ZANDROVEL_%s_ADDRESS" % service] = self.services.address

@@ -48,14 +48,7 @@ COUNT = "4 players in blacklist_banned.cfg."
 
 class SteamIdsTest(GameTestCase):
     def start_both(self, settings=(), files=None):
-        self.mod = self.steam_mod_dir()
-        for name, value in settings:
-            self.wine.reg_add(name, "REG_DWORD", value)
-        for name, data in (files or {}).items():
-            self.write(name, data)
-        self.write("status.txt", STATUS)
-        self.start_zandrovel()
-        self.start_game("--status", "status.txt", steam=True)
+        self.start_with_status(STATUS, settings, files, steam=True)
 
     def test_zvin_names_exactly_the_listed_accounts_and_the_log_leaves_out_placeholders(self):
         self.start_both(settings=(("AutoVote", "1"), ("LogIDs", "1")), files={"blacklist_banned.cfg": BLACKLIST})

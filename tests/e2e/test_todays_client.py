@@ -12,19 +12,11 @@ SERVER = os.environ.get("ZV_ANTICHEAT_SERVER", "")
 FOUND = 'Game window found: Half-Life Steam client (window class "SDL_app" of hl.exe)'
 
 
-def contents(path):
-    try:
-        with open(path, "rb") as source:
-            return source.read()
-    except FileNotFoundError:
-        return b""
-
-
 class TodaysClientTest(GameTestCase):
     def start_both(self, *program_args, asked=True):
         self.mod = self.steam_mod_dir()
         self.start_zandrovel(*program_args, asked=asked)
-        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in contents(self.path("autoexec.cfg")), 60))
+        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in harness.contents(self.path("autoexec.cfg")), 60))
         self.start_game(steam=True)
 
     def test_the_game_is_answered_through_its_sdl_window(self):
@@ -55,11 +47,11 @@ class TodaysClientTest(GameTestCase):
         self.game.type("zvtime")
         # The dump is taken (the game is there) and the answer written, but no key goes anywhere.
         self.assertTrue(harness.wait_until(
-            lambda: not self.game.dumps() and b"The Time" in contents(self.path("out.cfg")), 20),
+            lambda: not self.game.dumps() and b"The Time" in harness.contents(self.path("out.cfg")), 20),
             self.game.events()[-6:])
         time.sleep(2)
         self.assertEqual([e for e in self.game.events() if e.startswith("key ")], keys_before)
-        self.assertNotIn(b"key F", contents(standin))
+        self.assertNotIn(b"key F", harness.contents(standin))
         # The player comes back to the game and presses the key: the waiting answer shows.
         self.game.foreground()
         self.game.key("F12")
@@ -71,14 +63,14 @@ class TodaysClientTest(GameTestCase):
         self.mod = self.steam_mod_dir()
         self.start_steam_window()
         self.start_zandrovel()
-        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in contents(self.path("autoexec.cfg")), 60))
+        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in harness.contents(self.path("autoexec.cfg")), 60))
         self.write("condump000.txt", b"zvtime\r\n")
         time.sleep(3)
         self.assertTrue(os.path.exists(self.path("condump000.txt")), "no game, so the dump waits")
         self.assertFalse(os.path.exists(self.path("out.cfg")))
         # Once the game is there the waiting dump is served.
         self.start_game(steam=True)
-        self.assertTrue(harness.wait_until(lambda: b"The Time" in contents(self.path("out.cfg")), 20))
+        self.assertTrue(harness.wait_until(lambda: b"The Time" in harness.contents(self.path("out.cfg")), 20))
         self.stop_both()
 
     def test_a_dump_written_into_a_sibling_folder_is_served(self):
@@ -87,7 +79,7 @@ class TodaysClientTest(GameTestCase):
         hd = os.path.join(os.path.dirname(self.mod), "cstrike_hd")
         os.makedirs(hd)
         self.start_zandrovel()
-        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in contents(self.path("autoexec.cfg")), 60))
+        self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in harness.contents(self.path("autoexec.cfg")), 60))
         self.start_game("--dump-dir", "..\\cstrike_hd", steam=True)
         self.game.type("zvtime")
         self.assertTrue(self.game.wait_line_starting("[ZV] The Time: ", 20), self.game.events()[-8:])
@@ -101,8 +93,8 @@ class TodaysClientTest(GameTestCase):
         jpeg_file = os.path.join(self.dir, "server.jpg")
         server = subprocess.Popen([SERVER, port_file, summary_file, jpeg_file, "60000"])
         self.addCleanup(lambda: server.poll() is None and (server.kill(), server.wait()))
-        self.assertTrue(harness.wait_until(lambda: contents(port_file).endswith(b"\n"), 10))
-        port = int(contents(port_file))
+        self.assertTrue(harness.wait_until(lambda: harness.contents(port_file).endswith(b"\n"), 10))
+        port = int(harness.contents(port_file))
         self.wine.reg_add("ZVAC", "REG_DWORD", "1")
         self.start_both("-debug", asked=False)
         self.game.type("zvtime")
