@@ -31,9 +31,19 @@ inline constexpr const char* Broken = "TLS connection failed.";
 inline constexpr const char* Unavailable = "TLS is not available.";
 }  // namespace tls_errors
 
-// Whether the first byte a server sends can begin a TLS record (handshake, alert, change cipher spec,
-// application data or heartbeat). A plain HTTP answer begins with "H", a text with a letter.
-inline bool CanStartTlsRecord(unsigned char first) { return first >= 20 && first <= 24; }
+// The server's bytes as each TLS implementation takes them in: the connection's Receive, where in the
+// handshake a first byte that cannot begin a TLS record ends the stream as NoTls (a server that answers in
+// plain text).
+class ServerBytes {
+ public:
+  explicit ServerBytes(TcpConnection& connection) : tcp_(connection) {}
+  // As TcpConnection::Receive: bytes read, 0 when the server closed, -1 with error set.
+  long Receive(char* buffer, std::size_t size, std::uint32_t timeoutMs, bool handshake, std::string& error);
+
+ private:
+  TcpConnection& tcp_;
+  bool receivedAny_ = false;
+};
 
 class TlsStream {
  public:

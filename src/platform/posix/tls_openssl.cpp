@@ -11,7 +11,7 @@
 namespace platform::net {
 
 struct TlsStream::State {
-  explicit State(TcpConnection& connection) : tcp(connection) {}
+  explicit State(TcpConnection& connection) : tcp(connection), server(connection) {}
   ~State() {
     if (ssl != nullptr) SSL_free(ssl);  // frees both memory buffers with it
     if (context != nullptr) SSL_CTX_free(context);
@@ -22,7 +22,7 @@ struct TlsStream::State {
   SSL* ssl = nullptr;
   BIO* fromServer = nullptr;  // received bytes for OpenSSL to read
   BIO* toServer = nullptr;    // OpenSSL's bytes for the server
-  bool receivedAny = false;
+  ServerBytes server;
 
   // Sends whatever OpenSSL has written for the server.
   bool Flush(std::string& error) {
@@ -33,17 +33,11 @@ struct TlsStream::State {
   }
 
   // Waits for the server's next bytes and hands them to OpenSSL: 1, 0 when the server closed, -1 on a
-  // failure or time-out (error set). In the handshake, a first byte that cannot begin a TLS record means a
-  // server that answers in plain text.
+  // failure or time-out (error set).
   int Fill(std::uint32_t timeoutMs, bool handshake, std::string& error) {
     char buffer[16384];
-    const long got = tcp.Receive(buffer, sizeof buffer, timeoutMs, error);
+    const long got = server.Receive(buffer, sizeof buffer, timeoutMs, handshake, error);
     if (got <= 0) return static_cast<int>(got);
-    if (handshake && !receivedAny && !CanStartTlsRecord(static_cast<unsigned char>(buffer[0]))) {
-      error = tls_errors::NoTls;
-      return -1;
-    }
-    receivedAny = true;
     BIO_write(fromServer, buffer, static_cast<int>(got));
     return 1;
   }

@@ -18,7 +18,7 @@
 namespace platform::net {
 
 struct TlsStream::State {
-  explicit State(TcpConnection& connection) : tcp(connection) {}
+  explicit State(TcpConnection& connection) : tcp(connection), server(connection) {}
   ~State() {
     if (haveContext) DeleteSecurityContext(&context);
     if (haveCredentials) FreeCredentialsHandle(&credentials);
@@ -34,18 +34,13 @@ struct TlsStream::State {
   std::string plain;     // decrypted bytes not yet handed out
   std::size_t plainAt = 0;
   bool closed = false;  // the server's TLS close arrived
-  bool receivedAny = false;
+  ServerBytes server;
 
   // Appends the server's next bytes to incoming: 1, 0 when it closed, -1 on a failure or time-out.
   int Fill(std::uint32_t timeoutMs, bool handshake, std::string& error) {
     char buffer[16384];
-    const long got = tcp.Receive(buffer, sizeof buffer, timeoutMs, error);
+    const long got = server.Receive(buffer, sizeof buffer, timeoutMs, handshake, error);
     if (got <= 0) return static_cast<int>(got);
-    if (handshake && !receivedAny && !CanStartTlsRecord(static_cast<unsigned char>(buffer[0]))) {
-      error = tls_errors::NoTls;
-      return -1;
-    }
-    receivedAny = true;
     incoming.append(buffer, static_cast<std::size_t>(got));
     return 1;
   }
