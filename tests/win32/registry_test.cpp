@@ -49,8 +49,7 @@ void CheckRegistry(platform::win32::Win32Host& host) {
   CHECK(!host.ReadRegistryText(RegRoot::CurrentUser, kKey, "Number"));
   CHECK(!host.ReadRegistryText(RegRoot::CurrentUser, kKey, "Missing"));
   // The machine's side is read too (every Windows names itself there).
-  CHECK(!host.ReadRegistryText(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-                               "ProductName")
+  CHECK(!host.ReadRegistryText(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "ProductName")
              .value_or("")
              .empty());
 

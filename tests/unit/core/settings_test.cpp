@@ -12,12 +12,12 @@ namespace {
 using platform::RegType;
 using testing_support::FakeHost;
 
-const char* const kOrder[] = {"AutoSave",  "AutoVote",   "AutoConvert", "AVK",        "BrowsePB",    "BrowseLive",
-                              "LiveName",  "LivePass",   "FKey",        "SayCmd",     "LogIDs",      "IRCHost",
-                              "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick", "IRCUserName", "IRCRealName",
-                              "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",  "SocksPort",   "SocksAuth",
-                              "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL",
-                              "LastModDir"};
+const char* const kOrder[] = {
+    "AutoSave",  "AutoVote",   "AutoConvert", "AVK",           "BrowsePB",        "BrowseLive",
+    "LiveName",  "LivePass",   "FKey",        "SayCmd",        "LogIDs",          "IRCHost",
+    "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick",    "IRCUserName",     "IRCRealName",
+    "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",     "SocksPort",       "SocksAuth",
+    "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL", "LastModDir"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
