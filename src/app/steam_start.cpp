@@ -6,7 +6,8 @@
 namespace app {
 
 std::string FindModDirThroughSteam(platform::Host& host) {
-  const std::string last = core::StoredLastModDir(host);
+  // Edited by hand, the value may end in a backslash; the mod directory gets exactly one appended.
+  const std::string last = game::WindowsFolder(core::StoredLastModDir(host));
   if (game::IsSteamModDir(last)) return last;
 
   const std::vector<game::SteamGame> games = game::FindSteamGames(game::SteamLibraries(host));

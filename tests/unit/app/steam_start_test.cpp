@@ -154,12 +154,12 @@ TEST_F(SteamStartTest, ChosenGameRunsThereAndIsRememberedAtOnce) {
 }
 
 TEST_F(SteamStartTest, RememberedGameIsTakenWithoutAsking) {
-  host.Key(core::SettingsKeyPath)["LastModDir"] = FakeHost::Text(Dod());
+  host.Key(core::SettingsKeyPath)["LastModDir"] = FakeHost::Text(Dod() + "\\");  // edited by hand
   RunProgram(host);
   EXPECT_TRUE(host.gameDialogs.empty());
   EXPECT_EQ(core::G().ModDir, Dod() + "\\");
   EXPECT_EQ(fs::current_path(), Native(Dod()));
-  EXPECT_EQ(LastModDir(), Dod());
+  EXPECT_EQ(LastModDir(), Dod() + "\\") << "kept as it was stored";
 }
 
 TEST_F(SteamStartTest, RememberedFolderThatIsNoModDirectoryAnyMoreAsksAgain) {
