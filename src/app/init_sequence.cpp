@@ -97,6 +97,7 @@ void LogHelpText() {
 void MainForm::FormCreate() {
   core::Options& g = core::G();
   core::LogLine(std::string("Initializing Zandrovel ") + core::ProgramVersion + " ...");
+  if (!g.SteamModDir.empty()) core::LogLine("Running in " + g.SteamModDir + " (found through Steam).");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   core::LoadSettings(host, core::S(), g.OptNoIrc);
   anticheat::PrepareCaptureObjects();

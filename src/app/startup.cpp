@@ -5,6 +5,7 @@
 #include "anticheat/activation.h"
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "app/steam_start.h"
 #include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/runtime.h"
@@ -77,6 +78,18 @@ int CloseRunningInstance(platform::Host& host) {
   return 1;
 }
 
+// Started outside any mod directory: a mod directory found through Steam becomes the mod directory and
+// the current directory, as "-dir" would make it, and an update restarts the program there too. The
+// program directory stays where the program file is.
+void EnterModDirFoundThroughSteam(platform::Host& host) {
+  const std::string folder = FindModDirThroughSteam(host);
+  if (folder.empty() || !platform::files::SetCurrentDir(folder + "\\")) return;
+  core::Options& g = core::G();
+  g.ModDir = folder + "\\";
+  g.ArgLine += MakeArgLine({"-dir", folder});
+  g.SteamModDir = folder;
+}
+
 void RunMainWindow(platform::Host& host) {
   MainForm form(host);
   if (!host.CreateMainWindow(form)) return;
@@ -125,6 +138,7 @@ int RunProgram(platform::Host& host) {
   if (!platform::files::SetCurrentDir(g.ModDir))
     core::ShowMessage(host, "ERROR: Could not change to mod directory \"" + g.ModDir + "\" !");
 
+  if (!platform::files::Exists("config.cfg")) EnterModDirFoundThroughSteam(host);
   if (!platform::files::Exists("config.cfg")) {
     core::ShowMessage(host,
                       "ERROR: \"" + g.ModDir +

@@ -23,6 +23,9 @@ struct Options {
   bool OptLag3 = false;
   bool OptCwait = false;
   std::uint16_t LineSpeed = 950;  // bytes per second of the upload connection
+  // The mod directory found through Steam when the program was started outside one (without a trailing
+  // backslash); empty otherwise.
+  std::string SteamModDir;
 
   // Found by the start-up scans of the main window.
   std::vector<std::string> SprayList;  // "pldecal.*.wad" files of the mod directory

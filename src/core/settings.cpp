@@ -13,11 +13,12 @@ using platform::RegType;
 using platform::RegValue;
 
 // One row of the stored layout: the value name and the member it fills. A secret is a text member that is
-// stored protected for the current user.
+// stored protected for the current user; a path is a text member (UTF-8) stored as Unicode text.
 struct Field {
   const char* name;
   std::variant<bool Settings::*, std::int32_t Settings::*, std::string Settings::*> member;
   bool secret = false;
+  bool path = false;
 };
 
 // The values in their load and save order. "SayStr" is deleted between "FKey" and "SayCmd".
@@ -52,6 +53,7 @@ const std::vector<Field>& Layout() {
       {"ZVAC", &Settings::ZVAC},
       {"BannedListURL", &Settings::BannedListURL},
       {"OnlineSearchURL", &Settings::OnlineSearchURL},
+      {"LastModDir", &Settings::LastModDir, false, true},
   };
   return fields;
 }
@@ -83,6 +85,8 @@ void ReadField(platform::Host& host, RegistryKey& key, const Field& field, Setti
           if (auto number = AsDword(*value)) settings.*member = *number != 0;
         } else if constexpr (Is<std::int32_t>::Member<M>) {
           if (auto number = AsDword(*value)) settings.*member = *number;
+        } else if (field.path) {
+          if (auto text = key.ReadUnicode(field.name)) settings.*member = *text;
         } else if (value->type == RegType::String) {
           // Earlier versions stored the passwords as plain text; such a value is still read.
           settings.*member = AsText(*value);
@@ -101,6 +105,8 @@ void WriteField(platform::Host& host, RegistryKey& key, const Field& field, cons
           key.WriteDword(field.name, settings.*member ? 1 : 0);
         } else if constexpr (Is<std::int32_t>::Member<M>) {
           key.WriteDword(field.name, settings.*member);
+        } else if (field.path) {
+          key.WriteUnicode(field.name, settings.*member);
         } else if (!field.secret) {
           key.WriteString(field.name, settings.*member);
         } else if (auto blob = host.ProtectSecret(settings.*member)) {
@@ -133,6 +139,15 @@ void SaveSettings(platform::Host& host, const Settings& settings) {
   auto key = host.OpenUserKey(SettingsKeyPath);
   if (!key) return;
   for (const Field& field : Layout()) WriteField(host, *key, field, settings);
+}
+
+std::string StoredLastModDir(platform::Host& host) {
+  return host.ReadRegistryText(platform::RegRoot::CurrentUser, SettingsKeyPath, "LastModDir").value_or("");
+}
+
+void RememberModDir(platform::Host& host, Settings& settings, const std::string& folder) {
+  settings.LastModDir = folder;
+  if (auto key = host.OpenUserKey(SettingsKeyPath)) key->WriteUnicode("LastModDir", folder);
 }
 
 }  // namespace core

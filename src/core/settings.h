@@ -43,6 +43,9 @@ struct Settings {
   // The online services' addresses the player set ("Online services ..."); empty: the built-in default.
   std::string BannedListURL;    // the banned list's whole URL
   std::string OnlineSearchURL;  // the online search's address, its request path appended
+  // The mod directory last chosen among those found through Steam (without a trailing backslash); a start
+  // outside any mod directory goes there while it still is one.
+  std::string LastModDir;
 };
 
 // The one instance; tests reset it by assigning Settings{}.
@@ -52,7 +55,15 @@ Settings& S();
 // what is in memory), deletes the obsolete "SayStr", and turns IRC off when optNoIrc is set.
 void LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc);
 
-// Writes all 29 values in their fixed order. The two passwords are stored protected for the current user.
+// Writes all 30 values in their fixed order. The two passwords are stored protected for the current user;
+// LastModDir as Unicode text, so that every letter of the folder's name survives.
 void SaveSettings(platform::Host& host, const Settings& settings);
+
+// The stored LastModDir, read before the settings are loaded and without creating the key; empty when
+// there is none.
+std::string StoredLastModDir(platform::Host& host);
+
+// Sets LastModDir and stores it at once, not only at close: the choice outlasts a run that ends otherwise.
+void RememberModDir(platform::Host& host, Settings& settings, const std::string& folder);
 
 }  // namespace core

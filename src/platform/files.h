@@ -34,6 +34,10 @@ bool AppendAll(const std::string& path, const std::string& content);  // creates
 // never leaves the file empty or half written.
 bool ReplaceAll(const std::string& path, const std::string& content);
 
+// Whether two paths name the same place by their spelling: "/" and "\\" alike, trailing separators
+// ignored, letters compared without regard to case (every letter on Windows, natively those of ASCII).
+bool SamePath(const std::string& a, const std::string& b);
+
 // Names (without directory) of the entries matching a wildcard pattern such as "condump*.txt".
 std::vector<std::string> Find(const std::string& pattern);
 

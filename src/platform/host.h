@@ -41,7 +41,14 @@ class RegistryKey {
   virtual bool WriteString(const std::string& name, const std::string& value) = 0;
   virtual bool WriteBinary(const std::string& name, const std::vector<std::uint8_t>& value) = 0;
   virtual bool DeleteValue(const std::string& name) = 0;
+  // Text that must keep every letter (a folder's path): UTF-8 here, the system's Unicode text (REG_SZ) in
+  // the registry. Read gives nothing when the value is missing or holds no text.
+  virtual std::optional<std::string> ReadUnicode(const std::string& name) = 0;
+  virtual bool WriteUnicode(const std::string& name, const std::string& value) = 0;
 };
+
+// The registry roots the program reads other programs' settings from.
+enum class RegRoot { CurrentUser, LocalMachine };
 
 // The main window's identifiers for its timers; the host turns them into system timers.
 enum class TimerId : int { CondumpCheck = 1, UpdateCheck, Join, Screen, Connect };
@@ -102,6 +109,18 @@ struct OnlineServicesValues {
   std::string bannedListUrl, onlineSearchUrl;
 };
 
+// One game of the "Choose the game" dialog: its title and its mod directory.
+struct GameChoice {
+  std::string game;
+  std::string folder;
+};
+
+// What the "Choose the game" dialog returns when closed with OK: the chosen entry and the "Remember" tick.
+struct GameChoiceResult {
+  std::size_t index = 0;
+  bool remember = true;
+};
+
 // What the credentials dialog returns: the typed e-mail address and password, or nothing when cancelled.
 struct Credentials {
   std::string name;
@@ -156,6 +175,10 @@ class Host : public TopWindows {
 
   // Opens HKEY_CURRENT_USER\{path} with full access, creating it when missing; nullptr when that fails.
   virtual std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) = 0;
+  // A text value (REG_SZ, or REG_EXPAND_SZ unexpanded) of an existing key, as UTF-8, read without creating
+  // or changing anything; nothing when the key or the value is missing or the value holds no text.
+  virtual std::optional<std::string> ReadRegistryText(RegRoot root, const std::string& path,
+                                                      const std::string& name) = 0;
 
   // The current user's data protection: a secret becomes an opaque blob only this user can open.
   virtual std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) = 0;
@@ -218,6 +241,11 @@ class Host : public TopWindows {
   // returns false the dialog stays open. True when closed with OK.
   virtual bool ShowOnlineServicesDialog(OnlineServicesValues& values,
                                         const std::function<bool(OnlineServicesValues&)>& onOk) = 0;
+  // "Choose the game": the games listed by title and folder with the entry selected, a "Remember" tick (on
+  // at first), OK and Cancel. Shown at start-up, before the main window exists, centred on the screen.
+  // Nothing when cancelled.
+  virtual std::optional<GameChoiceResult> ShowChooseGameDialog(const std::vector<GameChoice>& games,
+                                                               std::size_t selected) = 0;
   // Online services: the credentials dialog TfrmReg, opened with the current values; the password is masked.
   virtual std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) = 0;
   // The screen, the clipboard's bitmap and text drawn into pictures (AntiCheat capture and upload). The

@@ -282,7 +282,8 @@ class WineTestCase(unittest.TestCase):
         # A program the test did not start itself (one restarted by an update, say) or one that did not end
         # must not answer for the next test.
         left = [line.split("\t")[1:3] for line in self.wine.windows().splitlines() if line.count("\t") >= 3]
-        if any(kind == "TfrmZV" or (kind == "#32770" and title == "Zandrovel") for kind, title in left):
+        if any(kind == "TfrmZV" or (kind == "#32770" and title in ("Zandrovel", "Choose the game"))
+               for kind, title in left):
             self.wine.end_all_programs()
         shutil.rmtree(self.dir, ignore_errors=True)
 

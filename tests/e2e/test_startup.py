@@ -16,6 +16,8 @@ DEFAULTS = {
     "SocksAuth": ("REG_DWORD", "0x0"), "SocksUser": ("REG_SZ", ""), "ZVAC": ("REG_DWORD", "0x0"),
     # The online services' addresses chosen by the player; empty: the built-in ones.
     "BannedListURL": ("REG_SZ", ""), "OnlineSearchURL": ("REG_SZ", ""),
+    # The mod directory last chosen among those found through Steam; empty: none.
+    "LastModDir": ("REG_SZ", ""),
 }
 
 
@@ -34,7 +36,7 @@ class StartupTest(harness.WineTestCase):
             self.fail("the running program did not handle the close request; windows:\n" + self.wine.windows())
         self.assertEqual(closer.returncode, 0)
 
-    def test_first_start_creates_the_key_and_close_saves_all_29_defaults(self):
+    def test_first_start_creates_the_key_and_close_saves_all_30_defaults(self):
         self.assertIsNone(self.wine.reg_query())
         mod, exe, process = self.start_in_mod_dir()
         self.assertEqual(self.wine.reg_query(), {}, "the key is created, empty, when the settings load")
@@ -47,7 +49,7 @@ class StartupTest(harness.WineTestCase):
         self.close_running(exe, mod)
         self.assertEqual(self.wait_exit(process), 0)
         values = self.wine.reg_query()
-        self.assertEqual(len(values), 29, values)
+        self.assertEqual(len(values), 30, values)
         for name, expected in DEFAULTS.items():
             self.assertEqual(values[name], expected, name)
         self.assertEqual(values["IRCHost"][0], "REG_SZ")

@@ -10,7 +10,7 @@ constexpr std::uint8_t kProtectMark = 0xD9;
 
 class FakeKey : public platform::RegistryKey {
  public:
-  explicit FakeKey(FakeHost::Values& values) : values_(values) {}
+  FakeKey(FakeHost& host, FakeHost::Values& values) : host_(host), values_(values) {}
   std::optional<platform::RegValue> Read(const std::string& name) override {
     auto found = values_.find(name);
     if (found == values_.end()) return std::nullopt;
@@ -29,8 +29,20 @@ class FakeKey : public platform::RegistryKey {
     return true;
   }
   bool DeleteValue(const std::string& name) override { return values_.erase(name) > 0; }
+  // Unicode text is kept as its UTF-8 bytes; the call is noted, since on Windows it differs from WriteString.
+  std::optional<std::string> ReadUnicode(const std::string& name) override {
+    auto found = values_.find(name);
+    if (found == values_.end() || found->second.type != platform::RegType::String) return std::nullopt;
+    return std::string(found->second.data.begin(), found->second.data.end());
+  }
+  bool WriteUnicode(const std::string& name, const std::string& value) override {
+    host_.calls.push_back("WriteUnicode " + name);
+    values_[name] = FakeHost::Text(value);
+    return true;
+  }
 
  private:
+  FakeHost& host_;
   FakeHost::Values& values_;
 };
 
@@ -81,7 +93,24 @@ platform::MsgResult FakeHost::MessageBox(const std::string& text, const std::str
 std::unique_ptr<platform::RegistryKey> FakeHost::OpenUserKey(const std::string& path) {
   calls.push_back("OpenUserKey");
   if (registryBroken) return nullptr;
-  return std::make_unique<FakeKey>(registry[path]);
+  return std::make_unique<FakeKey>(*this, registry[path]);
+}
+
+std::optional<std::string> FakeHost::ReadRegistryText(platform::RegRoot root, const std::string& path,
+                                                      const std::string& name) {
+  const auto& hive = root == platform::RegRoot::CurrentUser ? registry : machineRegistry;
+  const auto key = hive.find(path);  // never created by a read
+  if (registryBroken || key == hive.end()) return std::nullopt;
+  const auto value = key->second.find(name);
+  if (value == key->second.end() || value->second.type != platform::RegType::String) return std::nullopt;
+  return std::string(value->second.data.begin(), value->second.data.end());
+}
+
+std::optional<platform::GameChoiceResult> FakeHost::ShowChooseGameDialog(const std::vector<platform::GameChoice>& games,
+                                                                         std::size_t selected) {
+  gameDialogs.push_back({games, selected});
+  calls.push_back("ShowChooseGameDialog");
+  return gameAnswer;
 }
 
 std::optional<std::vector<std::uint8_t>> FakeHost::ProtectSecret(const std::string& secret) {

@@ -49,6 +49,7 @@ class FakeHost : public platform::Host {
   std::vector<platform::TopWindow> windowList;
   std::deque<platform::MsgResult> answers;                   // next message-box answers; default Ok or No
   std::map<std::string, Values> registry;                    // key path -> values
+  std::map<std::string, Values> machineRegistry;             // HKEY_LOCAL_MACHINE: key path -> values
   bool registryBroken = false;
   bool protectionBroken = false;
   std::uint32_t tick = 1000;
@@ -148,6 +149,8 @@ class FakeHost : public platform::Host {
                                  platform::MsgIcon icon) override;
 
   std::unique_ptr<platform::RegistryKey> OpenUserKey(const std::string& path) override;
+  std::optional<std::string> ReadRegistryText(platform::RegRoot root, const std::string& path,
+                                              const std::string& name) override;
   std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) override;
   std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
 
@@ -254,6 +257,17 @@ class FakeHost : public platform::Host {
     }
     return false;
   }
+
+  // "Choose the game": the games and the selected entry of each showing, and the answer the test chose
+  // (nothing: Cancel).
+  struct GameDialog {
+    std::vector<platform::GameChoice> games;
+    std::size_t selected;
+  };
+  std::vector<GameDialog> gameDialogs;
+  std::optional<platform::GameChoiceResult> gameAnswer;
+  std::optional<platform::GameChoiceResult> ShowChooseGameDialog(const std::vector<platform::GameChoice>& games,
+                                                                 std::size_t selected) override;
 
   // The credentials dialog: the values it was opened with, and the answer the test chose.
   std::vector<platform::Credentials> regDialogs;

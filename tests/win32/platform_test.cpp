@@ -1,6 +1,7 @@
 // In-process tests of the platform layer on the real Win32 API, under Wine: files held by other handles and
 // folders outside the ANSI code page, the log pane's font and the window's size, message-box owners, the
-// rights of another window's process, the top-level windows of a class and their executables.
+// rights of another window's process, the top-level windows of a class and their executables, registry
+// values of other programs and Unicode registry text.
 #include <windows.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@ void CheckMessageBoxOwners(platform::win32::Win32Host& host, HWND mainWindow);  
 void CheckRights(platform::win32::Win32Host& host, HWND mainWindow);               // rights_test.cpp
 int LimitedChild(const char* window);                                              // rights_test.cpp
 void CheckTopWindows(platform::win32::Win32Host& host);                            // top_windows_test.cpp
+void CheckRegistry(platform::win32::Win32Host& host);                              // registry_test.cpp
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--limited-child") == 0) return LimitedChild(argv[2]);
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     CheckMessageBoxOwners(host, window);
     CheckRights(host, window);
     CheckTopWindows(host);
+    CheckRegistry(host);
     DestroyWindow(window);
   }
   return win32_tests::Summary();

@@ -79,6 +79,17 @@ bool Rename(const std::string& from, const std::string& to) {
   return std::rename(Native(from).c_str(), target.c_str()) == 0;
 }
 
+bool SamePath(const std::string& a, const std::string& b) {
+  auto plain = [](std::string path) {
+    path = Native(path);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return path;
+  };
+  return plain(a) == plain(b);
+}
+
 std::vector<std::string> Find(const std::string& pattern) {
   std::string native = Native(pattern);
   auto slash = native.rfind('/');

@@ -70,6 +70,19 @@ bool Rename(const std::string& from, const std::string& to) {
   return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != 0;
 }
 
+bool SamePath(const std::string& a, const std::string& b) {
+  auto plain = [](const std::string& path) {
+    std::wstring wide = Wide(path);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    while (wide.size() > 1 && wide.back() == L'\\') wide.pop_back();
+    return wide;
+  };
+  const std::wstring first = plain(a), second = plain(b);
+  // The file system's own rule: each letter's upper case, whatever the language.
+  return CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
+                              static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
 std::vector<std::string> Find(const std::string& pattern) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;

@@ -52,3 +52,6 @@
 #define kControlRegText 701
 #define kControlRegName 702
 #define kControlRegPass 703
+#define kDialogChooseGame 800
+#define kControlChooseGameList 801
+#define kControlChooseGameRemember 802

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,23 @@ constexpr int kMainHeight = 375;
 constexpr COLORREF kLogBackground = RGB(206, 206, 180);
 constexpr UINT kTrayMessage = WM_USER + 1;
 constexpr UINT kSynchronizeMessage = WM_APP + 1;
+
+// A REG_SZ or REG_EXPAND_SZ value (left unexpanded) as UTF-8. The stored text need not end in a NUL.
+std::optional<std::string> ReadWideText(HKEY key, const std::string& name) {
+  const std::wstring wideName = Wide(name);
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(key, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  if (RegQueryValueExW(key, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  text.resize(std::min<std::size_t>(size / sizeof(wchar_t), text.size()));
+  const auto end = text.find(L'\0');
+  if (end != std::wstring::npos) text.resize(end);
+  return Utf8(text);
+}
 
 class Win32RegistryKey : public RegistryKey {
  public:
@@ -70,6 +88,14 @@ class Win32RegistryKey : public RegistryKey {
   }
 
   bool DeleteValue(const std::string& name) override { return RegDeleteValueA(key_, name.c_str()) == ERROR_SUCCESS; }
+
+  std::optional<std::string> ReadUnicode(const std::string& name) override { return ReadWideText(key_, name); }
+
+  bool WriteUnicode(const std::string& name, const std::string& value) override {
+    const std::wstring text = Wide(value);
+    return RegSetValueExW(key_, Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  }
 
  private:
   HKEY key_;
@@ -345,6 +371,17 @@ std::unique_ptr<RegistryKey> Win32Host::OpenUserKey(const std::string& path) {
                       &key, nullptr) != ERROR_SUCCESS)
     return nullptr;
   return std::make_unique<Win32RegistryKey>(key);
+}
+
+std::optional<std::string> Win32Host::ReadRegistryText(RegRoot root, const std::string& path, const std::string& name) {
+  HKEY key = nullptr;
+  // Read access only: nothing is created, and another program's key is never changed.
+  if (RegOpenKeyExW(root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0,
+                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  auto text = ReadWideText(key, name);
+  RegCloseKey(key);
+  return text;
 }
 
 std::optional<std::vector<std::uint8_t>> Win32Host::ProtectSecret(const std::string& secret) {

@@ -42,6 +42,7 @@ class Win32Host : public Host {
                        MsgIcon icon) override;
 
   std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override;
+  std::optional<std::string> ReadRegistryText(RegRoot root, const std::string& path, const std::string& name) override;
   std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) override;
   std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
 
@@ -71,6 +72,8 @@ class Win32Host : public Host {
   void ShowAboutBox(const std::vector<std::string>& lines) override;
   SearchDialogResult ShowSearchDialog() override;
   std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) override;
+  std::optional<GameChoiceResult> ShowChooseGameDialog(const std::vector<GameChoice>& games,
+                                                       std::size_t selected) override;
   std::string WindowTitle(WindowHandle window) override;
   bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/fake_host.h"
 
 namespace core {
@@ -10,11 +12,12 @@ namespace {
 using platform::RegType;
 using testing_support::FakeHost;
 
-const char* const kOrder[] = {"AutoSave",  "AutoVote",   "AutoConvert", "AVK",        "BrowsePB",    "BrowseLive",
-                              "LiveName",  "LivePass",   "FKey",        "SayCmd",     "LogIDs",      "IRCHost",
-                              "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick", "IRCUserName", "IRCRealName",
-                              "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",  "SocksPort",   "SocksAuth",
-                              "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL"};
+const char* const kOrder[] = {
+    "AutoSave",  "AutoVote",   "AutoConvert", "AVK",           "BrowsePB",        "BrowseLive",
+    "LiveName",  "LivePass",   "FKey",        "SayCmd",        "LogIDs",          "IRCHost",
+    "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick",    "IRCUserName",     "IRCRealName",
+    "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",     "SocksPort",       "SocksAuth",
+    "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL", "LastModDir"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
@@ -27,7 +30,7 @@ std::string TextOf(const platform::RegValue& value) {
   return std::string(value.data.begin(), value.data.end());
 }
 
-TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll29Defaults) {
+TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll30Defaults) {
   FakeHost host;
   Settings settings;
   LoadSettings(host, settings, false);
@@ -36,7 +39,7 @@ TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll29Defaults) {
 
   SaveSettings(host, settings);
   const auto& values = host.Key(SettingsKeyPath);
-  ASSERT_EQ(values.size(), 29u);
+  ASSERT_EQ(values.size(), 30u);
   for (const char* name : kOrder) EXPECT_EQ(values.count(name), 1u) << name;
   EXPECT_EQ(DwordOf(values.at("AutoSave")), 1);
   EXPECT_EQ(DwordOf(values.at("AutoVote")), 0);
@@ -52,6 +55,7 @@ TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll29Defaults) {
   EXPECT_EQ(DwordOf(values.at("ZVAC")), 0);
   EXPECT_EQ(TextOf(values.at("BannedListURL")), "");
   EXPECT_EQ(TextOf(values.at("OnlineSearchURL")), "");
+  EXPECT_EQ(TextOf(values.at("LastModDir")), "");
 }
 
 // Every value written, in the fixed order: recorded through a key that notes each write.
@@ -65,6 +69,8 @@ TEST(SettingsTest, SavesInTableOrder) {
       return names->push_back(n), true;
     }
     bool DeleteValue(const std::string&) override { return true; }
+    std::optional<std::string> ReadUnicode(const std::string&) override { return std::nullopt; }
+    bool WriteUnicode(const std::string& n, const std::string&) override { return names->push_back(n), true; }
   };
   struct OrderHost : FakeHost {
     std::vector<std::string> names;
@@ -221,7 +227,7 @@ TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
   const auto& values = host.Key(SettingsKeyPath);
   EXPECT_EQ(values.at("LivePass").data, (std::vector<std::uint8_t>{9, 9})) << "the stored value stays as it was";
   EXPECT_EQ(values.count("SocksPass"), 0u);
-  EXPECT_EQ(values.size(), 28u) << "every other value is still saved";
+  EXPECT_EQ(values.size(), 29u) << "every other value is still saved";
 }
 
 TEST(SettingsTest, OnlineServiceAddressesAreKeptAcrossRuns) {
@@ -234,6 +240,31 @@ TEST(SettingsTest, OnlineServiceAddressesAreKeptAcrossRuns) {
   LoadSettings(host, loaded, false);
   EXPECT_EQ(loaded.BannedListURL, "https://example.org/bans/banned.cfg");
   EXPECT_EQ(loaded.OnlineSearchURL, "https://search.example.org");
+}
+
+// The folder's path keeps letters outside any ANSI code page: it is read and written as Unicode text.
+TEST(SettingsTest, LastModDirIsStoredAsUnicodeTextAndReadBack) {
+  FakeHost host;
+  Settings settings;
+  settings.LastModDir = "D:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\\steamapps\\common\\Half-Life\\cstrike";
+  SaveSettings(host, settings);
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "WriteUnicode LastModDir"), 1);
+  Settings loaded;
+  LoadSettings(host, loaded, false);
+  EXPECT_EQ(loaded.LastModDir, settings.LastModDir);
+}
+
+TEST(SettingsTest, RememberedModDirIsStoredAtOnceAndReadWithoutCreatingTheKey) {
+  FakeHost host;
+  EXPECT_EQ(StoredLastModDir(host), "");
+  EXPECT_EQ(host.registry.count(SettingsKeyPath), 0u) << "reading creates no key";
+
+  Settings settings;
+  RememberModDir(host, settings, "C:\\Steam\\steamapps\\common\\Half-Life\\valve");
+  EXPECT_EQ(settings.LastModDir, "C:\\Steam\\steamapps\\common\\Half-Life\\valve");
+  EXPECT_EQ(TextOf(host.Key(SettingsKeyPath).at("LastModDir")), settings.LastModDir);
+  EXPECT_EQ(host.Key(SettingsKeyPath).size(), 1u) << "nothing else is written before the close";
+  EXPECT_EQ(StoredLastModDir(host), settings.LastModDir);
 }
 
 TEST(SettingsTest, UnopenableKeyKeepsDefaultsAndWritesNothing) {
