@@ -83,8 +83,8 @@ bool ReadSteam64(std::string_view digits, std::uint32_t& account) {
 }
 
 constexpr std::array<std::string_view, 8> kPlaceholders = {
-    "steam_id_lan", "steam_id_pending", "valve_id_lan", "valve_id_pending",
-    "valve_id_loopback", "hltv", "bot", "unknown"};
+    "steam_id_lan", "steam_id_pending", "valve_id_lan", "valve_id_pending", "valve_id_loopback", "hltv",
+    "bot",          "unknown"};
 
 }  // namespace
 
@@ -112,6 +112,13 @@ PlayerId ClassifyId(std::string_view text) {
     id.kind = IdKind::Placeholder;
   }
   return id;
+}
+
+std::uint64_t SteamId64(std::uint32_t account) { return kFirstSteamId64 + account; }
+
+std::uint64_t SteamId64Of(std::string_view text) {
+  const PlayerId id = ClassifyId(text);
+  return id.kind == IdKind::Steam ? SteamId64(id.account) : 0;
 }
 
 bool SameAccount(std::string_view statusId, std::string_view listId) {

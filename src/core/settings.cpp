@@ -52,6 +52,7 @@ const std::vector<Field>& Layout() {
       {"ZVAC", &Settings::ZVAC},
       {"BannedListURL", &Settings::BannedListURL},
       {"OnlineSearchURL", &Settings::OnlineSearchURL},
+      {"SteamApiKey", &Settings::SteamApiKey, true},
   };
   return fields;
 }

@@ -43,6 +43,7 @@ struct Settings {
   // The online services' addresses the player set ("Online services ..."); empty: the built-in default.
   std::string BannedListURL;    // the banned list's whole URL
   std::string OnlineSearchURL;  // the online search's address, its request path appended
+  std::string SteamApiKey;      // the player's own Steam Web API key, a secret; empty: none
 };
 
 // The one instance; tests reset it by assigning Settings{}.
@@ -52,7 +53,8 @@ Settings& S();
 // what is in memory), deletes the obsolete "SayStr", and turns IRC off when optNoIrc is set.
 void LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc);
 
-// Writes all 29 values in their fixed order. The two passwords are stored protected for the current user.
+// Writes all 30 values in their fixed order. The two passwords and the Steam Web API key are stored
+// protected for the current user.
 void SaveSettings(platform::Host& host, const Settings& settings);
 
 }  // namespace core

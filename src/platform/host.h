@@ -97,9 +97,10 @@ struct ProxyDialogValues {
 };
 
 // The fields of the online services dialog: the banned list's whole URL and the online search's address,
-// as typed (empty: the built-in default).
+// as typed (empty: the built-in default), and the player's Steam Web API key (a masked field).
 struct OnlineServicesValues {
   std::string bannedListUrl, onlineSearchUrl;
+  std::string steamApiKey;
 };
 
 // What the credentials dialog returns: the typed e-mail address and password, or nothing when cancelled.

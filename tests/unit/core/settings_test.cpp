@@ -14,7 +14,8 @@ const char* const kOrder[] = {"AutoSave",  "AutoVote",   "AutoConvert", "AVK",  
                               "LiveName",  "LivePass",   "FKey",        "SayCmd",     "LogIDs",      "IRCHost",
                               "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick", "IRCUserName", "IRCRealName",
                               "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",  "SocksPort",   "SocksAuth",
-                              "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL"};
+                              "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL",
+                              "SteamApiKey"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
@@ -27,7 +28,7 @@ std::string TextOf(const platform::RegValue& value) {
   return std::string(value.data.begin(), value.data.end());
 }
 
-TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll29Defaults) {
+TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll30Defaults) {
   FakeHost host;
   Settings settings;
   LoadSettings(host, settings, false);
@@ -36,7 +37,7 @@ TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll29Defaults) {
 
   SaveSettings(host, settings);
   const auto& values = host.Key(SettingsKeyPath);
-  ASSERT_EQ(values.size(), 29u);
+  ASSERT_EQ(values.size(), 30u);
   for (const char* name : kOrder) EXPECT_EQ(values.count(name), 1u) << name;
   EXPECT_EQ(DwordOf(values.at("AutoSave")), 1);
   EXPECT_EQ(DwordOf(values.at("AutoVote")), 0);
@@ -193,15 +194,17 @@ TEST(SettingsTest, PasswordsAreStoredProtectedAndReadBack) {
   settings.LiveName = "player@example.org";
   settings.LivePass = "hunter2";
   settings.SocksPass = "s0cks";
+  settings.SteamApiKey = "0123456789ABCDEF0123456789abcdef";
   SaveSettings(host, settings);
 
   const auto& values = host.Key(SettingsKeyPath);
-  for (const char* name : {"LivePass", "SocksPass"}) {
+  for (const char* name : {"LivePass", "SocksPass", "SteamApiKey"}) {
     const auto& stored = values.at(name);
     EXPECT_EQ(stored.type, RegType::Binary) << name;
     std::string raw(stored.data.begin(), stored.data.end());
     EXPECT_EQ(raw.find("hunter2"), std::string::npos);
     EXPECT_EQ(raw.find("s0cks"), std::string::npos);
+    EXPECT_EQ(raw.find("0123456789ABCDEF"), std::string::npos);
   }
   EXPECT_EQ(TextOf(values.at("LiveName")), "player@example.org");
 
@@ -209,6 +212,7 @@ TEST(SettingsTest, PasswordsAreStoredProtectedAndReadBack) {
   LoadSettings(host, reloaded, false);
   EXPECT_EQ(reloaded.LivePass, "hunter2");
   EXPECT_EQ(reloaded.SocksPass, "s0cks");
+  EXPECT_EQ(reloaded.SteamApiKey, "0123456789ABCDEF0123456789abcdef");
 }
 
 TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
@@ -221,7 +225,8 @@ TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
   const auto& values = host.Key(SettingsKeyPath);
   EXPECT_EQ(values.at("LivePass").data, (std::vector<std::uint8_t>{9, 9})) << "the stored value stays as it was";
   EXPECT_EQ(values.count("SocksPass"), 0u);
-  EXPECT_EQ(values.size(), 28u) << "every other value is still saved";
+  EXPECT_EQ(values.count("SteamApiKey"), 0u);
+  EXPECT_EQ(values.size(), 27u) << "every other value is still saved";
 }
 
 TEST(SettingsTest, OnlineServiceAddressesAreKeptAcrossRuns) {
