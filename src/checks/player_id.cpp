@@ -83,8 +83,8 @@ bool ReadSteam64(std::string_view digits, std::uint32_t& account) {
 }
 
 constexpr std::array<std::string_view, 8> kPlaceholders = {
-    "steam_id_lan", "steam_id_pending", "valve_id_lan", "valve_id_pending", "valve_id_loopback", "hltv",
-    "bot",          "unknown"};
+    "steam_id_lan", "steam_id_pending", "valve_id_lan", "valve_id_pending",
+    "valve_id_loopback", "hltv", "bot", "unknown"};
 
 }  // namespace
 
