@@ -226,7 +226,7 @@ TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
   EXPECT_EQ(values.at("LivePass").data, (std::vector<std::uint8_t>{9, 9})) << "the stored value stays as it was";
   EXPECT_EQ(values.count("SocksPass"), 0u);
   EXPECT_EQ(values.count("SteamApiKey"), 0u);
-  EXPECT_EQ(values.size(), 27u) << "every other value is still saved";
+  EXPECT_EQ(values.size(), 28u) << "every other value is still saved";
 }
 
 TEST(SettingsTest, OnlineServiceAddressesAreKeptAcrossRuns) {
