@@ -24,22 +24,19 @@ class SteamIdCases : public ::testing::TestWithParam<IdCase> {};
 
 TEST_P(SteamIdCases, EverySpellingGivesThe64BitId) { EXPECT_EQ(SteamId64Of(GetParam().printed), GetParam().id64); }
 
-INSTANTIATE_TEST_SUITE_P(Table, SteamIdCases,
-                         ::testing::Values(IdCase{"STEAM_0:1:12345", kAccount24691},
-                                           IdCase{"STEAM_1:1:12345", kAccount24691},
-                                           IdCase{"steam_0:1:12345", kAccount24691},
-                                           IdCase{"[U:1:24691]", kAccount24691},
-                                           IdCase{"76561197960290419", kAccount24691},
-                                           IdCase{"STEAM_0:0:0", 76561197960265728ULL},
-                                           IdCase{"STEAM_0:1:2147483647", 76561197960265728ULL + 4294967295ULL},
-                                           IdCase{"123456", 0}, IdCase{"STEAM_ID_LAN", 0},
-                                           IdCase{"STEAM_ID_PENDING", 0}, IdCase{"BOT", 0}, IdCase{"HLTV", 0},
-                                           IdCase{"VALVE_ID_LAN", 0}, IdCase{"", 0}, IdCase{"STEAM_2:1:5", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SteamIdCases,
+    ::testing::Values(IdCase{"STEAM_0:1:12345", kAccount24691}, IdCase{"STEAM_1:1:12345", kAccount24691},
+                      IdCase{"steam_0:1:12345", kAccount24691}, IdCase{"[U:1:24691]", kAccount24691},
+                      IdCase{"76561197960290419", kAccount24691}, IdCase{"STEAM_0:0:0", 76561197960265728ULL},
+                      IdCase{"STEAM_0:1:2147483647", 76561197960265728ULL + 4294967295ULL}, IdCase{"123456", 0},
+                      IdCase{"STEAM_ID_LAN", 0}, IdCase{"STEAM_ID_PENDING", 0}, IdCase{"BOT", 0}, IdCase{"HLTV", 0},
+                      IdCase{"VALVE_ID_LAN", 0}, IdCase{"", 0}, IdCase{"STEAM_2:1:5", 0}));
 
 // The table's accounts, each once in table order, whatever spelling the server printed.
 TEST(SteamBansTest, AccountsAreAskedOnceInTableOrder) {
-  const PlayerTable players = {{"Bob", "1", "STEAM_0:1:12345"}, {"Bot", "2", "BOT"},
-                               {"Ann", "3", "[U:1:1]"},         {"Old", "4", "123456"},
+  const PlayerTable players = {{"Bob", "1", "STEAM_0:1:12345"},  {"Bot", "2", "BOT"},
+                               {"Ann", "3", "[U:1:1]"},          {"Old", "4", "123456"},
                                {"Bob2", "5", "STEAM_1:1:12345"}, {"Lan", "6", "STEAM_ID_LAN"}};
   EXPECT_EQ(SteamAccountsOf(players), (std::vector<std::uint64_t>{kAccount24691, 76561197960265729ULL}));
 }
@@ -83,10 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         DetailCase{"CleanWithOldDays", Record(0, 0, false, "none", 17), 3000, false, ""},
         DetailCase{"OneVac", Record(1, 0, false, "none"), 3000, true,
                    "1 VAC ban, last ban 100 days ago, account 3000 days old"},
-        DetailCase{"TwoVac", Record(2, 0, false, "none", 5), 10, true, "2 VAC bans, last ban 5 days ago, account 10 days old"},
+        DetailCase{"TwoVac", Record(2, 0, false, "none", 5), 10, true,
+                   "2 VAC bans, last ban 5 days ago, account 10 days old"},
         DetailCase{"OneGame", Record(0, 1, false, "none", 17), std::nullopt, true,
                    "1 game ban, last ban 17 days ago, private profile"},
-        DetailCase{"ThreeGame", Record(0, 3, false, "none", 0), 0, true, "3 game bans, last ban 0 days ago, account 0 days old"},
+        DetailCase{"ThreeGame", Record(0, 3, false, "none", 0), 0, true,
+                   "3 game bans, last ban 0 days ago, account 0 days old"},
         DetailCase{"CommunityOnly", Record(0, 0, true, "none", 0), 42, true, "community ban, account 42 days old"},
         DetailCase{"TradeBanned", Record(0, 0, false, "banned", 0), std::nullopt, true, "trade ban, private profile"},
         DetailCase{"TradeProbation", Record(0, 0, false, "probation", 0), 1, true, "trade ban, account 1 days old"},
@@ -98,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                      r.vacBanned = true;
                      return r;
                    }(),
-                   std::nullopt, true, "1 VAC ban, last ban 9 days ago, private profile"}));
+                   std::nullopt, true, "1 VAC ban, last ban 9 days ago, private profile"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SteamBansTest, AccountAgeInWholeDays) {
   EXPECT_EQ(AccountAgeDays(1000, 1000 + 86400 * 3 + 86399), 3u);

@@ -132,16 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "{\"extra\":{\"a\":[1,2]},\"players\":[" + BanEntry(kBob, kCleanFields + ",\"New\":[null]") + "]}",
                    true, 1},
         AnswerCase{"UnaskedIdIgnored", "{\"players\":[" + BanEntry(kStranger, kCleanFields) + "]}", true, 0},
-        AnswerCase{"UnaskedIdWithBrokenFieldsIgnored", "{\"players\":[" + BanEntry(kStranger, ",\"VACBanned\":7") + "]}",
-                   true, 0},
+        AnswerCase{"UnaskedIdWithBrokenFieldsIgnored",
+                   "{\"players\":[" + BanEntry(kStranger, ",\"VACBanned\":7") + "]}", true, 0},
         AnswerCase{"IdThatIsNoNumberIgnored", "{\"players\":[{\"SteamId\":\"7656x\"}]}", true, 0},
         AnswerCase{"AskedAccountMissingFromTheAnswer", "{\"players\":[" + BanEntry(kAnn, kCleanFields) + "]}", true, 1},
         AnswerCase{"WhitespaceAround", " \r\n{ \"players\" : [ ] }\n", true, 0},
-        AnswerCase{"NoJson", "<html>Forbidden</html>", false, 0},
-        AnswerCase{"Empty", "", false, 0},
+        AnswerCase{"NoJson", "<html>Forbidden</html>", false, 0}, AnswerCase{"Empty", "", false, 0},
         AnswerCase{"CutShort", "{\"players\":[" + BanEntry(kBob, kCleanFields).substr(0, 40), false, 0},
-        AnswerCase{"TrailingGarbage", "{\"players\":[]} x", false, 0},
-        AnswerCase{"TopLevelArray", "[]", false, 0},
+        AnswerCase{"TrailingGarbage", "{\"players\":[]} x", false, 0}, AnswerCase{"TopLevelArray", "[]", false, 0},
         AnswerCase{"PlayersMissing", "{\"response\":{}}", false, 0},
         AnswerCase{"PlayersNotAnArray", "{\"players\":{}}", false, 0},
         AnswerCase{"EntryNotAnObject", "{\"players\":[1]}", false, 0},
@@ -159,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"NegativeCount", With("NumberOfGameBans", "-1"), false, 0},
         AnswerCase{"FractionalCount", With("DaysSinceLastBan", "1.5"), false, 0},
         AnswerCase{"NullCount", With("NumberOfVACBans", "null"), false, 0},
-        AnswerCase{"EconomyAsNumber", With("EconomyBan", "0"), false, 0}));
+        AnswerCase{"EconomyAsNumber", With("EconomyBan", "0"), false, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SteamWebApiTest, SummariesGiveTheCreationTimeOrAPrivateProfile) {
   const std::string body =
