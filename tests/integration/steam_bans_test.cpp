@@ -217,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingField", "",
                     "{\"players\":[{\"SteamId\":\"76561197960290419\",\"CommunityBanned\":false,\"VACBanned\":true}]}",
                     "ERROR: Could not access Steam Web API ! (\"Invalid response.\")"},
-        FailureCase{"SlowAnswer", "/stall", "", "ERROR: Could not access Steam Web API ! (\"Read timed out.\")"}));
+        FailureCase{"SlowAnswer", "/stall", "", "ERROR: Could not access Steam Web API ! (\"Read timed out.\")"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SteamBansServerTest, FailedProfileRequestKeepsNothing) {
   server->Serve("ISteamUser_GetPlayerBans_v1", "{\"players\":[" + BanEntry(76561197960290419ULL, true) + "]}");
@@ -255,4 +256,3 @@ TEST_F(SteamBansServerTest, CloseDuringTheLookupStopsItAndReportsNothing) {
 
 }  // namespace
 }  // namespace checks
-[](const auto& info) { return std::string(info.param.label); }
