@@ -40,10 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_EXPECT(Asked(asked, id));
         const std::string details = checks::SteamBanDetails(record, std::nullopt);
         FUZZ_EXPECT(!details.empty());
-        // The economy state is read but never shown as it stands.
-        FUZZ_EXPECT(details.find(record.economyBan) == std::string::npos || record.economyBan.empty() ||
-                    std::string("VAC ban, game bans community trade last days ago private profile 0123456789")
-                            .find(record.economyBan) != std::string::npos);
+        // Made of numbers and fixed words: nothing of the answer's text reaches the game console.
+        FUZZ_EXPECT(!fuzz::HasConsoleBreaker(details));
       }
     }
   } catch (const online::HttpError& error) {
