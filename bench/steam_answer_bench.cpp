@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
   const double parse = reporter.Time("BM_LibraryParse");
   const double read = reporter.Time("BM_ReadPlayerBans");
   const double ratio = read / parse;
-  std::printf("\nSteam ban answer of 100 players (%zu bytes): library parse %.1f us, reading %.1f us, ratio %.2f "
-              "(goal: below 2) %s\n",
-              Answer().size(), parse, read, ratio, ratio < 2 ? "OK" : "OVER");
+  std::printf(
+      "\nSteam ban answer of 100 players (%zu bytes): library parse %.1f us, reading %.1f us, ratio %.2f "
+      "(goal: below 2) %s\n",
+      Answer().size(), parse, read, ratio, ratio < 2 ? "OK" : "OVER");
   benchmark::Shutdown();
   return 0;
 }
