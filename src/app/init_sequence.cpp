@@ -84,6 +84,7 @@ void LogHelpText() {
   core::LogLine("zvinc\t\t\tdisplays the custom.cfg result only visible for you,");
   core::LogLine("zvsay\t\t\tdisplays the result (w/o custom.cfg) visible for other players,");
   core::LogLine("zvsayc\t\t\tdisplays the custom.cfg result visible for other players,");
+  core::LogLine("zvbans\t\t\tdisplays the Steam ban records only visible for you,");
   core::LogLine("zvadd WONID NAME\tadds a line to custom.cfg,");
   if (core::S().IRCenable) core::LogLine("zvirc TEXT\t\tsays a text in the IRC channel,");
   core::LogLine("zvtime\t\t\tdisplays the current time,");

@@ -5,6 +5,7 @@
 #include "checks/check_state.h"
 #include "checks/list_search.h"
 #include "checks/online_search.h"
+#include "checks/steam_bans.h"
 #include "core/lifecycle.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -71,6 +72,7 @@ void CheckReport() {
   const core::Settings& s = core::S();
   d.StatusAttempts = 0;
   if (d.Players.empty()) return;
+  if (d.BansMode) return SteamBansReport();
 
   std::vector<std::string> ReportLines = HeaderLines(d);
   std::string VoteTarget;

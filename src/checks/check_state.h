@@ -2,11 +2,22 @@
 // the last status table) and the time and server of the dump it was read from.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "checks/player_table.h"
+#include "online/steam_web_api.h"
 
 namespace checks {
+
+// What the Steam Web API told about one account, and when (the host's tick count) it was asked.
+struct SteamBansEntry {
+  online::SteamBanRecord record;
+  std::optional<std::uint64_t> created;  // the account's creation time; nullopt: a private profile
+  std::uint32_t fetchedAt = 0;
+};
 
 struct CheckState {
   std::string DumpTime;
@@ -15,7 +26,9 @@ struct CheckState {
   PlayerTable Players;  // the program-wide PlayerTable
   std::string SayPrefix;
   bool CustomMode = false;
+  bool BansMode = false;  // the pending check is "zvbans": the players' Steam ban records
   int StatusAttempts = 0;
+  std::map<std::uint64_t, SteamBansEntry> SteamBans;  // by 64-bit id, kept for SteamBansCacheMs
 };
 
 // The one instance; tests reset it by assigning CheckState{}.

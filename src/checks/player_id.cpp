@@ -114,6 +114,13 @@ PlayerId ClassifyId(std::string_view text) {
   return id;
 }
 
+std::uint64_t SteamId64(std::uint32_t account) { return kFirstSteamId64 + account; }
+
+std::uint64_t SteamId64Of(std::string_view text) {
+  const PlayerId id = ClassifyId(text);
+  return id.kind == IdKind::Steam ? SteamId64(id.account) : 0;
+}
+
 bool SameAccount(std::string_view statusId, std::string_view listId) {
   const PlayerId player = ClassifyId(statusId);
   if (player.kind == IdKind::Placeholder || statusId.empty()) return false;

@@ -26,6 +26,11 @@ PlayerId ClassifyId(std::string_view text);
 
 bool IsPlaceholderId(std::string_view text);
 
+// The 64-bit id of a Steam account (76561197960265728 + W), the form the Steam Web API names it by.
+std::uint64_t SteamId64(std::uint32_t account);
+// The 64-bit id of a Steam id in any spelling; 0 for a WONID, a placeholder or any other text.
+std::uint64_t SteamId64Of(std::string_view text);
+
 // True when the list entry's id names the player of the status-table id: the same Steam account in any
 // spelling, or else the same text. A placeholder never matches, and neither does an empty id.
 bool SameAccount(std::string_view statusId, std::string_view listId);

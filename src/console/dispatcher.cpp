@@ -42,6 +42,7 @@ void CheckRequest(const std::string& command) {
   const bool say = command == "zvsay" || command == "zvsayc";
   d.SayPrefix = say ? core::S().SayCmd + " " : "";
   d.CustomMode = command == "zvinc" || command == "zvsayc";
+  d.BansMode = command == "zvbans";
   d.Players.clear();
   if (++d.StatusAttempts > 19) {
     d.StatusAttempts = 0;
@@ -50,8 +51,9 @@ void CheckRequest(const std::string& command) {
     return;
   }
   LogCommand(command);
-  const char* checking = d.CustomMode ? "Checking custom.cfg (may take a few seconds) ..."
-                                      : "Checking Blacklist (may take a few seconds) ...";
+  const char* checking = d.BansMode     ? "Checking Steam ban records ..."
+                         : d.CustomMode ? "Checking custom.cfg (may take a few seconds) ..."
+                                        : "Checking Blacklist (may take a few seconds) ...";
   std::vector<std::string> answer = {"developer 1", "echo", Tagged(checking), "developer 0; condump"};
   core::Delay(100);
   game::SendAnswer(answer);
@@ -113,7 +115,7 @@ void ZvTime() {
 
 CommandKind Classify(const std::string& command, int statusAttempts) {
   if (core::StartsWith(command, "rididodo")) return CommandKind::Announcement;
-  if (command == "zvin" || command == "zvinc" || command == "zvsay" || command == "zvsayc")
+  if (command == "zvin" || command == "zvinc" || command == "zvsay" || command == "zvsayc" || command == "zvbans")
     return CommandKind::CheckRequest;
   if (core::StartsWith(command, "]zvadd")) return CommandKind::ZvAdd;
   if (core::StartsWith(command, "]zvirc")) return CommandKind::ZvIrc;

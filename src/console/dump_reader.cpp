@@ -38,8 +38,8 @@ class LineCursor {
 constexpr std::string_view kHostname = "hostname:  ";
 constexpr std::string_view kAddress = "tcp/ip  :  ";
 
-constexpr std::string_view kWords[] = {"zvtime", "zvhelp",  "zvnext",  "zvprev",    "zvplay",
-                                       "zvstop", "zvpause", "zvvolup", "zvvoldown", "zvspray"};
+constexpr std::string_view kWords[] = {"zvtime",  "zvhelp",  "zvnext",    "zvprev",  "zvplay", "zvstop",
+                                       "zvpause", "zvvolup", "zvvoldown", "zvspray", "zvbans"};
 
 }  // namespace
 

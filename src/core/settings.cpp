@@ -54,6 +54,7 @@ const std::vector<Field>& Layout() {
       {"BannedListURL", &Settings::BannedListURL},
       {"OnlineSearchURL", &Settings::OnlineSearchURL},
       {"LastModDir", &Settings::LastModDir, false, true},
+      {"SteamApiKey", &Settings::SteamApiKey, true},
   };
   return fields;
 }

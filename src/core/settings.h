@@ -46,6 +46,7 @@ struct Settings {
   // The mod directory last chosen among those found through Steam (without a trailing backslash); a start
   // outside any mod directory goes there while it still is one.
   std::string LastModDir;
+  std::string SteamApiKey;      // the player's own Steam Web API key, a secret; empty: none
 };
 
 // The one instance; tests reset it by assigning Settings{}.
@@ -55,8 +56,9 @@ Settings& S();
 // what is in memory), deletes the obsolete "SayStr", and turns IRC off when optNoIrc is set.
 void LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc);
 
-// Writes all 30 values in their fixed order. The two passwords are stored protected for the current user;
-// LastModDir as Unicode text, so that every letter of the folder's name survives.
+// Writes all 31 values in their fixed order. The two passwords and the Steam Web API key are stored
+// protected for the current user; LastModDir as Unicode text, so that every letter of the folder's name
+// survives.
 void SaveSettings(platform::Host& host, const Settings& settings);
 
 // The stored LastModDir, read before the settings are loaded and without creating the key; empty when

@@ -16,6 +16,7 @@ std::vector<std::string> GameScriptLines(int fkey, bool ircEnabled, bool mediaCo
       "alias zvinc \"echo zvinc; status; fzvout\"",
       "alias zvsay \"echo zvsay; status; fzvout\"",
       "alias zvsayc \"echo zvsayc; status; fzvout\"",
+      "alias zvbans \"echo zvbans; status; fzvout\"",
       "alias zvadd \"fzvout\"",
   };
   if (ircEnabled) lines.push_back("alias zvirc \"fzvout\"");

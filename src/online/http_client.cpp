@@ -81,7 +81,7 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
     location = head.location;
     return "";
   }
-  if (head.status < 200 || head.status > 299) throw HttpError(head.statusLine);
+  if (head.status < 200 || head.status > 299) throw HttpError(head.statusLine, head.status);
   return reader.TakeBody();
 }
 

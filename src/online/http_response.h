@@ -15,6 +15,15 @@ namespace online {
 class HttpError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // A server's error answer: its status line as the text, its status code kept for callers that tell
+  // one refusal from another.
+  HttpError(const std::string& text, int status) : std::runtime_error(text), status_(status) {}
+
+  // The HTTP status of an error answer; 0 for every other failure.
+  int status() const { return status_; }
+
+ private:
+  int status_ = 0;
 };
 
 // A body held in memory is refused beyond this size, so that a broken server cannot exhaust memory.

@@ -54,6 +54,8 @@ std::string BlacklistService() {
 
 std::string GameTigerService() { return FirstOf(FromEnvironment(GameTigerAddressVariable), "", GameTigerDefault); }
 
+std::string SteamApiService() { return FirstOf(FromEnvironment(SteamApiAddressVariable), "", SteamApiDefault); }
+
 std::string UpdateService() { return FirstOf(FromEnvironment(UpdateAddressVariable), "", UpdateDefault()); }
 
 std::string BannedListUrl(const std::string& servicePath) {

@@ -16,6 +16,9 @@ inline constexpr const char* BlacklistAddressVariable = "ZANDROVEL_BLACKLIST_ADD
 // GameTiger's player search.
 inline constexpr const char* GameTigerDefault = "http://www.gametiger.net";
 inline constexpr const char* GameTigerAddressVariable = "ZANDROVEL_GAMETIGER_ADDRESS";
+// The Steam Web API: ban records and profiles of Steam accounts.
+inline constexpr const char* SteamApiDefault = "https://api.steampowered.com";
+inline constexpr const char* SteamApiAddressVariable = "ZANDROVEL_STEAM_API_ADDRESS";
 // The update host: version file and signed program file.
 inline constexpr const char* UpdateAddressVariable = "ZANDROVEL_UPDATE_ADDRESS";
 const char* UpdateDefault();
@@ -27,6 +30,7 @@ std::string ServiceAddressOf(const std::string& text);
 // The online search's address: the environment's, the player's setting, or the default.
 std::string BlacklistService();
 std::string GameTigerService();
+std::string SteamApiService();
 std::string UpdateService();
 // The banned list's whole URL: the environment's address with the service's path, the player's setting
 // as it stands, or the default address with the service's path.

@@ -3,6 +3,7 @@
 #include "core/runtime.h"
 #include "core/text.h"
 #include "online/service_hosts.h"
+#include "online/steam_web_api.h"
 
 namespace online {
 namespace {
@@ -18,12 +19,13 @@ std::string NoAddressMessage(const std::string& text) {
 }
 
 platform::OnlineServicesValues OnlineServicesValuesOf(const core::Settings& s) {
-  return {s.BannedListURL, s.OnlineSearchURL};
+  return {s.BannedListURL, s.OnlineSearchURL, s.SteamApiKey};
 }
 
 bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s, platform::Host& host) {
   v.bannedListUrl = core::Trim(v.bannedListUrl);
   v.onlineSearchUrl = core::Trim(v.onlineSearchUrl);
+  v.steamApiKey = core::Trim(v.steamApiKey);
   if (!v.bannedListUrl.empty() && !IsWholeUrl(v.bannedListUrl)) {
     core::ShowMessage(host, NoAddressMessage(v.bannedListUrl));
     return false;
@@ -32,8 +34,13 @@ bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s
     core::ShowMessage(host, NoAddressMessage(v.onlineSearchUrl));
     return false;
   }
+  if (!v.steamApiKey.empty() && !IsSteamApiKey(v.steamApiKey)) {
+    core::ShowMessage(host, NoSteamApiKeyMessage);
+    return false;
+  }
   s.BannedListURL = v.bannedListUrl;
   s.OnlineSearchURL = v.onlineSearchUrl;
+  s.SteamApiKey = v.steamApiKey;
   return true;
 }
 

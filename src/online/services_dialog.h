@@ -1,7 +1,8 @@
 // The online services dialog ("Online services ..." in the Options menu): the banned list's whole URL and
-// the online search's address, kept in the settings (BannedListURL, OnlineSearchURL). Empty means the
-// built-in default; an environment override still comes first (service_hosts.h). The host draws the
-// controls; these rules decide.
+// the online search's address, kept in the settings (BannedListURL, OnlineSearchURL); empty means the
+// built-in default, and an environment override still comes first (service_hosts.h). Besides them the
+// player's Steam Web API key (SteamApiKey, stored protected), empty or 32 hexadecimal digits. The host
+// draws the controls; these rules decide.
 #pragma once
 
 #include <string>
@@ -13,11 +14,15 @@ namespace online {
 
 // The message for a text that is no address; {text} is the typed text.
 std::string NoAddressMessage(const std::string& text);
+// The message for a key that is not 32 hexadecimal digits (the typed key is never repeated).
+inline constexpr const char* NoSteamApiKeyMessage =
+    "ERROR: A Steam Web API key has 32 hexadecimal digits ! Please enter it as shown on the Steam Web API key "
+    "page or leave it empty.";
 
 platform::OnlineServicesValues OnlineServicesValuesOf(const core::Settings& settings);
-// btnOKClick: both texts trimmed; each must be empty or an address (the banned list a whole http:// or
-// https:// URL, the online search also the old host:port). Stores them and returns true, or shows what is
-// wrong and returns false with the settings unchanged.
+// btnOKClick: all texts trimmed; each address must be empty or an address (the banned list a whole http://
+// or https:// URL, the online search also the old host:port), the key empty or 32 hexadecimal digits.
+// Stores them and returns true, or shows what is wrong and returns false with the settings unchanged.
 bool OnlineServicesDialogOk(platform::OnlineServicesValues& values, core::Settings& settings, platform::Host& host);
 
 void mnuOnlineServicesClick(platform::Host& host);

@@ -104,9 +104,10 @@ struct ProxyDialogValues {
 };
 
 // The fields of the online services dialog: the banned list's whole URL and the online search's address,
-// as typed (empty: the built-in default).
+// as typed (empty: the built-in default), and the player's Steam Web API key (a masked field).
 struct OnlineServicesValues {
   std::string bannedListUrl, onlineSearchUrl;
+  std::string steamApiKey;
 };
 
 // One game of the "Choose the game" dialog: its title and its mod directory.

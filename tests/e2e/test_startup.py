@@ -36,7 +36,7 @@ class StartupTest(harness.WineTestCase):
             self.fail("the running program did not handle the close request; windows:\n" + self.wine.windows())
         self.assertEqual(closer.returncode, 0)
 
-    def test_first_start_creates_the_key_and_close_saves_all_30_defaults(self):
+    def test_first_start_creates_the_key_and_close_saves_all_31_defaults(self):
         self.assertIsNone(self.wine.reg_query())
         mod, exe, process = self.start_in_mod_dir()
         self.assertEqual(self.wine.reg_query(), {}, "the key is created, empty, when the settings load")
@@ -49,7 +49,7 @@ class StartupTest(harness.WineTestCase):
         self.close_running(exe, mod)
         self.assertEqual(self.wait_exit(process), 0)
         values = self.wine.reg_query()
-        self.assertEqual(len(values), 30, values)
+        self.assertEqual(len(values), 31, values)
         for name, expected in DEFAULTS.items():
             self.assertEqual(values[name], expected, name)
         self.assertEqual(values["IRCHost"][0], "REG_SZ")
@@ -57,6 +57,7 @@ class StartupTest(harness.WineTestCase):
         # The passwords are kept protected for the user, not as plain text.
         self.assertEqual(values["LivePass"][0], "REG_BINARY")
         self.assertEqual(values["SocksPass"][0], "REG_BINARY")
+        self.assertEqual(values["SteamApiKey"][0], "REG_BINARY")
         self.assertFalse(self.main_window_exists())
 
     def test_second_instance_ends_with_255_and_leaves_the_first_alone(self):

@@ -1,7 +1,10 @@
 """A small HTTP/1.0 server standing in for the outside services in tests.
 
 Serves the files of a folder by the last part of the path ("/dbrequest.php?..." serves the file
-"dbrequest.php") and a few special paths for the client's failure cases:
+"dbrequest.php"; a path that ends in "/" by all its parts joined with "_": "/ISteamUser/GetPlayerBans/v1/"
+serves "ISteamUser_GetPlayerBans_v1") and a few special paths for the client's failure cases, which may
+stand in front of a longer path (a service address "http://host:port/status/401" answers every request
+with 401):
 
   /echo          the request's head (request line and headers) as the body
   /moved/REST    302 to "/REST" (the query kept)
@@ -72,18 +75,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/loop":
             self.answer(302, b"again", [("Location", "/loop")])
         elif path.startswith("/status/"):
-            self.answer(int(path[len("/status/"):]), b"failure page")
-        elif path == "/stall":
+            self.answer(int(path.split("/")[2]), b"failure page")
+        elif path == "/stall" or path.startswith("/stall/"):
             time.sleep(15)
-        elif path == "/cut":
+        elif path == "/cut" or path.startswith("/cut/"):
             self.send_response_only(200)
             self.send_header("Content-Length", "100000")
             self.end_headers()
             self.wfile.write(b"0123456789")
             self.wfile.flush()
         else:
-            name = os.path.join(FOLDER, os.path.basename(path))
-            if not os.path.basename(path) or not os.path.isfile(name):
+            base = os.path.basename(path) or "_".join(part for part in path.split("/") if part)
+            name = os.path.join(FOLDER, base)
+            if not base or not os.path.isfile(name):
                 self.answer(404, b"not found")
                 return
             with open(name, "rb") as source:

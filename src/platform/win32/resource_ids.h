@@ -48,6 +48,7 @@
 #define kDialogOnline 650
 #define kControlOnlineBannedList 651
 #define kControlOnlineSearch 652
+#define kControlOnlineSteamKey 653
 #define kDialogReg 700
 #define kControlRegText 701
 #define kControlRegName 702

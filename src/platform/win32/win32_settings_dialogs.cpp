@@ -232,17 +232,20 @@ INT_PTR CALLBACK OnlineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
       SetText(dialog, kControlOnlineBannedList, state->values->bannedListUrl);
       SetText(dialog, kControlOnlineSearch, state->values->onlineSearchUrl);
+      SetText(dialog, kControlOnlineSteamKey, state->values->steamApiKey);
       EnableOk(dialog, false);
       CenterOnOwner(dialog);
       return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
-      if ((id == kControlOnlineBannedList || id == kControlOnlineSearch) && HIWORD(wParam) == EN_CHANGE) {
+      if ((id == kControlOnlineBannedList || id == kControlOnlineSearch || id == kControlOnlineSteamKey) &&
+          HIWORD(wParam) == EN_CHANGE) {
         EnableOk(dialog, true);
       } else if (id == IDOK) {
         if (!OkEnabled(dialog)) return TRUE;
         state->values->bannedListUrl = DialogText(dialog, kControlOnlineBannedList);
         state->values->onlineSearchUrl = DialogText(dialog, kControlOnlineSearch);
+        state->values->steamApiKey = DialogText(dialog, kControlOnlineSteamKey);
         // A refusal shows a message box, a wait in which the dialog may have been ended.
         const bool accepted = (*state->onOk)(*state->values);
         if (accepted && IsWindow(dialog)) EndDialog(dialog, IDOK);
@@ -276,8 +279,7 @@ bool Win32Host::ShowProxyDialog(ProxyDialogValues& values) {
 std::optional<std::string> Win32Host::ShowSayCmdDialog(const std::string& current) {
   std::string text = current;
   DialogState<std::string> state{&text};
-  if (RunDialog(kDialogSayCmd, &SayCmdProc, reinterpret_cast<LPARAM>(&state)) != IDOK)
-    return std::nullopt;
+  if (RunDialog(kDialogSayCmd, &SayCmdProc, reinterpret_cast<LPARAM>(&state)) != IDOK) return std::nullopt;
   return text;
 }
 

@@ -47,7 +47,7 @@ TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
   ASSERT_FALSE(host.log.empty());
   EXPECT_EQ(host.log[0], "Initializing Zandrovel 1.3.040 ...");
   EXPECT_EQ(host.caption, core::CaptionInactive);
-  EXPECT_EQ(host.Key(core::SettingsKeyPath).size(), 30u);
+  EXPECT_EQ(host.Key(core::SettingsKeyPath).size(), 31u);
   EXPECT_EQ(core::G().ArgLine, " -debug");
   EXPECT_TRUE(core::G().OptDebug);
   EXPECT_FALSE(host.priorityRaised);

@@ -149,7 +149,7 @@ TEST_F(SteamStartTest, ChosenGameRunsThereAndIsRememberedAtOnce) {
   EXPECT_EQ(host.log[1], "Running in " + Cstrike() + " (found through Steam).");
   EXPECT_EQ(storedDuringRun, Cstrike()) << "stored when chosen, not only at close";
   EXPECT_EQ(LastModDir(), Cstrike());
-  EXPECT_EQ(host.Key(core::SettingsKeyPath).size(), 30u);
+  EXPECT_EQ(host.Key(core::SettingsKeyPath).size(), 31u);
   EXPECT_FALSE(fs::exists(dir.path() / "Downloads" / "zv.cfg"));
 }
 

@@ -32,6 +32,7 @@ const CommandCase kCommandCases[] = {
     {"ZvinAfterZvinc", "zvinc\r\nzvin\r\n", "zvin"},
     {"Zvsayc", "zvsayc\n", "zvsayc"},
     {"Zvsay", "zvsay\n", "zvsay"},
+    {"Zvbans", "zvin\r\nzvbans\r\n", "zvbans"},
     {"TrimmedBeforeTest", "  \tzvin  \r\n", "zvin"},
     {"CapitalsAreNotRecognised", "]zvtime\r\nzvtime\r\n]ZVADD 123 Bob\r\nZVTIME\r\n", "zvtime"},
     {"ZvaddLineWhole", "]zvadd 123456 Bad Guy  \r\n", "]zvadd 123456 Bad Guy"},

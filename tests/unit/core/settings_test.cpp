@@ -17,7 +17,8 @@ const char* const kOrder[] = {
     "LiveName",  "LivePass",   "FKey",        "SayCmd",        "LogIDs",          "IRCHost",
     "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick",    "IRCUserName",     "IRCRealName",
     "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",     "SocksPort",       "SocksAuth",
-    "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL", "LastModDir"};
+    "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL", "LastModDir",
+    "SteamApiKey"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
@@ -39,7 +40,7 @@ TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll30Defaults) {
 
   SaveSettings(host, settings);
   const auto& values = host.Key(SettingsKeyPath);
-  ASSERT_EQ(values.size(), 30u);
+  ASSERT_EQ(values.size(), 31u);
   for (const char* name : kOrder) EXPECT_EQ(values.count(name), 1u) << name;
   EXPECT_EQ(DwordOf(values.at("AutoSave")), 1);
   EXPECT_EQ(DwordOf(values.at("AutoVote")), 0);
@@ -199,15 +200,17 @@ TEST(SettingsTest, PasswordsAreStoredProtectedAndReadBack) {
   settings.LiveName = "player@example.org";
   settings.LivePass = "hunter2";
   settings.SocksPass = "s0cks";
+  settings.SteamApiKey = "0123456789ABCDEF0123456789abcdef";
   SaveSettings(host, settings);
 
   const auto& values = host.Key(SettingsKeyPath);
-  for (const char* name : {"LivePass", "SocksPass"}) {
+  for (const char* name : {"LivePass", "SocksPass", "SteamApiKey"}) {
     const auto& stored = values.at(name);
     EXPECT_EQ(stored.type, RegType::Binary) << name;
     std::string raw(stored.data.begin(), stored.data.end());
     EXPECT_EQ(raw.find("hunter2"), std::string::npos);
     EXPECT_EQ(raw.find("s0cks"), std::string::npos);
+    EXPECT_EQ(raw.find("0123456789ABCDEF"), std::string::npos);
   }
   EXPECT_EQ(TextOf(values.at("LiveName")), "player@example.org");
 
@@ -215,6 +218,7 @@ TEST(SettingsTest, PasswordsAreStoredProtectedAndReadBack) {
   LoadSettings(host, reloaded, false);
   EXPECT_EQ(reloaded.LivePass, "hunter2");
   EXPECT_EQ(reloaded.SocksPass, "s0cks");
+  EXPECT_EQ(reloaded.SteamApiKey, "0123456789ABCDEF0123456789abcdef");
 }
 
 TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
@@ -227,6 +231,7 @@ TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
   const auto& values = host.Key(SettingsKeyPath);
   EXPECT_EQ(values.at("LivePass").data, (std::vector<std::uint8_t>{9, 9})) << "the stored value stays as it was";
   EXPECT_EQ(values.count("SocksPass"), 0u);
+  EXPECT_EQ(values.count("SteamApiKey"), 0u);
   EXPECT_EQ(values.size(), 29u) << "every other value is still saved";
 }
 

@@ -32,11 +32,11 @@ TEST_P(GameScriptLinesTest, LineCountByOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, GameScriptLinesTest,
-                         ::testing::Values(ScriptCase{"Plain", false, false, false, 12},
-                                           ScriptCase{"Irc", true, false, false, 13},
-                                           ScriptCase{"Media", false, true, false, 19},
-                                           ScriptCase{"Spray", false, false, true, 13},
-                                           ScriptCase{"All", true, true, true, 21}),
+                         ::testing::Values(ScriptCase{"Plain", false, false, false, 13},
+                                           ScriptCase{"Irc", true, false, false, 14},
+                                           ScriptCase{"Media", false, true, false, 20},
+                                           ScriptCase{"Spray", false, false, true, 14},
+                                           ScriptCase{"All", true, true, true, 22}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GameScriptLinesTest, FullScriptInOrder) {
@@ -46,6 +46,7 @@ TEST(GameScriptLinesTest, FullScriptInOrder) {
       "alias zvinc \"echo zvinc; status; fzvout\"",
       "alias zvsay \"echo zvsay; status; fzvout\"",
       "alias zvsayc \"echo zvsayc; status; fzvout\"",
+      "alias zvbans \"echo zvbans; status; fzvout\"",
       "alias zvadd \"fzvout\"",
       "alias zvirc \"fzvout\"",
       "alias zvtime \"echo zvtime; fzvout\"",
