@@ -9,13 +9,14 @@
 #include "checks/check_state.h"
 #include "checks/list_search.h"
 #include "console/dump_files.h"
+#include "console/dump_watch.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/version.h"
-#include "game/game_folders.h"
 #include "game/autoexec.h"
+#include "game/game_folders.h"
 #include "game/game_script.h"
 #include "irc/irc_relay.h"
 #include "irc/socks.h"
@@ -153,6 +154,7 @@ void MainForm::FormCreate() {
   }
   tmrJoin.SetEnabled(irc::RelayComplete(core::S()));
   tmrCondumpCheck.SetEnabled(true);
+  console::StartDumpWatch();
   tmrUpdateCheck.SetEnabled(true);
   tmrConnect.SetEnabled(core::S().ZVAC);
   host.TrimWorkingSet();

@@ -1,10 +1,12 @@
 // Native stand-in for the Win32 file calls: a backslash separates directories, names match wildcards
 // without regard to case, as they do on Windows.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -77,6 +79,23 @@ bool Rename(const std::string& from, const std::string& to) {
   struct stat info;
   if (stat(target.c_str(), &info) == 0) return false;  // MoveFile does not replace an existing file
   return std::rename(Native(from).c_str(), target.c_str()) == 0;
+}
+
+TakeResult TakeOver(const std::string& from, const std::string& to) {
+  const std::string source = Native(from);
+  const int file = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return TakeResult::Failed;
+  // A read lease is granted only while no one has the file open for writing, and holds off anyone who
+  // opens it for writing until it is given back.
+  const bool leased = fcntl(file, F_SETLEASE, F_RDLCK) == 0;
+  if (!leased && (errno == EAGAIN || errno == EBUSY)) {
+    close(file);
+    return TakeResult::Held;
+  }
+  const bool moved = Rename(from, to);
+  if (leased) fcntl(file, F_SETLEASE, F_UNLCK);
+  close(file);
+  return moved ? TakeResult::Taken : TakeResult::Failed;
 }
 
 std::vector<std::string> Find(const std::string& pattern) {

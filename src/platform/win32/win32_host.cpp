@@ -21,6 +21,7 @@ constexpr int kMainHeight = 375;
 constexpr COLORREF kLogBackground = RGB(206, 206, 180);
 constexpr UINT kTrayMessage = WM_USER + 1;
 constexpr UINT kSynchronizeMessage = WM_APP + 1;
+constexpr UINT kFolderChangeMessage = WM_APP + 2;
 
 class Win32RegistryKey : public RegistryKey {
  public:
@@ -398,6 +399,13 @@ void Win32Host::ProcessMessages() {
 
 void Win32Host::WaitForMessages(std::uint32_t ms) { MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT); }
 
+std::unique_ptr<FolderWatch> Win32Host::StartFolderWatch() {
+  if (main_ == nullptr) return nullptr;
+  // The watch's thread only posts: the news is taken and acted on by the window thread.
+  HWND window = main_;
+  return platform::StartFolderWatch([window] { return PostMessageA(window, kFolderChangeMessage, 0, 0) != 0; });
+}
+
 bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   events_ = &events;
   WNDCLASSEXA wc{};
@@ -556,6 +564,9 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case kSynchronizeMessage:
       (*reinterpret_cast<const std::function<void()>*>(lParam))();
+      return 0;
+    case kFolderChangeMessage:
+      if (events_ != nullptr) events_->OnFolderChange();
       return 0;
     case kTrayMessage:
       if (events_ != nullptr) events_->OnTrayMessage(static_cast<std::uint32_t>(lParam));
