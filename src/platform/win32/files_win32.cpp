@@ -77,7 +77,14 @@ TakeResult TakeOver(const std::string& from, const std::string& to) {
   // access only, which this handle shares.
   HANDLE guard = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (guard == INVALID_HANDLE_VALUE) return HeldByAnother(GetLastError()) ? TakeResult::Held : TakeResult::Failed;
+  if (guard == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(source.c_str());
+    // A folder of that name opens only with backup semantics; no one writes it, so it is moved as it is.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return MoveFileW(source.c_str(), Wide(to).c_str()) ? TakeResult::Taken : TakeResult::Failed;
+    return HeldByAnother(error) ? TakeResult::Held : TakeResult::Failed;
+  }
   const bool moved = MoveFileW(source.c_str(), Wide(to).c_str()) != 0;
   const DWORD error = GetLastError();
   CloseHandle(guard);
