@@ -99,7 +99,7 @@ class InotifyWatch : public FolderWatch {
           at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
         wake = news_.Any() && !woken_;
-        woken_ = wake;
+        woken_ = woken_ || wake;
       }
       if (wake && !wake_()) {
         std::lock_guard<std::mutex> lock(mutex_);

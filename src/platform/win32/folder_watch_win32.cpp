@@ -221,7 +221,7 @@ class Win32Watch : public FolderWatch {
         folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(index));
       }
       wake = news_.Any() && !woken_;
-      woken_ = wake;
+      woken_ = woken_ || wake;
     }
     if (wake && !wake_()) {
       std::lock_guard<std::mutex> lock(mutex_);
