@@ -9,7 +9,7 @@ from hlsim import STATUS, GameTestCase
 
 POLLING = "ZANDROVEL_DUMP_POLL"
 BLACKLIST = b"banid 0.000 234567 // wallhack\r\n"
-COUNT = "[ZV] 1 players in blacklist_banned.cfg."
+COUNT = "[ZV] 1 player in blacklist_banned.cfg."
 
 
 class DumpWatchTest(GameTestCase):
