@@ -126,6 +126,8 @@ void MainForm::FormCreate() {
   game::WriteGameScript(core::S().FKey);
   game::ReportShadowingScripts(modName);
   if (g.OptCmdMenu) game::AdaptCommandMenu();
+  // Its news is handled once the window's message loop runs, after this set-up.
+  console::StartDumpWatch();
   core::LogLine("Zandrovel initialized successfully.");
   core::LogLine("");
 
@@ -153,8 +155,7 @@ void MainForm::FormCreate() {
     ShowApp();
   }
   tmrJoin.SetEnabled(irc::RelayComplete(core::S()));
-  tmrCondumpCheck.SetEnabled(true);
-  console::StartDumpWatch();
+  tmrCondumpCheck.SetEnabled(console::DumpTimerServes());
   tmrUpdateCheck.SetEnabled(true);
   tmrConnect.SetEnabled(core::S().ZVAC);
   host.TrimWorkingSet();

@@ -5,7 +5,6 @@
 
 #include "console/dump_files.h"
 #include "console/poller.h"
-#include "core/main_window.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "game/game_folders.h"
@@ -60,7 +59,6 @@ void StartDumpWatch() {
   DumpWatchState& w = DW();
   const std::string polling = ChosenPolling();
   w.timerServes = polling != "watch";
-  if (!w.timerServes) core::Timers().tmrCondumpCheck.SetEnabled(false);
   if (polling == "timer") {
     core::DebugLine("Change notifications switched off: the 500 ms poll alone looks for dumps.");
     return;

@@ -26,8 +26,8 @@ struct DumpWatchState {
 // The one instance; tests reset it by assigning DumpWatchState{}, which ends a running watch.
 DumpWatchState& DW();
 
-// Starts the watch (after the dump timer has been switched on): the dump folders that exist now and the
-// folder above the mod directory, where a sibling may be made later.
+// Starts the watch: the dump folders that exist now and the folder above the mod directory, where a
+// sibling may be made later. The dump timer is switched on afterwards, when DumpTimerServes.
 void StartDumpWatch();
 // Ends the watch and waits for its thread; part of the exit sequence.
 void StopDumpWatch();

@@ -207,7 +207,8 @@ TEST_F(DumpWatchTest, SwitchedOffForTestsAndBenchmarks) {
   setenv(DumpPollVariable, "watch", 1);
   UseRealWatch();
   StartDumpWatch();
-  EXPECT_FALSE(timers.tmrCondumpCheck.enabled()) << "the notifications alone serve";
+  EXPECT_FALSE(DumpTimerServes()) << "the notifications alone serve";
+  timers.tmrCondumpCheck.SetEnabled(DumpTimerServes());
   WriteFile(root / "cstrike" / "condump000.txt", "zvtime\r\n");
   Deliver();
   EXPECT_NE(Out().find("The Time"), std::string::npos);
