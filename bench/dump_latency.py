@@ -218,6 +218,8 @@ def measure_latency(wine, exe):
 
 def measure_idle(wine, exe, seconds):
     print("\nIdle for %d s, the game running beside the program, nothing typed:" % seconds)
+    if exe:
+        print("  (%s: a build without ZANDROVEL_DUMP_POLL runs the same way in both rows)" % exe)
     for title, polling in WAYS:
         session = Session(wine, polling, exe)
         try:
