@@ -2,6 +2,7 @@
 #include "anticheat/anticheat_state.h"
 #include "app/main_form.h"
 #include "console/dump_files.h"
+#include "console/dump_watch.h"
 #include "convert/screenshot_conversion.h"
 #include "core/lifecycle.h"
 #include "core/options.h"
@@ -37,8 +38,9 @@ void MainForm::FormClose() {
   exitRun_ = true;
   core::BeginClosing();
   host.RemoveTrayIcon();
-  for (core::Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin})
+  for (core::Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrDumpRetry, &tmrUpdateCheck, &tmrJoin})
     timer->SetEnabled(false);
+  console::StopDumpWatch();  // its thread is joined while the window it posts to still exists
   core::SaveSettings(host, core::S());
   for (const char* name : {game::OutFileName, game::GameScriptName, console::TakenDumpName}) {
     platform::files::ClearAttributes(name);

@@ -9,13 +9,14 @@
 #include "checks/check_state.h"
 #include "checks/list_search.h"
 #include "console/dump_files.h"
+#include "console/dump_watch.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/version.h"
-#include "game/game_folders.h"
 #include "game/autoexec.h"
+#include "game/game_folders.h"
 #include "game/game_script.h"
 #include "irc/irc_relay.h"
 #include "irc/socks.h"
@@ -127,6 +128,8 @@ void MainForm::FormCreate() {
   game::WriteGameScript(core::S().FKey);
   game::ReportShadowingScripts(modName);
   if (g.OptCmdMenu) game::AdaptCommandMenu();
+  // Its news is handled once the window's message loop runs, after this set-up.
+  console::StartDumpWatch();
   core::LogLine("Zandrovel initialized successfully.");
   core::LogLine("");
 
@@ -154,7 +157,7 @@ void MainForm::FormCreate() {
     ShowApp();
   }
   tmrJoin.SetEnabled(irc::RelayComplete(core::S()));
-  tmrCondumpCheck.SetEnabled(true);
+  tmrCondumpCheck.SetEnabled(console::DumpTimerServes());
   tmrUpdateCheck.SetEnabled(true);
   tmrConnect.SetEnabled(core::S().ZVAC);
   host.TrimWorkingSet();

@@ -9,6 +9,7 @@
 #include "checks/list_search.h"
 #include "checks/manual_search.h"
 #include "checks/wonid_log.h"
+#include "console/dump_watch.h"
 #include "console/poller.h"
 #include "convert/screenshot_conversion.h"
 #include "core/lifecycle.h"
@@ -58,9 +59,18 @@ void MainForm::OnTimer(platform::TimerId id) {
     case platform::TimerId::Connect:
       anticheat::tmrConnectTimer();
       break;
+    case platform::TimerId::DumpRetry:
+      console::tmrDumpRetryTimer();
+      break;
     default:
       break;
   }
+}
+
+void MainForm::OnFolderChange() {
+  Running running(*this);
+  if (core::Closing()) return;  // a close is pending: no new work
+  console::OnDumpFolderChange();
 }
 
 void MainForm::OnMenuOpen(int id) {

@@ -26,6 +26,7 @@ class MainForm : public platform::MainWindowEvents {
   void FormDestroy() override;
 
   void OnTimer(platform::TimerId id) override;
+  void OnFolderChange() override;
   void OnMenuCommand(int id) override;
   void OnMenuOpen(int id) override;
   void OnTrayMessage(std::uint32_t mouseMessage) override;
@@ -58,6 +59,7 @@ class MainForm : public platform::MainWindowEvents {
   core::Timer& tmrJoin = core::Timers().tmrJoin;
   core::Timer& tmrScreen = core::Timers().tmrScreen;
   core::Timer& tmrConnect = core::Timers().tmrConnect;
+  core::Timer& tmrDumpRetry = core::Timers().tmrDumpRetry;
 
   // Marks a handler as running for its lifetime; ending the outermost one carries out a pending close.
   class Running {

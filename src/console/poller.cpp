@@ -7,6 +7,7 @@
 #include "console/dispatcher.h"
 #include "console/dump_files.h"
 #include "console/dump_reader.h"
+#include "console/dump_watch.h"
 #include "console/utility_commands.h"
 #include "core/lifecycle.h"
 #include "core/main_window.h"
@@ -51,15 +52,16 @@ void HandOverIrcLines() {
   game::PressTriggerKey();
 }
 
-// One event with the timer off; returns when the timer may run again.
-void PollOnce() {
+// One look with the timers off; returns when they may run again.
+TakeAttempt PollOnce(PollTrigger trigger) {
   platform::Host& host = core::TheHost();
   const auto& g = core::G();
   // A client that writes into a sibling folder of the mod directory leaves its dump there.
   const std::string dump = game::FirstHolding(game::DumpFolders(game::ModName(g.ModDir)), DumpName);
   if (dump.empty()) {
-    HandOverIrcLines();
-    return;
+    // Waiting IRC lines keep their pace: the timer's, not that of changes in the folders.
+    if (trigger == PollTrigger::Timer) HandOverIrcLines();
+    return TakeAttempt::NoDump;
   }
   checks::CheckState& d = checks::C();
   d.DumpTime = host.NowText();
@@ -67,13 +69,20 @@ void PollOnce() {
   files::Delete(TakenDumpName);  // a leftover of an earlier failed read
   if (g.OptCwait) core::Delay(200);
   files::ClearAttributes(dump);
-  if (!files::Rename(dump, TakenDumpName)) return;  // the game may still be writing it
+  switch (files::TakeOver(dump, TakenDumpName)) {
+    case files::TakeResult::Held:
+      return TakeAttempt::StillWritten;  // the game is still writing it
+    case files::TakeResult::Failed:
+      return TakeAttempt::Failed;
+    case files::TakeResult::Taken:
+      break;
+  }
   if (g.OptCwait) core::Delay(200);
 
   auto content = files::ReadAll(TakenDumpName);
   if (!content) {
     core::LogLine("ERROR while accessing condump000.txt !");
-    return;
+    return TakeAttempt::Taken;
   }
   std::function<void(const checks::PlayerEntry&)> logRow;
   if (core::S().LogIDs) logRow = [](const checks::PlayerEntry& row) { checks::AppendWonidLog(row.uniqueid, row.name); };
@@ -86,23 +95,59 @@ void PollOnce() {
   if (reading.CurrentCommand == "zvcondump") ZvCondump(TakenDumpName);
   // A dump that is gone (the exit deletes it) needs no more deleting.
   while (files::Exists(TakenDumpName) && !files::Delete(TakenDumpName)) {
-    if (core::Closing()) return;
+    if (core::Closing()) return TakeAttempt::Taken;
     core::DebugLine("ERROR: Could not delete condump.tmp. Waiting 100 ms ...");
     core::Delay(100);
   }
-  if (core::Closing()) return;
+  if (core::Closing()) return TakeAttempt::Taken;
   Dispatch(reading.CurrentCommand);
+  return TakeAttempt::Taken;
+}
+
+// Every look goes through here, whatever started it: never entered twice, both timers off while it works.
+void Poll(PollTrigger trigger) {
+  PollerState& p = PS();
+  core::MainTimers& timers = core::Timers();
+  if (!game::FindGameWindow()) {
+    // Without the game the dump waits, and so do the retries.
+    timers.tmrDumpRetry.SetEnabled(false);
+    p.retry.Reset();
+    return;
+  }
+  if (p.busy) {
+    if (trigger != PollTrigger::Timer) p.noticedMeanwhile = true;
+    return;
+  }
+  // Off while working: Delay lets other events run, and this one must not be entered twice.
+  p.busy = true;
+  timers.tmrCondumpCheck.SetEnabled(false);
+  timers.tmrDumpRetry.SetEnabled(false);
+  bool retry = false;
+  for (;;) {
+    p.noticedMeanwhile = false;
+    const TakeAttempt attempt = PollOnce(trigger);
+    retry = p.retry.After(attempt, trigger, core::TheHost().TickCount());
+    // A dump noticed while this one was served (the game answers quickly) is looked for at once; one still
+    // being written waits for the retry.
+    if (!p.noticedMeanwhile || retry || core::Closing()) break;
+    trigger = PollTrigger::Notice;
+  }
+  p.busy = false;
+  timers.tmrDumpRetry.SetEnabled(retry);
+  timers.tmrCondumpCheck.SetEnabled(DumpTimerServes());
 }
 
 }  // namespace
 
-void tmrCondumpCheckTimer() {
-  if (!game::FindGameWindow()) return;
-  // Off while working: Delay lets other events run, and this one must not be entered twice.
-  core::Timer& tmrCondumpCheck = core::Timers().tmrCondumpCheck;
-  tmrCondumpCheck.SetEnabled(false);
-  PollOnce();
-  tmrCondumpCheck.SetEnabled(true);
+PollerState& PS() {
+  static PollerState state;
+  return state;
 }
+
+void tmrCondumpCheckTimer() { Poll(PollTrigger::Timer); }
+
+void tmrDumpRetryTimer() { Poll(PollTrigger::Retry); }
+
+void DumpNoticed() { Poll(PollTrigger::Notice); }
 
 }  // namespace console

@@ -5,7 +5,8 @@
 namespace core {
 
 void MainTimers::Attach(platform::Host* host) {
-  for (Timer* timer : {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect}) timer->Attach(host);
+  for (Timer* timer : {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect, &tmrDumpRetry})
+    timer->Attach(host);
 }
 
 MainTimers& Timers() {

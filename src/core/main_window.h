@@ -18,6 +18,8 @@ struct MainTimers {
   Timer tmrJoin{platform::TimerId::Join, 10000};
   Timer tmrScreen{platform::TimerId::Screen, 100};
   Timer tmrConnect{platform::TimerId::Connect, 200};
+  // The dump poller's quick second try at a dump the game was still writing when it was noticed.
+  Timer tmrDumpRetry{platform::TimerId::DumpRetry, 20};
 
   // Every timer switches its system timer through the host from now on.
   void Attach(platform::Host* host);

@@ -26,6 +26,17 @@ bool CopyOver(const std::string& from, const std::string& to);  // overwrites an
 bool Delete(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);
 
+// How moving a file that another program writes went.
+enum class TakeResult {
+  Taken,   // it has its new name
+  Held,    // another handle still writes it (or keeps it from being moved): try again later
+  Failed,  // missing, or refused for another reason
+};
+// Renames the file (as Rename does) only when no other program has it open for writing, and keeps any from
+// opening it for writing until it has its new name: a file still being written is never taken half done.
+// Natively the check is a read lease, where the file system has leases; elsewhere it is a plain rename.
+TakeResult TakeOver(const std::string& from, const std::string& to);
+
 // Whole-file reading and writing; text is single-byte and copied unchanged.
 std::optional<std::string> ReadAll(const std::string& path);
 bool WriteAll(const std::string& path, const std::string& content);   // creates or truncates

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_watch.h"
 #include "platform/pixels.h"
 #include "platform/top_windows.h"
 
@@ -51,7 +52,7 @@ class RegistryKey {
 enum class RegRoot { CurrentUser, LocalMachine };
 
 // The main window's identifiers for its timers; the host turns them into system timers.
-enum class TimerId : int { CondumpCheck = 1, UpdateCheck, Join, Screen, Connect };
+enum class TimerId : int { CondumpCheck = 1, UpdateCheck, Join, Screen, Connect, DumpRetry };
 
 // One item of the main window's menus. Items are listed parents first; parent 0 is the menu bar, and the
 // pop-up menu of the notification icon is the item marked popupRoot (never shown in the bar).
@@ -78,6 +79,8 @@ class MainWindowEvents {
   virtual void OnEndSession() = 0;
   virtual void FormDestroy() = 0;
   virtual void OnTimer(TimerId id) = 0;
+  // The folder watch of StartFolderWatch has news to take (its thread has posted this to the window).
+  virtual void OnFolderChange() = 0;
   virtual void OnMenuCommand(int id) = 0;
   virtual void OnMenuOpen(int id) = 0;  // a submenu is about to open
   virtual void OnTrayMessage(std::uint32_t mouseMessage) = 0;
@@ -203,6 +206,10 @@ class Host : public TopWindows {
   virtual void SetMainCaption(const std::string& caption) = 0;
   virtual void AppendLogLine(const std::string& text) = 0;
   virtual void ApplyTimer(TimerId id, bool enabled, std::uint32_t interval) = 0;
+  // A folder watch whose thread tells the main window of news through a posted message, which becomes
+  // events.OnFolderChange on the window thread. Nullptr without a main window or when the system has no
+  // notifications to give. It must be ended (destroyed) before the main window is.
+  virtual std::unique_ptr<FolderWatch> StartFolderWatch() = 0;
 
   // Menus, status bar and visibility of the main window.
   virtual void BuildMenus(const std::vector<MenuItemSpec>& items) = 0;

@@ -176,6 +176,11 @@ class FakeHost : public platform::Host {
     timers[id] = {enabled, interval};
     if (!enabled) calls.push_back("TimerOff");
   }
+  // The folder watch the program gets; none unless the test makes one.
+  std::function<std::unique_ptr<platform::FolderWatch>()> makeFolderWatch;
+  std::unique_ptr<platform::FolderWatch> StartFolderWatch() override {
+    return makeFolderWatch ? makeFolderWatch() : nullptr;
+  }
 
   void BuildMenus(const std::vector<platform::MenuItemSpec>& items) override { menus = items; }
   void SetMenuItemState(int id, bool enabled, bool checked) override { menuStates[id] = {enabled, checked}; }

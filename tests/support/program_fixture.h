@@ -6,12 +6,14 @@
 
 #include "anticheat/anticheat_state.h"
 #include "checks/check_state.h"
+#include "console/dump_watch.h"
+#include "console/poller.h"
 #include "core/lifecycle.h"
 #include "core/main_window.h"
-#include "game/autoexec.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
+#include "game/autoexec.h"
 #include "game/game_state.h"
 #include "irc/irc_relay.h"
 #include "support/fake_host.h"
@@ -33,7 +35,10 @@ class ProgramTest : public ::testing::Test {
     core::SetHost(&host);
     core::Timers() = core::MainTimers{};
     core::Timers().Attach(&host);
+    console::PS() = console::PollerState{};
+    console::DW() = console::DumpWatchState{};
   }
+  ~ProgramTest() override { console::DW() = console::DumpWatchState{}; }  // no watch outlives its host
 
   // Runs the code and returns the exit code of the stop it ended in, or -1 when it did not stop.
   template <typename Code>

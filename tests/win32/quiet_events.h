@@ -15,6 +15,7 @@ class QuietEvents : public platform::MainWindowEvents {
   void OnEndSession() override {}
   void FormDestroy() override {}
   void OnTimer(platform::TimerId) override {}
+  void OnFolderChange() override {}
   void OnMenuCommand(int) override {}
   void OnMenuOpen(int) override {}
   void OnTrayMessage(std::uint32_t) override {}

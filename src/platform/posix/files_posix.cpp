@@ -1,10 +1,12 @@
 // Native stand-in for the Win32 file calls: a backslash separates directories, names match wildcards
 // without regard to case, as they do on Windows.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -88,6 +90,23 @@ bool SamePath(const std::string& a, const std::string& b) {
     return path;
   };
   return plain(a) == plain(b);
+}
+
+TakeResult TakeOver(const std::string& from, const std::string& to) {
+  const std::string source = Native(from);
+  const int file = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return TakeResult::Failed;
+  // A read lease is granted only while no one has the file open for writing, and holds off anyone who
+  // opens it for writing until it is given back.
+  const bool leased = fcntl(file, F_SETLEASE, F_RDLCK) == 0;
+  if (!leased && (errno == EAGAIN || errno == EBUSY)) {
+    close(file);
+    return TakeResult::Held;
+  }
+  const bool moved = Rename(from, to);
+  if (leased) fcntl(file, F_SETLEASE, F_UNLCK);
+  close(file);
+  return moved ? TakeResult::Taken : TakeResult::Failed;
 }
 
 std::vector<std::string> Find(const std::string& pattern) {

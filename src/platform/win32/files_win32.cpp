@@ -83,6 +83,28 @@ bool SamePath(const std::string& a, const std::string& b) {
                               static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
 }
 
+TakeResult TakeOver(const std::string& from, const std::string& to) {
+  const std::wstring source = Wide(from);
+  // Sharing reading and deleting but not writing: the open fails while any other handle writes the file,
+  // and no handle can open it for writing while this one is open. MoveFile's own open asks for delete
+  // access only, which this handle shares.
+  HANDLE guard = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (guard == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(source.c_str());
+    // A folder of that name opens only with backup semantics; no one writes it, so it is moved as it is.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return MoveFileW(source.c_str(), Wide(to).c_str()) ? TakeResult::Taken : TakeResult::Failed;
+    return HeldByAnother(error) ? TakeResult::Held : TakeResult::Failed;
+  }
+  const bool moved = MoveFileW(source.c_str(), Wide(to).c_str()) != 0;
+  const DWORD error = GetLastError();
+  CloseHandle(guard);
+  if (moved) return TakeResult::Taken;
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? TakeResult::Held : TakeResult::Failed;
+}
+
 std::vector<std::string> Find(const std::string& pattern) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;

@@ -22,6 +22,7 @@ constexpr int kMainHeight = 375;
 constexpr COLORREF kLogBackground = RGB(206, 206, 180);
 constexpr UINT kTrayMessage = WM_USER + 1;
 constexpr UINT kSynchronizeMessage = WM_APP + 1;
+constexpr UINT kFolderChangeMessage = WM_APP + 2;
 
 // A REG_SZ or REG_EXPAND_SZ value (left unexpanded) as UTF-8. The stored text need not end in a NUL.
 std::optional<std::string> ReadWideText(HKEY key, const std::string& name) {
@@ -435,6 +436,13 @@ void Win32Host::ProcessMessages() {
 
 void Win32Host::WaitForMessages(std::uint32_t ms) { MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT); }
 
+std::unique_ptr<FolderWatch> Win32Host::StartFolderWatch() {
+  if (main_ == nullptr) return nullptr;
+  // The watch's thread only posts: the news is taken and acted on by the window thread.
+  HWND window = main_;
+  return platform::StartFolderWatch([window] { return PostMessageA(window, kFolderChangeMessage, 0, 0) != 0; });
+}
+
 bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   events_ = &events;
   WNDCLASSEXA wc{};
@@ -593,6 +601,9 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case kSynchronizeMessage:
       (*reinterpret_cast<const std::function<void()>*>(lParam))();
+      return 0;
+    case kFolderChangeMessage:
+      if (events_ != nullptr) events_->OnFolderChange();
       return 0;
     case kTrayMessage:
       if (events_ != nullptr) events_->OnTrayMessage(static_cast<std::uint32_t>(lParam));

@@ -57,6 +57,7 @@ class Win32Host : public Host {
   void SetMainCaption(const std::string& caption) override;
   void AppendLogLine(const std::string& text) override;
   void ApplyTimer(TimerId id, bool enabled, std::uint32_t interval) override;
+  std::unique_ptr<FolderWatch> StartFolderWatch() override;
 
   void BuildMenus(const std::vector<MenuItemSpec>& items) override;
   void SetMenuItemState(int id, bool enabled, bool checked) override;

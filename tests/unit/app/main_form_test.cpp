@@ -1,8 +1,11 @@
 #include "app/main_form.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 
 #include "app/menus.h"
+#include "console/dump_watch.h"
 #include "game/game_script.h"
 #include "support/program_fixture.h"
 
@@ -315,6 +318,55 @@ TEST_F(MainFormTest, ExitSequenceOrder) {
   for (const char* gone : {"out.cfg", "zv.cfg", "condump.tmp"}) EXPECT_FALSE(dir.Has(gone)) << gone;
   EXPECT_EQ(dir.Read("autoexec.cfg"), "bind w +forward\r\n");
   EXPECT_EQ(dir.Read("commandmenu.txt"), "menu\r\n");
+}
+
+// A folder watch whose news the test sets: every Take reports a dump's name changed.
+class AlwaysNews : public platform::FolderWatch {
+ public:
+  bool WatchFile(const std::string&, const std::string&) override { return true; }
+  bool WatchSubfolders(const std::string&, const std::string&) override { return true; }
+  void Unwatch(const std::string&) override {}
+  platform::FolderNews Take() override {
+    platform::FolderNews news;
+    news.files = true;
+    return news;
+  }
+};
+
+TEST_F(MainFormTest, TheDumpWatchLivesFromCreationToTheExit) {
+  host.makeFolderWatch = [] { return platform::StartFolderWatch([] { return true; }); };
+  form.FormCreate();
+  ASSERT_NE(console::DW().watch, nullptr);
+  EXPECT_EQ(console::DW().watched, std::set<std::string>{""});
+  EXPECT_TRUE(host.timers[platform::TimerId::CondumpCheck].enabled) << "the timer goes on beside it";
+  form.FormClose();
+  EXPECT_EQ(console::DW().watch, nullptr) << "ended, its thread joined, before the window goes";
+  EXPECT_FALSE(host.timers[platform::TimerId::DumpRetry].enabled);
+}
+
+TEST_F(MainFormTest, WithTheTimerSwitchedOffForTestsItStaysOff) {
+  setenv(console::DumpPollVariable, "watch", 1);
+  form.FormCreate();
+  unsetenv(console::DumpPollVariable);
+  EXPECT_FALSE(host.timers[platform::TimerId::CondumpCheck].enabled);
+}
+
+TEST_F(MainFormTest, FolderNewsRunsThePollerUnlessAClosePends) {
+  host.topWindows["Half-Life"] = 0x77;
+  host.foreground = 0x77;
+  host.makeFolderWatch = [] { return std::make_unique<AlwaysNews>(); };
+  form.FormCreate();
+  dir.Write("condump000.txt", "zvtime\r\n");
+  form.OnFolderChange();
+  EXPECT_FALSE(dir.Has("condump000.txt"));
+  EXPECT_NE(dir.Read("out.cfg").find("The Time"), std::string::npos);
+
+  dir.Write("condump000.txt", "zvtime\r\n");
+  core::BeginClosing();
+  form.OnFolderChange();
+  EXPECT_TRUE(dir.Has("condump000.txt")) << "no new work once a close is pending";
+  EXPECT_TRUE(form.ExitRun()) << "the pending close is carried out";
+  EXPECT_EQ(console::DW().watch, nullptr);
 }
 
 TEST_F(MainFormTest, ChoosingAnFKeyRewritesAndLogsOnlyAChange) {

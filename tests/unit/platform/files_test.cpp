@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -50,6 +51,41 @@ TEST(FilesTest, CopyOverwritesRenameDoesNot) {
   EXPECT_FALSE(Rename("a", "b"));
   EXPECT_TRUE(Rename("a", "c"));
   EXPECT_EQ(dir.Read("c"), "new");
+}
+
+// The take-over of a file another program writes: not while it is open for writing (it may be growing),
+// at once when it is closed or only read.
+TEST(FilesTest, TakeOverWaitsForTheWriterToClose) {
+  testing_support::TempDir dir;
+  std::FILE* writer = std::fopen("condump000.txt", "wb");
+  ASSERT_NE(writer, nullptr);
+  std::fputs("zvin\r\n", writer);
+  std::fflush(writer);
+  EXPECT_EQ(TakeOver("condump000.txt", "condump.tmp"), TakeResult::Held) << "locked: the writer holds it";
+  std::fputs("hostname:  Srv\r\n", writer);
+  std::fflush(writer);
+  EXPECT_EQ(TakeOver("condump000.txt", "condump.tmp"), TakeResult::Held) << "still growing";
+  EXPECT_TRUE(dir.Has("condump000.txt"));
+  EXPECT_FALSE(dir.Has("condump.tmp"));
+  std::fclose(writer);
+  EXPECT_EQ(TakeOver("condump000.txt", "condump.tmp"), TakeResult::Taken);
+  EXPECT_FALSE(dir.Has("condump000.txt"));
+  EXPECT_EQ(dir.Read("condump.tmp"), "zvin\r\nhostname:  Srv\r\n") << "whole, never half written";
+}
+
+TEST(FilesTest, TakeOverOfAFileOnlyReadOrMissing) {
+  testing_support::TempDir dir;
+  dir.Write("condump000.txt", "zvtime\r\n");
+  {
+    std::FILE* reader = std::fopen("condump000.txt", "rb");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(TakeOver("condump000.txt", "condump.tmp"), TakeResult::Taken) << "a reader does not hold it";
+    std::fclose(reader);
+  }
+  EXPECT_EQ(TakeOver("condump000.txt", "condump.tmp"), TakeResult::Failed) << "gone";
+  dir.Write("condump000.txt", "zvtime\r\n");
+  EXPECT_EQ(TakeOver("condump000.txt", "condump.tmp"), TakeResult::Failed) << "the target exists, as MoveFile";
+  EXPECT_EQ(dir.Read("condump.tmp"), "zvtime\r\n");
 }
 
 }  // namespace
