@@ -80,7 +80,7 @@ int CloseRunningInstance(platform::Host& host) {
 void RunMainWindow(platform::Host& host) {
   MainForm form(host);
   if (!host.CreateMainWindow(form)) return;
-  if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNo,
+  if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNoDefaultNo,
                                          MsgIcon::Question) == platform::MsgResult::Yes &&
       !core::Closing()) {
     anticheat::mnuZVACClick();

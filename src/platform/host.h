@@ -18,7 +18,10 @@
 
 namespace platform {
 
-enum class MsgButtons { Ok, YesNo };
+// YesNoDefaultNo: a question whose answer Yes turns on something the user must agree to; a press of Enter
+// answers No.
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
+inline bool IsQuestion(MsgButtons buttons) { return buttons != MsgButtons::Ok; }
 enum class MsgIcon { None, Question, Error, Information };
 enum class MsgResult { Ok, Yes, No, Cancel };
 

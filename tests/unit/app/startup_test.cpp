@@ -42,7 +42,7 @@ TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, kQuestion);
   EXPECT_EQ(host.messages[0].caption, "Zandrovel");
-  EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNoDefaultNo) << "Enter must answer No";
   EXPECT_EQ(host.messages[0].icon, MsgIcon::Question);
   ASSERT_FALSE(host.log.empty());
   EXPECT_EQ(host.log[0], "Initializing Zandrovel 1.3.040 ...");
