@@ -52,6 +52,9 @@ class MainForm : public platform::MainWindowEvents {
   void mnuWONIDClick();
 
   platform::Host& host;
+  // While the start-up question about AntiCheat (and its consent) waits for the user, the update check waits
+  // too, so that two questions never stand over each other.
+  bool startupQuestionOpen = false;
   // The program's timers, switched by the window and by the parts that own them.
   core::Timer& tmrCondumpCheck = core::Timers().tmrCondumpCheck;
   core::Timer& tmrUpdateCheck = core::Timers().tmrUpdateCheck;

@@ -80,11 +80,13 @@ int CloseRunningInstance(platform::Host& host) {
 void RunMainWindow(platform::Host& host) {
   MainForm form(host);
   if (!host.CreateMainWindow(form)) return;
-  if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNoDefaultNo,
-                                         MsgIcon::Question) == platform::MsgResult::Yes &&
+  form.startupQuestionOpen = true;
+  if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle,
+                                         MsgButtons::YesNoDefaultNo, MsgIcon::Question) == platform::MsgResult::Yes &&
       !core::Closing()) {
     anticheat::mnuZVACClick();
   }
+  form.startupQuestionOpen = false;
   if (core::G().OptHigh) host.RaisePriority();
   host.RunMessageLoop();
 }

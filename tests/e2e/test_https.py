@@ -17,7 +17,7 @@ from hlsim import GameTestCase
 SUPPORT = os.path.join(os.path.dirname(__file__), "..", "support")
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
 UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rFetched over https.\r\r"
-                   "The update is not compatible to older RIDidodo versions. Do you want to update ?")
+                   "The update is not compatible to older Zandrovel versions. Do you want to update ?")
 
 
 class HttpsTest(GameTestCase):

@@ -10,7 +10,7 @@ from hlsim import STATUS, GameTestCase
 
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
 UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rThe online services are here.\r\r"
-                   "The update is not compatible to older RIDidodo versions. Do you want to update ?")
+                   "The update is not compatible to older Zandrovel versions. Do you want to update ?")
 
 
 class OnlineTest(GameTestCase):

@@ -28,7 +28,7 @@ CHANGELOG = ("# Changes\n\n## %s\n\n- The relay speaks again.\n- A second line o
              "## 1.3.040\n\n- Not this one.\n" % NEXT_VERSION)
 VERSION_FILE = b"1.3.041\r\n-\r\nThe relay speaks again.\r\nA second line of news.\r\n"
 UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rThe relay speaks again.\rA second line of news.\r\r"
-                   "The update is not compatible to older RIDidodo versions. Do you want to update ?")
+                   "The update is not compatible to older Zandrovel versions. Do you want to update ?")
 
 
 def release(dist, key=None, build_dir=None, changelog=None, root=ROOT, rotate_to=None, update_url=None):

@@ -207,7 +207,7 @@ TEST_F(UpdateCheckTest, YesDownloadsTheSignedProgramAndClosesTheWindow) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text,
             "Version 1.3.041 of Zandrovel is available !\rIRC relay fixed.\r\r"
-            "The update is not compatible to older RIDidodo versions. Do you want to update ?");
+            "The update is not compatible to older Zandrovel versions. Do you want to update ?");
   EXPECT_EQ(host.messages[0].caption, "Update Zandrovel ?");
   EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNo);
   EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::None);

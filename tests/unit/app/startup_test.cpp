@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -28,6 +30,32 @@ class StartupTest : public testing_support::ProgramTest {
   // The temporary directory written the Windows way.
   std::string Win(const std::string& name) const { return dir.str() + "\\" + name; }
 };
+
+// The update check's timer fires while the start-up question is open: the check waits for the answer, so
+// that the update question never stands over the AntiCheat one, and runs at the timer's next firing.
+TEST_F(StartupTest, UpdateCheckWaitsUntilTheStartupQuestionIsAnswered) {
+  dir.Write("config.cfg", "");
+  setenv("ZANDROVEL_UPDATE_ADDRESS", "127.0.0.1:9", 1);  // nothing listens: the check fails at once
+  const auto checked = [&] { return std::count(host.log.begin(), host.log.end(), "Checking for update ..."); };
+  long duringQuestion = -1;
+  bool pendingAfterQuestion = false;
+  host.onMessageBox = [&] {
+    host.FireTimer(platform::TimerId::UpdateCheck);
+    duringQuestion = checked();
+  };
+  host.onMessageLoop = [&] {
+    pendingAfterQuestion = host.timers[platform::TimerId::UpdateCheck].enabled;
+    host.FireTimer(platform::TimerId::UpdateCheck);
+  };
+  RunProgram(host);
+  unsetenv("ZANDROVEL_UPDATE_ADDRESS");
+
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, kQuestion);
+  EXPECT_EQ(duringQuestion, 0) << "no update check while the question waits";
+  EXPECT_TRUE(pendingAfterQuestion) << "the check is still due after the answer";
+  EXPECT_EQ(checked(), 1) << "the check ran once, after the question";
+}
 
 TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
   dir.Write("config.cfg", "");
