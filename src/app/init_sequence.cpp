@@ -63,7 +63,8 @@ void ReportListFiles() {
   if (files::Exists(checks::BlacklistFileName)) {
     checks::CountBlacklistEntries();
   } else {
-    core::LogLine(std::string("blacklist_banned.cfg not found. You can download it at ") + core::BnPage + ".");
+    core::LogLine(std::string("blacklist_banned.cfg not found. You can download it at ") + core::BnPage +
+                  " or with File, \"Download new blacklist_banned.cfg ...\".");
   }
   if (files::Exists(checks::CustomFileName)) {
     checks::CountCustomEntries();

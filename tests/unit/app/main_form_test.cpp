@@ -54,7 +54,8 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
   EXPECT_EQ(dir.Read("custom.cfg"),
             "// custom.cfg\r\n// Please add players in this format:\r\n// WONID Comment\r\n"
             "// Comment may be any phrase with blanks etc. except //\r\n");
-  EXPECT_TRUE(Logged("blacklist_banned.cfg not found. You can download it at http://www.blacklist-network.net."));
+  EXPECT_TRUE(Logged("blacklist_banned.cfg not found. You can download it at http://www.blacklist-network.net or with File, "
+                     "\"Download new blacklist_banned.cfg ...\"."));
   EXPECT_EQ(host.log.back(),
             "ATTENTION: Please keep in mind that this program is based on the Blacklist and NOT every player you find "
             "is automatically cheating at the moment !");

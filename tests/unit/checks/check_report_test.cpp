@@ -41,6 +41,18 @@ TEST_F(CheckReportTest, PrivateReportOfTwoPlayersWithOneHit) {
   EXPECT_TRUE(C().Players.empty());
 }
 
+// A list that cannot be searched never reads as a clean server: the failure stands in the game's report.
+TEST_F(CheckReportTest, MissingListShowsItsFailureInTheGame) {
+  std::filesystem::remove(dir.path() / BlacklistFileName);
+  CheckReport();
+  EXPECT_EQ(Out(), (std::vector<std::string>{
+                       "developer 1", "echo", kHeader,
+                       "echo \"[ZV] http://www.zandrovel.net - Result (2 players total) :\"", "echo",
+                       "echo \"[ZV] ERROR: Could not load blacklist_banned.cfg from your mod directory !\"",
+                       "developer 0", ""}));
+  EXPECT_FALSE(dir.Has(CheckLogName));
+}
+
 struct VoteCase {
   const char* label;
   bool autoVote;

@@ -172,13 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"#3 Bob (STEAM_1:1:12345) smurf of Bob", "1 player in custom.cfg."}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(SearchTest, MissingListsGiveTheLoadErrorAndNoCountLine) {
+TEST_F(SearchTest, MissingListsGiveTheLoadErrorInTheReportAndNoCountLine) {
   PlayerTable players = {kBob};
   std::vector<std::string> report;
   std::string vote = "kept";
   SearchBlacklistFile(players, report, vote);
   SearchCustomFile(players, report);
-  EXPECT_EQ(report, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(report, (std::vector<std::string>{"", "ERROR: Could not load blacklist_banned.cfg from your mod directory !",
+                                              "", "ERROR: Could not load custom.cfg from your mod directory !"}));
   EXPECT_EQ(vote, "kept");
   EXPECT_EQ(host.log, (std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !",
                                                 "ERROR: Could not load custom.cfg from your mod directory !"}));
@@ -190,7 +191,8 @@ TEST_F(SearchTest, UnreadableListGivesTheLoadError) {
   std::vector<std::string> report;
   std::string vote;
   SearchBlacklistFile(players, report, vote);
-  EXPECT_EQ(report, std::vector<std::string>{""});
+  EXPECT_EQ(report,
+            (std::vector<std::string>{"", "ERROR: Could not load blacklist_banned.cfg from your mod directory !"}));
   EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !"});
 }
 
@@ -285,7 +287,8 @@ TEST_F(SearchTest, CloseInsideTheSearchStopsItWithoutACountLine) {
   std::string vote = "kept";
   EXPECT_EQ(SearchBlacklistFile(players, report, vote), SearchOutcome::Stopped);
   EXPECT_EQ(SearchCustomFile(players, report), SearchOutcome::Stopped);
-  EXPECT_EQ(report, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(report, (std::vector<std::string>{"", "ERROR: Could not load blacklist_banned.cfg from your mod directory !",
+                                              "", "ERROR: Could not load custom.cfg from your mod directory !"}));
   EXPECT_EQ(vote, "kept");
   EXPECT_TRUE(ticking.log.empty());
 }
