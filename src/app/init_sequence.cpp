@@ -9,13 +9,14 @@
 #include "checks/check_state.h"
 #include "checks/list_search.h"
 #include "console/dump_files.h"
+#include "console/help_text.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/version.h"
-#include "game/game_folders.h"
 #include "game/autoexec.h"
+#include "game/game_folders.h"
 #include "game/game_script.h"
 #include "irc/irc_relay.h"
 #include "irc/socks.h"
@@ -77,20 +78,8 @@ void ReportListFiles() {
 }
 
 void LogHelpText() {
-  const core::Options& g = core::G();
   core::LogLine("");
-  core::LogLine("The following commands are available in your Half-Life (1.1.0.9+) console:");
-  core::LogLine("");
-  core::LogLine("zvin\t\t\tdisplays the result (w/o custom.cfg) only visible for you,");
-  core::LogLine("zvinc\t\t\tdisplays the custom.cfg result only visible for you,");
-  core::LogLine("zvsay\t\t\tdisplays the result (w/o custom.cfg) visible for other players,");
-  core::LogLine("zvsayc\t\t\tdisplays the custom.cfg result visible for other players,");
-  core::LogLine("zvadd WONID NAME\tadds a line to custom.cfg,");
-  if (core::S().IRCenable) core::LogLine("zvirc TEXT\t\tsays a text in the IRC channel,");
-  core::LogLine("zvtime\t\t\tdisplays the current time,");
-  if (!g.SprayList.empty()) core::LogLine("zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),");
-  core::LogLine("zvtiger NAME\t\tsearch for player via GameTiger,");
-  if (g.OptWinamp && g.OptCmdMenu) core::LogLine("To control WinAMP, please open your command menu.");
+  for (const std::string& line : console::HelpLines()) core::LogLine(line);
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ int CloseRunningInstance(platform::Host& host) {
   const platform::CloseResult result =
       host.RunsWithHigherRights(window) ? platform::CloseResult::Refused : host.SendCloseAndWait(window);
   if (result == platform::CloseResult::Ended) return 0;
-  core::ShowMessage(host, result == platform::CloseResult::Refused ? HigherRightsCloseMessage
-                                                                    : StillRunningCloseMessage);
+  core::ShowMessage(host,
+                    result == platform::CloseResult::Refused ? HigherRightsCloseMessage : StillRunningCloseMessage);
   return 1;
 }
 
@@ -81,8 +81,9 @@ void RunMainWindow(platform::Host& host) {
   MainForm form(host);
   if (!host.CreateMainWindow(form)) return;
   form.startupQuestionOpen = true;
-  if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle,
-                                         MsgButtons::YesNoDefaultNo, MsgIcon::Question) == platform::MsgResult::Yes &&
+  if (!core::S().ZVAC &&
+      host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNoDefaultNo,
+                      MsgIcon::Question) == platform::MsgResult::Yes &&
       !core::Closing()) {
     anticheat::mnuZVACClick();
   }

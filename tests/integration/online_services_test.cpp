@@ -6,6 +6,7 @@
 #include "app/main_form.h"
 #include "app/menus.h"
 #include "checks/check_report.h"
+#include "checks/check_state.h"
 #include "checks/manual_search.h"
 #include "checks/online_search.h"
 #include "console/dispatcher.h"
@@ -179,11 +180,17 @@ TEST_F(OnlineServicesTest, GameTigerRowsGoToTheGame) {
   EXPECT_EQ(server.Requests(), "GET /search?game=all&player=Big%20Bob HTTP/1.0\n");
 }
 
-TEST_F(OnlineServicesTest, GameTigerFailureAnswersNothing) {
+// The player waits in the game: a failure is shown there too, and the log pane has it under its own heading.
+TEST_F(OnlineServicesTest, GameTigerFailureIsShownInTheGameUnderItsOwnHeading) {
   setenv(GameTigerAddressVariable, ClosedAddress().c_str(), 1);
+  checks::C().DumpTime = "13.12.2026 20:15:00";
   console::Dispatch("]zvtiger Bob");
-  EXPECT_FALSE(dir.Has("out.cfg"));
-  EXPECT_EQ(host.log.back(), "ERROR: GameTiger does not respond ! (\"Connection refused.\")");
+  EXPECT_EQ(dir.Read("out.cfg"),
+            "developer 1\r\necho\r\necho \"[ZV] ERROR: GameTiger does not respond !\"\r\necho\r\ndeveloper 0\r\n\r\n");
+  ASSERT_GE(host.log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(host.log.end() - 3, host.log.end()),
+            (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvtiger Bob",
+                                      "ERROR: GameTiger does not respond ! (\"Connection refused.\")"}));
 }
 
 class UpdateCheckTest : public OnlineServicesTest {

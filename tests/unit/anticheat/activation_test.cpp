@@ -25,11 +25,14 @@ TEST_F(ActivationTest, ConsentTextKeepsItsWordsAndBreaksOnlyBetweenSentences) {
   std::istringstream words(text);
   std::vector<std::string> got{std::istream_iterator<std::string>(words), {}};
   const std::vector<std::string> expected = {
-      "By", "activating", "the", "Zandrovel", "AntiCheat", "feature", "you", "agree", "to", "have", "in", "game",
-      "screenshots", "taken", "from", "your", "game", "play", "for", "the", "purpose", "of", "cheat", "prevention",
-      "and", "detection.", "In", "order", "to", "play", "on", "ZV", "required", "servers", "you", "will", "have",
-      "to", "agree.", "To", "do", "so,", "click", "\"Yes\".", "Otherwise,", "if", "you", "don't", "agree", "to",
-      "this", "condition,", "you", "will", "have", "to", "click", "\"No\"."};
+      "By",       "activating", "the",   "Zandrovel",  "AntiCheat",   "feature", "you",    "agree",
+      "to",       "have",       "in",    "game",       "screenshots", "taken",   "from",   "your",
+      "game",     "play",       "for",   "the",        "purpose",     "of",      "cheat",  "prevention",
+      "and",      "detection.", "In",    "order",      "to",          "play",    "on",     "ZV",
+      "required", "servers",    "you",   "will",       "have",        "to",      "agree.", "To",
+      "do",       "so,",        "click", "\"Yes\".",   "Otherwise,",  "if",      "you",    "don't",
+      "agree",    "to",         "this",  "condition,", "you",         "will",    "have",   "to",
+      "click",    "\"No\"."};
   EXPECT_EQ(got, expected);
   // The box wraps the text itself: a typed line break stands only after a sentence or a blank line.
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {

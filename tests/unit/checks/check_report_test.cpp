@@ -45,11 +45,11 @@ TEST_F(CheckReportTest, PrivateReportOfTwoPlayersWithOneHit) {
 TEST_F(CheckReportTest, MissingListShowsItsFailureInTheGame) {
   std::filesystem::remove(dir.path() / BlacklistFileName);
   CheckReport();
-  EXPECT_EQ(Out(), (std::vector<std::string>{
-                       "developer 1", "echo", kHeader,
-                       "echo \"[ZV] http://www.zandrovel.net - Result (2 players total) :\"", "echo",
-                       "echo \"[ZV] ERROR: Could not load blacklist_banned.cfg from your mod directory !\"",
-                       "developer 0", ""}));
+  EXPECT_EQ(
+      Out(),
+      (std::vector<std::string>{
+          "developer 1", "echo", kHeader, "echo \"[ZV] http://www.zandrovel.net - Result (2 players total) :\"", "echo",
+          "echo \"[ZV] ERROR: Could not load blacklist_banned.cfg from your mod directory !\"", "developer 0", ""}));
   EXPECT_FALSE(dir.Has(CheckLogName));
 }
 
@@ -357,13 +357,12 @@ TEST_F(CheckReportTest, TodaysStatusTableAgainstSteamIdsInEveryForm) {
             "#10 \"HLTV Proxy\" 11 HLTV hltv:0/128 delay:30 1:02:03    0    0\n"
             "6 users\n");
   console::tmrCondumpCheckTimer();
-  EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
-                                             "echo \"[ZV] http://www.zandrovel.net - Result (6 players total) :\"",
-                                             "echo", "echo \"[ZV] #3 Smurf (STEAM_0:1:777) smurf\"",
-                                             "echo \"[ZV] #5 Two (STEAM_0:0:1)\"",
-                                             "echo \"[ZV] #6 Six (STEAM_0:0:3) wallhack\"",
-                                             "echo \"[ZV] 3 players in blacklist_banned.cfg.\"", "developer 0",
-                                             "vote 3", ""}));
+  EXPECT_EQ(Out(),
+            (std::vector<std::string>{
+                "developer 1", "echo", kHeader, "echo \"[ZV] http://www.zandrovel.net - Result (6 players total) :\"",
+                "echo", "echo \"[ZV] #3 Smurf (STEAM_0:1:777) smurf\"", "echo \"[ZV] #5 Two (STEAM_0:0:1)\"",
+                "echo \"[ZV] #6 Six (STEAM_0:0:3) wallhack\"", "echo \"[ZV] 3 players in blacklist_banned.cfg.\"",
+                "developer 0", "vote 3", ""}));
   EXPECT_NE(dir.Read(CheckLogName).find("192.0.2.7:27015 \"Today\"\r\n"), std::string::npos);
 }
 

@@ -78,7 +78,6 @@ TEST_F(ManualSearchTest, OnlyCommasOrCancelShowNothing) {
   EXPECT_EQ(host.searchDialogs, 2);
 }
 
-
 // The banned list is long enough that the close lands inside its search; the typed id stands at its end.
 TEST_F(ManualSearchTest, CloseDuringTheSearchShowsNoBoxAndNoCount) {
   std::string list;

@@ -32,11 +32,11 @@ TEST_P(GameScriptLinesTest, LineCountByOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, GameScriptLinesTest,
-                         ::testing::Values(ScriptCase{"Plain", false, false, false, 12},
-                                           ScriptCase{"Irc", true, false, false, 13},
-                                           ScriptCase{"Media", false, true, false, 19},
-                                           ScriptCase{"Spray", false, false, true, 13},
-                                           ScriptCase{"All", true, true, true, 21}),
+                         ::testing::Values(ScriptCase{"Plain", false, false, false, 13},
+                                           ScriptCase{"Irc", true, false, false, 14},
+                                           ScriptCase{"Media", false, true, false, 20},
+                                           ScriptCase{"Spray", false, false, true, 14},
+                                           ScriptCase{"All", true, true, true, 22}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GameScriptLinesTest, FullScriptInOrder) {
@@ -59,6 +59,7 @@ TEST(GameScriptLinesTest, FullScriptInOrder) {
       "alias zvspray \"echo zvspray; fzvout\"",
       "alias zvtiger \"fzvout\"",
       "alias zvcondump \"echo zvcondump; fzvout\"",
+      "alias zvhelp \"echo zvhelp; fzvout\"",
       "alias zvout \"exec out.cfg\"",
       "alias fzvout \"condump; bind f7 zvout\"",
       "alias zandrovel \"condump\"",
