@@ -213,7 +213,8 @@ class Host : public TopWindows {
   // Shows the values; OK hands the controls' values to onOk, and when that returns false the dialog shows
   // the values it got back and stays open. True when closed with OK.
   virtual bool ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) = 0;
-  // True with the controls' values when closed with OK; type is -1 when a typed text selects no entry.
+  // True with the controls' values when closed with OK; type is the selected entry of a list that takes no
+  // typed text.
   virtual bool ShowProxyDialog(ProxyDialogValues& values) = 0;
   // The edited command when closed with OK.
   virtual std::optional<std::string> ShowSayCmdDialog(const std::string& current) = 0;
