@@ -92,14 +92,14 @@ int main() {
   GetWindowTextA(window, caption, sizeof caption);
   CHECK_EQ(std::string(caption), std::string(CaptionInactive));
 
-  // The menu bar and its defaults and radio groups.
+  // The menu bar and its defaults and radio groups; the captions mark their access keys.
   HMENU bar = GetMenu(window);
   CHECK_EQ(GetMenuItemCount(bar), 3);
-  CHECK_EQ(MenuText(bar, mnuFile), std::string("File"));
-  CHECK_EQ(MenuText(bar, mnuHelp), std::string("Help"));
-  CHECK_EQ(MenuText(bar, mnuAVK), std::string("\"admin_vote_kick\""));
-  CHECK_EQ(MenuText(bar, bindF3 + 9), std::string("F12"));
-  CHECK_EQ(MenuText(bar, mnuOnlineServices), std::string("Online services ..."));
+  CHECK_EQ(MenuText(bar, mnuFile), std::string("&File"));
+  CHECK_EQ(MenuText(bar, mnuHelp), std::string("&Help"));
+  CHECK_EQ(MenuText(bar, mnuAVK), std::string("\"&admin_vote_kick\""));
+  CHECK_EQ(MenuText(bar, bindF3 + 9), std::string("F1&2"));
+  CHECK_EQ(MenuText(bar, mnuOnlineServices), std::string("&Online services ..."));
   CHECK_EQ(GetMenuDefaultItem(GetSubMenu(bar, 0), FALSE, 0), static_cast<UINT>(mnuExit));
   CHECK_EQ(GetMenuDefaultItem(GetSubMenu(bar, 1), FALSE, 0), static_cast<UINT>(mnuZVAC));
   MENUITEMINFOA info{sizeof info, MIIM_FTYPE};

@@ -272,8 +272,7 @@ bool Win32Host::ShowProxyDialog(ProxyDialogValues& values) {
 std::optional<std::string> Win32Host::ShowSayCmdDialog(const std::string& current) {
   std::string text = current;
   DialogState<std::string> state{&text};
-  if (RunDialog(kDialogSayCmd, &SayCmdProc, reinterpret_cast<LPARAM>(&state)) != IDOK)
-    return std::nullopt;
+  if (RunDialog(kDialogSayCmd, &SayCmdProc, reinterpret_cast<LPARAM>(&state)) != IDOK) return std::nullopt;
   return text;
 }
 
