@@ -11,7 +11,7 @@ import time
 import harness
 from hlsim import GameTestCase
 
-GREETING = "PRIVMSG #Brannowick :\x01ACTION is a ZV 1.3.040 IRC client. http://www.zandrovel.net\x01"
+GREETING = "PRIVMSG #Brannowick :\x01ACTION is a ZV %s IRC client. http://www.zandrovel.net\x01" % harness.VERSION
 
 
 def free_port():

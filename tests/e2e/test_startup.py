@@ -40,7 +40,7 @@ class StartupTest(harness.WineTestCase):
         self.assertEqual(self.wine.reg_query(), {}, "the key is created, empty, when the settings load")
         self.answer("No")
         self.assertTrue(self.main_window_exists())
-        self.assertEqual(self.log_pane()[0], "Initializing Zandrovel 1.3.040 ...")
+        self.assertEqual(self.log_pane()[0], "Initializing Zandrovel %s ..." % harness.VERSION)
         code, caption = self.wine.winctl("text", "--class", "TfrmZV")
         self.assertEqual(caption, 'Zandrovel - AntiCheat feature inactive (see menu "Options") !')
 

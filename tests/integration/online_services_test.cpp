@@ -10,6 +10,7 @@
 #include "checks/manual_search.h"
 #include "checks/online_search.h"
 #include "console/dispatcher.h"
+#include "core/version.h"
 #include "online/blacklist_download.h"
 #include "online/service_hosts.h"
 #include "online/update_check.h"
@@ -265,9 +266,12 @@ TEST_F(UpdateCheckTest, NoQuestionWithoutANewerVersion) {
     std::string versionFile;
   };
   const Case cases[] = {
-      {"Same", "1.3.040\r\n-\r\n"}, {"Older", "1.3.039\r\n-\r\nnews\r\n"},
-      {"Prefix", "1.3.04\n-\n"},    {"ByCharacters", "1.10.000\n-\n"},
-      {"OneLine", "9.9.999"},       {"Binary", std::string("\0\x01\xff", 3)},
+      {"Same", std::string(core::ProgramVersion) + "\r\n-\r\n"},
+      {"Older", "1.3.039\r\n-\r\nnews\r\n"},
+      {"Prefix", "1.3.04\n-\n"},
+      {"ByCharacters", "1.10.000\n-\n"},
+      {"OneLine", "9.9.999"},
+      {"Binary", std::string("\0\x01\xff", 3)},
   };
   for (const Case& c : cases) {
     server.Serve("zandrovel.txt", c.versionFile);

@@ -15,6 +15,7 @@
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "platform/win32/win32_host.h"
 
 namespace {
@@ -142,7 +143,8 @@ int main() {
   HWND log = FindWindowExA(window, nullptr, "EDIT", nullptr);
   char first[64] = {};
   GetWindowTextA(log, first, sizeof first);
-  CHECK_EQ(std::string(first).substr(0, 34), std::string("Initializing Zandrovel 1.3.040 ..."));
+  const std::string initializing = std::string("Initializing Zandrovel ") + core::ProgramVersion + " ...";
+  CHECK_EQ(std::string(first).substr(0, initializing.size()), initializing);
   CHECK((GetWindowLongA(log, GWL_STYLE) & ES_READONLY) != 0);
 
   // The notification icon: a double click shows, a second hides; minimising hides.

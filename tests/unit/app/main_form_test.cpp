@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/menus.h"
+#include "core/version.h"
 #include "game/game_script.h"
 #include "support/program_fixture.h"
 
@@ -27,7 +28,7 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
   form.FormCreate();
 
   const std::vector<std::string> order = {
-      "Initializing Zandrovel 1.3.040 ...",
+      "Initializing Zandrovel " + std::string(core::ProgramVersion) + " ...",
       "Line speed is 950 B/s",
       "Found pldecal.red.wad",
       "No WinAMP window detected.",
@@ -54,8 +55,9 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
   EXPECT_EQ(dir.Read("custom.cfg"),
             "// custom.cfg\r\n// Please add players in this format:\r\n// WONID Comment\r\n"
             "// Comment may be any phrase with blanks etc. except //\r\n");
-  EXPECT_TRUE(Logged("blacklist_banned.cfg not found. You can download it at http://www.blacklist-network.net or with File, "
-                     "\"Download new blacklist_banned.cfg ...\"."));
+  EXPECT_TRUE(
+      Logged("blacklist_banned.cfg not found. You can download it at http://www.blacklist-network.net or with File, "
+             "\"Download new blacklist_banned.cfg ...\"."));
   EXPECT_EQ(host.log.back(),
             "ATTENTION: Please keep in mind that this program is based on the Blacklist and NOT every player you find "
             "is automatically cheating at the moment !");
@@ -246,16 +248,17 @@ TEST_F(MainFormTest, ShellFailureIsLogged) {
   host.shellFailure = "The system cannot find the file specified.";
   form.OnMenuCommand(core::mnuViewLog);
   form.OnMenuCommand(core::mnuZV);
-  EXPECT_EQ(host.log, (std::vector<std::string>{
-                          "ERROR while opening notepad Zandrovel.txt ! (\"The system cannot find the file specified.\")",
-                          "ERROR while opening http://www.zandrovel.net ! (\"The system cannot find the file "
-                          "specified.\")"}));
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{
+                "ERROR while opening notepad Zandrovel.txt ! (\"The system cannot find the file specified.\")",
+                "ERROR while opening http://www.zandrovel.net ! (\"The system cannot find the file "
+                "specified.\")"}));
 }
 
 TEST_F(MainFormTest, AboutBoxFirstLine) {
   form.OnMenuCommand(core::mnuAbout);
   ASSERT_EQ(host.aboutLines.size(), 18u);
-  EXPECT_EQ(host.aboutLines[0], "Zandrovel 1.3.040");
+  EXPECT_EQ(host.aboutLines[0], "Zandrovel " + std::string(core::ProgramVersion));
   EXPECT_EQ(host.aboutLines[2], "Special thanks to");
   EXPECT_NE(host.aboutLines[9].find("\tBlacklist Network"), std::string::npos);
   // Exactly one tab before each role, so that one tab stop lines the roles up in a column.

@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "support/program_fixture.h"
 #include "support/update_key.h"
 
@@ -73,7 +74,7 @@ TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
   EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNoDefaultNo) << "Enter must answer No";
   EXPECT_EQ(host.messages[0].icon, MsgIcon::Question);
   ASSERT_FALSE(host.log.empty());
-  EXPECT_EQ(host.log[0], "Initializing Zandrovel 1.3.040 ...");
+  EXPECT_EQ(host.log[0], "Initializing Zandrovel " + std::string(core::ProgramVersion) + " ...");
   EXPECT_EQ(host.caption, core::CaptionInactive);
   EXPECT_EQ(host.Key(core::SettingsKeyPath).size(), 29u);
   EXPECT_EQ(core::G().ArgLine, " -debug");

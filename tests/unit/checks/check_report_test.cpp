@@ -5,12 +5,14 @@
 #include "checks/list_search.h"
 #include "console/poller.h"
 #include "core/text.h"
+#include "core/version.h"
 #include "support/program_fixture.h"
 
 namespace checks {
 namespace {
 
-const std::string kHeader = "echo \"[ZV] Zandrovel 1.3.040 check on 13.12.2026 20:15:00\"";
+const std::string kHeader =
+    "echo \"[ZV] Zandrovel " + std::string(core::ProgramVersion) + " check on 13.12.2026 20:15:00\"";
 const std::string kSeparator(54, '-');
 
 class CheckReportTest : public testing_support::ProgramTest {
@@ -147,10 +149,10 @@ class SaidReportTest : public CheckReportTest {
 TEST_F(SaidReportTest, EachNonEmptyLineIsSaidAlone) {
   C().SayPrefix = "say ";
   CheckReport();
-  EXPECT_EQ(said, (std::vector<std::string>{"say \"Zandrovel 1.3.040 check on 13.12.2026 20:15:00\r\n",
-                                            "say \"http://www.zandrovel.net - Result (2 players total) :\r\n",
-                                            "say \"#7 Bob (123456) aimbot\r\n",
-                                            "say \"1 player in blacklist_banned.cfg.\r\n"}));
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "say \"Zandrovel " + std::string(core::ProgramVersion) + " check on 13.12.2026 20:15:00\r\n",
+                      "say \"http://www.zandrovel.net - Result (2 players total) :\r\n",
+                      "say \"#7 Bob (123456) aimbot\r\n", "say \"1 player in blacklist_banned.cfg.\r\n"}));
   EXPECT_EQ(host.keys.size(), 4u);
   EXPECT_TRUE(C().Players.empty());
 }
@@ -165,9 +167,8 @@ TEST_F(SaidReportTest, NoVoteAfterASaidReport) {
 
 TEST_F(CheckReportTest, LogFileIsCreatedWithItsHeadingThenAppended) {
   CheckReport();
-  const std::string report = kSeparator +
-                             "\r\n1.2.3.4:27015 \"Srv\"\r\n\r\n"
-                             "Zandrovel 1.3.040 check on 13.12.2026 20:15:00\r\n"
+  const std::string report = kSeparator + "\r\n1.2.3.4:27015 \"Srv\"\r\n\r\nZandrovel " + core::ProgramVersion +
+                             " check on 13.12.2026 20:15:00\r\n"
                              "http://www.zandrovel.net - Result (2 players total) :\r\n\r\n"
                              "#7 Bob (123456) aimbot\r\n1 player in blacklist_banned.cfg.\r\n\r\n";
   EXPECT_EQ(dir.Read(CheckLogName), "Zandrovel.txt - Zandrovel log file\r\n\r\n" + report);
