@@ -103,7 +103,9 @@ int main() {
   CHECK_EQ(MenuText(bar, mnuOnlineServices), std::string("&Online services ..."));
   CHECK_EQ(GetMenuDefaultItem(GetSubMenu(bar, 0), FALSE, 0), static_cast<UINT>(mnuExit));
   CHECK_EQ(GetMenuDefaultItem(GetSubMenu(bar, 1), FALSE, 0), static_cast<UINT>(mnuZVAC));
-  MENUITEMINFOA info{sizeof info, MIIM_FTYPE};
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE;
   GetMenuItemInfoA(bar, mnuNoVote, FALSE, &info);
   CHECK((info.fType & MFT_RADIOCHECK) != 0);
 
