@@ -88,7 +88,7 @@ void MainForm::FormCreate() {
   core::Options& g = core::G();
   core::LogLine(std::string("Initializing Zandrovel ") + core::ProgramVersion + " ...");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  core::LoadSettings(host, core::S(), g.OptNoIrc);
+  const bool firstStart = core::LoadSettings(host, core::S(), g.OptNoIrc);
   anticheat::PrepareCaptureObjects();
   core::DebugLine("Line speed is " + std::to_string(g.LineSpeed) + " B/s");
   checks::C() = checks::CheckState{};
@@ -140,6 +140,9 @@ void MainForm::FormCreate() {
     // Without the icon the hidden window could not be reached at all.
     core::LogLine("ERROR: Could not add the tray icon !");
     ShowApp();
+  } else if (firstStart) {
+    // New icons hide behind the arrow of the notification area: the first start says where the program is.
+    host.ShowTrayBalloon(FirstStartBalloon);
   }
   tmrJoin.SetEnabled(irc::RelayComplete(core::S()));
   tmrCondumpCheck.SetEnabled(true);

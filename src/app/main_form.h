@@ -13,6 +13,9 @@
 
 namespace app {
 
+// Shown once, from the tray icon, on the program's first start for the user.
+inline constexpr const char* FirstStartBalloon = "Zandrovel runs here: double-click for its window.";
+
 class MainForm : public platform::MainWindowEvents {
  public:
   explicit MainForm(platform::Host& host);

@@ -198,6 +198,8 @@ class Host : public TopWindows {
   // Adds the icon; the host adds it again whenever the taskbar is created anew (Explorer restarted).
   virtual bool AddTrayIcon() = 0;
   virtual void RemoveTrayIcon() = 0;
+  // A notice that pops up from the icon for a few seconds (a balloon or a toast).
+  virtual void ShowTrayBalloon(const std::string& text) = 0;
 
   // Modal dialogs centred on the main window.
   virtual void ShowAboutBox(const std::vector<std::string>& lines) = 0;

@@ -198,6 +198,10 @@ class FakeHost : public platform::Host {
     calls.push_back("AddTrayIcon");
     return trayIconWorks;
   }
+  std::vector<std::string> balloons;
+  void ShowTrayBalloon(const std::string& text) override {
+    if (trayIcon) balloons.push_back(text);
+  }
   void RemoveTrayIcon() override {
     trayIcon = false;
     calls.push_back("RemoveTrayIcon");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/menus.h"
+#include "core/settings.h"
 #include "core/version.h"
 #include "game/game_script.h"
 #include "support/program_fixture.h"
@@ -19,6 +20,31 @@ class MainFormTest : public testing_support::ProgramTest {
   }
   MainForm form{host};
 };
+
+// New tray icons hide behind the notification area's arrow: the first start (no stored settings) says where
+// the program is, once; later starts, and a start without an icon, say nothing.
+TEST_F(MainFormTest, FirstStartShowsTheBalloonOnce) {
+  struct Case {
+    const char* label;
+    bool stored;
+    bool iconWorks;
+    std::vector<std::string> balloons;
+  };
+  const Case cases[] = {
+      {"FirstStart", false, true, {FirstStartBalloon}},
+      {"LaterStart", true, true, {}},
+      {"NoIcon", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    host.registry.clear();
+    if (c.stored) host.Key(core::SettingsKeyPath)["ZVAC"] = testing_support::FakeHost::Dword(0);
+    host.trayIconWorks = c.iconWorks;
+    host.balloons.clear();
+    form.FormCreate();
+    EXPECT_EQ(host.balloons, c.balloons) << c.label;
+  }
+  EXPECT_EQ(std::string(FirstStartBalloon), "Zandrovel runs here: double-click for its window.");
+}
 
 TEST_F(MainFormTest, CreationStepsInOrder) {
   dir.Write("condump003.txt", "old");
