@@ -85,13 +85,17 @@ try:
     say("Game console (simulated) after typing zvin:", game.transcript())
     game.quit()
 
-    # Show the main window as a double click on the tray icon does, and photograph the screen.
+    # Show the main window as a double click on the tray icon does, and photograph it.
     wine.winctl("post", "--class", "TfrmZV", "--msg", "0x401", "--lparam", "0x203")
     time.sleep(1.5)
     code, log = wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
     say("Log pane of the main window:", log.split("\r\n"))
     picture = os.path.join(demo, "zandrovel.png")
-    subprocess.run(["import", "-display", wine.env["DISPLAY"], "-window", "root", picture], check=True)
+    # The main window alone: its rectangle cut out of the screen, frame and caption included.
+    code, rect = wine.winctl("rect", "--class", "TfrmZV")
+    x, y, width, height = (int(n) for n in rect.split())
+    subprocess.run(["import", "-display", wine.env["DISPLAY"], "-window", "root", "-crop",
+                    "%dx%d+%d+%d" % (width, height, max(x, 0), max(y, 0)), "+repage", picture], check=True)
     print("Screenshot:", picture)
     if os.path.exists(os.path.join(mod, "Zandrovel.txt")):
         with open(os.path.join(mod, "Zandrovel.txt"), "rb") as logfile:

@@ -7,25 +7,22 @@
 
 namespace anticheat {
 
+// Paragraphs only: the message box wraps the sentences to its own width.
 const char* const ConsentText =
-    "By activating the Zandrovel AntiCheat feature you\n\r"
-    "agree to have in game screenshots taken from your\n\r"
-    "game play for the purpose of cheat prevention and\n\r"
-    "detection.\n\r"
-    "\n\r"
-    "In order to play on ZV required servers you will\n\r"
-    "have to agree.\n\r"
-    "To do so, click \"Yes\".\n\r"
-    "\n\r"
-    "Otherwise, if you don't agree to this condition,\n\r"
-    "you will have to click \"No\".";
+    "By activating the Zandrovel AntiCheat feature you agree to have in game screenshots taken from your game "
+    "play for the purpose of cheat prevention and detection.\n"
+    "\n"
+    "In order to play on ZV required servers you will have to agree.\n"
+    "To do so, click \"Yes\".\n"
+    "\n"
+    "Otherwise, if you don't agree to this condition, you will have to click \"No\".";
 
 void mnuZVACClick() {
   core::Settings& s = core::S();
   if (s.ZVAC) {
     s.ZVAC = false;
   } else {
-    s.ZVAC = core::TheHost().MessageBox(ConsentText, core::AppTitle, platform::MsgButtons::YesNo,
+    s.ZVAC = core::TheHost().MessageBox(ConsentText, core::AppTitle, platform::MsgButtons::YesNoDefaultNo,
                                         platform::MsgIcon::Question) == platform::MsgResult::Yes;
   }
   core::Timers().tmrConnect.SetEnabled(s.ZVAC);

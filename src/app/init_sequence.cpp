@@ -10,6 +10,7 @@
 #include "checks/list_search.h"
 #include "console/dump_files.h"
 #include "console/dump_watch.h"
+#include "console/help_text.h"
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -64,7 +65,8 @@ void ReportListFiles() {
   if (files::Exists(checks::BlacklistFileName)) {
     checks::CountBlacklistEntries();
   } else {
-    core::LogLine(std::string("blacklist_banned.cfg not found. You can download it at ") + core::BnPage + ".");
+    core::LogLine(std::string("blacklist_banned.cfg not found. You can download it at ") + core::BnPage +
+                  " or with File, \"Download new blacklist_banned.cfg ...\".");
   }
   if (files::Exists(checks::CustomFileName)) {
     checks::CountCustomEntries();
@@ -77,21 +79,8 @@ void ReportListFiles() {
 }
 
 void LogHelpText() {
-  const core::Options& g = core::G();
   core::LogLine("");
-  core::LogLine("The following commands are available in your Half-Life (1.1.0.9+) console:");
-  core::LogLine("");
-  core::LogLine("zvin\t\t\tdisplays the result (w/o custom.cfg) only visible for you,");
-  core::LogLine("zvinc\t\t\tdisplays the custom.cfg result only visible for you,");
-  core::LogLine("zvsay\t\t\tdisplays the result (w/o custom.cfg) visible for other players,");
-  core::LogLine("zvsayc\t\t\tdisplays the custom.cfg result visible for other players,");
-  core::LogLine("zvbans\t\t\tdisplays the Steam ban records only visible for you,");
-  core::LogLine("zvadd WONID NAME\tadds a line to custom.cfg,");
-  if (core::S().IRCenable) core::LogLine("zvirc TEXT\t\tsays a text in the IRC channel,");
-  core::LogLine("zvtime\t\t\tdisplays the current time,");
-  if (!g.SprayList.empty()) core::LogLine("zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),");
-  core::LogLine("zvtiger NAME\t\tsearch for player via GameTiger,");
-  if (g.OptWinamp && g.OptCmdMenu) core::LogLine("To control WinAMP, please open your command menu.");
+  for (const std::string& line : console::HelpLines()) core::LogLine(line);
 }
 
 }  // namespace
@@ -101,7 +90,7 @@ void MainForm::FormCreate() {
   core::LogLine(std::string("Initializing Zandrovel ") + core::ProgramVersion + " ...");
   if (!g.SteamModDir.empty()) core::LogLine("Running in " + g.SteamModDir + " (found through Steam).");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  core::LoadSettings(host, core::S(), g.OptNoIrc);
+  const bool firstStart = core::LoadSettings(host, core::S(), g.OptNoIrc);
   anticheat::PrepareCaptureObjects();
   core::DebugLine("Line speed is " + std::to_string(g.LineSpeed) + " B/s");
   checks::C() = checks::CheckState{};
@@ -155,6 +144,9 @@ void MainForm::FormCreate() {
     // Without the icon the hidden window could not be reached at all.
     core::LogLine("ERROR: Could not add the tray icon !");
     ShowApp();
+  } else if (firstStart) {
+    // New icons hide behind the arrow of the notification area: the first start says where the program is.
+    host.ShowTrayBalloon(FirstStartBalloon);
   }
   tmrJoin.SetEnabled(irc::RelayComplete(core::S()));
   tmrCondumpCheck.SetEnabled(console::DumpTimerServes());

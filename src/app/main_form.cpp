@@ -46,7 +46,9 @@ void MainForm::OnTimer(platform::TimerId id) {
       console::tmrCondumpCheckTimer();
       break;
     case platform::TimerId::UpdateCheck:
-      // The update check runs once, a second after start.
+      // The update check runs once, a second after start, or after the start-up question has been answered:
+      // the timer stays on until then.
+      if (startupQuestionOpen) break;
       tmrUpdateCheck.SetEnabled(false);
       online::CheckForUpdate();
       break;

@@ -13,6 +13,9 @@
 
 namespace app {
 
+// Shown once, from the tray icon, on the program's first start for the user.
+inline constexpr const char* FirstStartBalloon = "Zandrovel runs here: double-click for its window.";
+
 class MainForm : public platform::MainWindowEvents {
  public:
   explicit MainForm(platform::Host& host);
@@ -53,6 +56,9 @@ class MainForm : public platform::MainWindowEvents {
   void mnuWONIDClick();
 
   platform::Host& host;
+  // While the start-up question about AntiCheat (and its consent) waits for the user, the update check waits
+  // too, so that two questions never stand over each other.
+  bool startupQuestionOpen = false;
   // The program's timers, switched by the window and by the parts that own them.
   core::Timer& tmrCondumpCheck = core::Timers().tmrCondumpCheck;
   core::Timer& tmrUpdateCheck = core::Timers().tmrUpdateCheck;

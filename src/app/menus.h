@@ -8,6 +8,8 @@
 
 namespace app {
 
+// The captions of the menu bar and its menus mark their access key with "&" before it (Alt+F opens
+// "&File"), one per item and none twice within a menu; the icon's pop-up menu has none.
 const std::vector<platform::MenuItemSpec>& MenuLayout();
 
 }  // namespace app

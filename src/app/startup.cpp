@@ -73,8 +73,8 @@ int CloseRunningInstance(platform::Host& host) {
   const platform::CloseResult result =
       host.RunsWithHigherRights(window) ? platform::CloseResult::Refused : host.SendCloseAndWait(window);
   if (result == platform::CloseResult::Ended) return 0;
-  core::ShowMessage(host, result == platform::CloseResult::Refused ? HigherRightsCloseMessage
-                                                                    : StillRunningCloseMessage);
+  core::ShowMessage(host,
+                    result == platform::CloseResult::Refused ? HigherRightsCloseMessage : StillRunningCloseMessage);
   return 1;
 }
 
@@ -93,11 +93,14 @@ void EnterModDirFoundThroughSteam(platform::Host& host) {
 void RunMainWindow(platform::Host& host) {
   MainForm form(host);
   if (!host.CreateMainWindow(form)) return;
-  if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNo,
-                                         MsgIcon::Question) == platform::MsgResult::Yes &&
+  form.startupQuestionOpen = true;
+  if (!core::S().ZVAC &&
+      host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNoDefaultNo,
+                      MsgIcon::Question) == platform::MsgResult::Yes &&
       !core::Closing()) {
     anticheat::mnuZVACClick();
   }
+  form.startupQuestionOpen = false;
   if (core::G().OptHigh) host.RaisePriority();
   host.RunMessageLoop();
 }

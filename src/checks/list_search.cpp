@@ -152,8 +152,10 @@ SearchResult Search(const std::string& file, Parser parse, PlayerTable& players,
   core::DebugLine("Opening " + file + " ...");
   platform::files::LineReader reader(file);
   const std::string failed = "ERROR: Could not load " + file + " from your mod directory !";
+  // The failure goes into the report too: a report without it would read as a clean server.
   if (!reader.IsOpen()) {
     core::LogLine(failed);
+    ReportLines.push_back(failed);
     return {SearchOutcome::Failed, ""};
   }
   core::DebugLine("File opened successfully.");
@@ -177,6 +179,7 @@ SearchResult Search(const std::string& file, Parser parse, PlayerTable& players,
   }
   if (reader.Failed()) {
     core::LogLine(failed);
+    ReportLines.push_back(failed);
     return {SearchOutcome::Failed, ""};
   }
   // The close came with the last messages handled: the list was read, but nobody waits for the count.

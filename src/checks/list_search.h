@@ -22,7 +22,8 @@ inline constexpr const char* CustomFileName = "custom.cfg";
 // Both searches append to ReportLines an empty line, one line per listed player (each player at most once,
 // marked reported) and a count line, and log the player and count lines. The list is read once, streamed,
 // and window messages are handled now and then while it is read: players must not change meanwhile. When
-// the list cannot be read, the error is logged and the search ends at once, without a count line.
+// the list cannot be read, the error is logged and appended to the report (so that the report never reads
+// as a clean server) and the search ends at once, without a count line.
 
 // How a search ended. A close stops a search at its next handling of window messages: it then appends and
 // logs no count line, and its caller reports and shows nothing, since "0 players" would be a false all-clear.

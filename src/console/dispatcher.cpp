@@ -10,6 +10,7 @@
 #include "checks/custom_entries.h"
 #include "console/announcement.h"
 #include "console/dump_files.h"
+#include "console/help_text.h"
 #include "console/utility_commands.h"
 #include "core/lifecycle.h"
 #include "core/options.h"
@@ -111,6 +112,12 @@ void ZvTime() {
   game::SendAnswer(answer);
 }
 
+void ZvHelp() {
+  checks::C().StatusAttempts = 0;
+  LogCommand("zvhelp");
+  game::SendAnswer(HelpAnswer());
+}
+
 }  // namespace
 
 CommandKind Classify(const std::string& command, int statusAttempts) {
@@ -124,8 +131,9 @@ CommandKind Classify(const std::string& command, int statusAttempts) {
   if (IsMediaCommand(command)) return CommandKind::Media;
   if (command == "zvspray") return CommandKind::ZvSpray;
   if (core::StartsWith(command, "]zvtiger")) return CommandKind::ZvTiger;
-  // "zvcondump" was handled while the dump was taken over; "zvhelp", a status table without a pending
-  // check and an empty command need nothing.
+  if (command == "zvhelp") return CommandKind::ZvHelp;
+  // "zvcondump" was handled while the dump was taken over; a status table without a pending check and an
+  // empty command need nothing.
   return CommandKind::None;
 }
 
@@ -156,9 +164,15 @@ void Dispatch(const std::string& command) {
     case CommandKind::ZvSpray:
       ZvSpray();
       break;
-    case CommandKind::ZvTiger:
+    case CommandKind::ZvTiger: {
       // The name typed after "]zvtiger" and its blank, as it stands.
-      online::GameTigerSearch(command.size() > 9 ? command.substr(9) : "");
+      const std::string name = command.size() > 9 ? command.substr(9) : "";
+      LogCommand("zvtiger " + name);
+      online::GameTigerSearch(name);
+      break;
+    }
+    case CommandKind::ZvHelp:
+      ZvHelp();
       break;
     case CommandKind::None:
       break;

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <variant>
@@ -126,14 +127,18 @@ Settings& S() {
   return settings;
 }
 
-void LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc) {
+bool LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc) {
+  bool firstStart = false;
   if (auto key = host.OpenUserKey(SettingsKeyPath)) {
+    firstStart = std::none_of(Layout().begin(), Layout().end(),
+                              [&](const Field& field) { return key->Read(field.name).has_value(); });
     for (const Field& field : Layout()) {
       if (std::strcmp(field.name, "SayCmd") == 0) key->DeleteValue("SayStr");
       ReadField(host, *key, field, settings);
     }
   }
   if (optNoIrc) settings.IRCenable = false;
+  return firstStart;
 }
 
 void SaveSettings(platform::Host& host, const Settings& settings) {

@@ -53,8 +53,9 @@ struct Settings {
 Settings& S();
 
 // Reads every stored value over the in-memory one (a missing value or one of another registry type keeps
-// what is in memory), deletes the obsolete "SayStr", and turns IRC off when optNoIrc is set.
-void LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc);
+// what is in memory), deletes the obsolete "SayStr", and turns IRC off when optNoIrc is set. True on the
+// program's first start for this user: the key could be opened and held none of the values.
+bool LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc);
 
 // Writes all 31 values in their fixed order. The two passwords and the Steam Web API key are stored
 // protected for the current user; LastModDir as Unicode text, so that every letter of the folder's name

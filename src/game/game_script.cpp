@@ -28,6 +28,7 @@ std::vector<std::string> GameScriptLines(int fkey, bool ircEnabled, bool mediaCo
   if (sprayLogos) lines.push_back("alias zvspray \"echo zvspray; fzvout\"");
   lines.push_back("alias zvtiger \"fzvout\"");
   lines.push_back("alias zvcondump \"echo zvcondump; fzvout\"");
+  lines.push_back("alias zvhelp \"echo zvhelp; fzvout\"");
   lines.push_back("alias zvout \"exec out.cfg\"");
   lines.push_back("alias fzvout \"condump; bind f" + std::to_string(fkey) + " zvout\"");
   lines.push_back("alias zandrovel \"condump\"");

@@ -72,7 +72,8 @@ platform::ProxyDialogValues ProxyDialogValuesOf(core::Settings& s) {
 }
 
 void ProxyDialogOk(const platform::ProxyDialogValues& v, core::Settings& s, platform::Host& host) {
-  s.SocksType = v.type;
+  // The list offers only the four types; anything else never replaces the stored choice with "No socks".
+  if (v.type >= 0 && v.type <= 3) s.SocksType = v.type;
   s.SocksHost = v.host;
   s.SocksPort = WholeNumberOr(v.port, 1080);
   s.SocksAuth = v.auth;

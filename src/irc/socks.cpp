@@ -24,6 +24,12 @@ bool ReadExactly(net::TcpConnection& connection, std::uint8_t* buffer, std::size
   return true;
 }
 
+// The text's bytes one by one: GCC 12's optimiser reads a range insert from a std::string into a short
+// vector as an overread (a false warning), and these requests are a few hundred bytes at most.
+void AppendText(Bytes& bytes, const std::string& text) {
+  for (char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
+}
+
 void AppendPort(Bytes& bytes, std::uint16_t port) {
   bytes.push_back(static_cast<std::uint8_t>(port >> 8));
   bytes.push_back(static_cast<std::uint8_t>(port & 0xFF));
@@ -38,10 +44,10 @@ bool Socks4(SocksChannel& proxy, const SocksInfo& socks, const std::string& host
   if (socks.version == SocksVersion::Socks4 && !net::ResolveIPv4(host, address, error)) return false;
   request.insert(request.end(), address, address + 4);
   // SOCKS 4 knows only a user id, no password.
-  if (socks.auth) request.insert(request.end(), socks.user.begin(), socks.user.end());
+  if (socks.auth) AppendText(request, socks.user);
   request.push_back(0);
   if (socks.version == SocksVersion::Socks4a) {
-    request.insert(request.end(), host.begin(), host.end());
+    AppendText(request, host);
     request.push_back(0);
   }
   if (!proxy.send(request, error)) return false;
@@ -60,9 +66,9 @@ bool Socks5Login(SocksChannel& proxy, const SocksInfo& socks, std::string& error
     return false;
   }
   Bytes login = {1, static_cast<std::uint8_t>(socks.user.size())};
-  login.insert(login.end(), socks.user.begin(), socks.user.end());
+  AppendText(login, socks.user);
   login.push_back(static_cast<std::uint8_t>(socks.pass.size()));
-  login.insert(login.end(), socks.pass.begin(), socks.pass.end());
+  AppendText(login, socks.pass);
   if (!proxy.send(login, error)) return false;
   std::uint8_t reply[2];
   if (!proxy.read(reply, sizeof reply, error)) return false;
@@ -90,7 +96,7 @@ bool Socks5(SocksChannel& proxy, const SocksInfo& socks, const std::string& host
   if (choice[1] == 2 && !Socks5Login(proxy, socks, error)) return false;
 
   Bytes request = {5, 1, 0, 3, static_cast<std::uint8_t>(host.size())};
-  request.insert(request.end(), host.begin(), host.end());
+  AppendText(request, host);
   AppendPort(request, port);
   if (!proxy.send(request, error)) return false;
   std::uint8_t reply[4];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/lifecycle.h"
 #include "core/runtime.h"
 #include "core/text.h"
 #include "game/out_file.h"
@@ -86,6 +87,10 @@ void GameTigerSearch(const std::string& searchText) {
     page = HTTP().Get(ServiceUrl(GameTigerService(), "/search?game=all&player=" + searchText));
   } catch (const HttpError& error) {
     core::LogLine(std::string("ERROR: GameTiger does not respond ! (\"") + error.what() + "\")");
+    // The player waits in the game for an answer: the failure is shown there too.
+    if (!core::Closing())
+      game::SendAnswer(
+          {"developer 1", "echo", game::Tagged("ERROR: GameTiger does not respond !"), "echo", "developer 0"});
     return;
   }
   game::SendAnswer(TigerAnswer(page));

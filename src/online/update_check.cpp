@@ -42,7 +42,7 @@ bool IsNewerVersion(const std::string& offered, const std::string& own) {
 std::string UpdateQuestion(const std::vector<std::string>& versionLines) {
   std::string text = "Version " + versionLines[0] + " of Zandrovel is available !\r";
   for (std::size_t i = 2; i < versionLines.size(); ++i) text += versionLines[i] + "\r";
-  return text + "\rThe update is not compatible to older RIDidodo versions. Do you want to update ?";
+  return text + "\rThe update is not compatible to older Zandrovel versions. Do you want to update ?";
 }
 
 void CheckForUpdate() {

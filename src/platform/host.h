@@ -19,7 +19,10 @@
 
 namespace platform {
 
-enum class MsgButtons { Ok, YesNo };
+// YesNoDefaultNo: a question whose answer Yes turns on something the user must agree to; a press of Enter
+// answers No.
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
+inline bool IsQuestion(MsgButtons buttons) { return buttons != MsgButtons::Ok; }
 enum class MsgIcon { None, Question, Error, Information };
 enum class MsgResult { Ok, Yes, No, Cancel };
 
@@ -226,6 +229,8 @@ class Host : public TopWindows {
   // Adds the icon; the host adds it again whenever the taskbar is created anew (Explorer restarted).
   virtual bool AddTrayIcon() = 0;
   virtual void RemoveTrayIcon() = 0;
+  // A notice that pops up from the icon for a few seconds (a balloon or a toast).
+  virtual void ShowTrayBalloon(const std::string& text) = 0;
 
   // Modal dialogs centred on the main window.
   virtual void ShowAboutBox(const std::vector<std::string>& lines) = 0;
@@ -241,7 +246,8 @@ class Host : public TopWindows {
   // Shows the values; OK hands the controls' values to onOk, and when that returns false the dialog shows
   // the values it got back and stays open. True when closed with OK.
   virtual bool ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) = 0;
-  // True with the controls' values when closed with OK; type is -1 when a typed text selects no entry.
+  // True with the controls' values when closed with OK; type is the selected entry of a list that takes no
+  // typed text.
   virtual bool ShowProxyDialog(ProxyDialogValues& values) = 0;
   // The edited command when closed with OK.
   virtual std::optional<std::string> ShowSayCmdDialog(const std::string& current) = 0;

@@ -14,6 +14,8 @@ import unittest
 BIN = os.environ.get("ZV_BIN", "")
 PREFIX = os.environ.get("ZV_WINEPREFIX", "")
 WORK = os.environ.get("ZV_E2E_WORK", "")
+# The program's version, as project() of CMakeLists.txt sets it for the build (ctest passes it on).
+VERSION = os.environ.get("ZV_VERSION", "")
 
 QUESTION = "AntiCheat feature is inactive. Activate ?"
 # Wine's own fonts (Debian package fonts-wine): Marlett draws the caption buttons, Tahoma is the dialog font.
@@ -256,8 +258,9 @@ class WineTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not (BIN and PREFIX and WORK):
-            raise RuntimeError("ZV_BIN, ZV_WINEPREFIX and ZV_E2E_WORK must be set (ctest sets them)")
+        if not (BIN and PREFIX and WORK and VERSION):
+            raise RuntimeError("ZV_BIN, ZV_WINEPREFIX, ZV_E2E_WORK and ZV_VERSION must be set (ctest sets them)")
+        check_built()
         cls.wine = Wine()
         cls.wine.start()
 
@@ -379,6 +382,16 @@ class WineTestCase(unittest.TestCase):
 
     def wait_exit(self, process, timeout=30):
         return process.wait(timeout)
+
+
+def check_built():
+    """The end-to-end tests run the Windows build's programs: say which preset makes them when they are missing."""
+    missing = [name for name in ("Zandrovel.exe", "hlsim.exe", "winctl.exe")
+               if not os.path.isfile(os.path.join(BIN, name))]
+    if missing:
+        raise RuntimeError("%s not built in %s: build the windows preset first "
+                           "(cmake --preset windows && cmake --build --preset windows), or run scripts/test"
+                           % (", ".join(missing), BIN))
 
 
 def main():

@@ -48,7 +48,7 @@ class AnticheatTest(GameTestCase):
         self.assertEqual(got["error"], "", got)
         self.assertEqual(got["greeting"], "Zandrovel")
         self.assertEqual(got["ticket"], "Ticket-7")
-        self.assertEqual(got["handshake"], "ZvAcShield1.3.040R7x")
+        self.assertEqual(got["handshake"], "ZvAcShield%sR7x" % harness.VERSION)
         self.assertEqual(got["picture"], "1", got)
         self.assertEqual(got["checksum"], "1", got)
         size = subprocess.run(["identify", "-format", "%w %h %m", self.jpeg_file], capture_output=True, text=True)

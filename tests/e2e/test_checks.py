@@ -40,7 +40,7 @@ class ChecksTest(GameTestCase):
         self.game.type("zvin")
         self.assertTrue(self.game.wait_line("[ZV] " + COUNT, 20), self.game.transcript()[-12:])
         transcript = self.game.transcript()
-        start = max(i for i, line in enumerate(transcript) if line.startswith("[ZV] Zandrovel 1.3.040 check on "))
+        start = max(i for i, line in enumerate(transcript) if line.startswith("[ZV] Zandrovel %s check on " % harness.VERSION))
         self.assertEqual(transcript[start + 1:start + 6], [RESULT, "", "[ZV] " + SECOND_MAN, "[ZV] " + EVIL,
                                                           "[ZV] " + COUNT])
         self.assertTrue(self.game.wait_event("vote 13"), self.game.events())
@@ -48,7 +48,7 @@ class ChecksTest(GameTestCase):
 
         log = self.read("Zandrovel.txt")
         header = b"Zandrovel.txt - Zandrovel log file\r\n\r\n" + b"-" * 54 + \
-            b"\r\n127.0.0.1:27015 \"Check Test Server\"\r\n\r\nZandrovel 1.3.040 check on "
+            b"\r\n127.0.0.1:27015 \"Check Test Server\"\r\n\r\nZandrovel " + harness.VERSION.encode() + b" check on "
         self.assertTrue(log.startswith(header), log[:200])
         self.assertTrue(log.endswith(
             b"\r\nhttp://www.zandrovel.net - Result (4 players total) :\r\n\r\n"
@@ -86,7 +86,7 @@ class ChecksTest(GameTestCase):
         events = self.game.events()
         said = [e for e in events if e.startswith("say ")]
         self.assertEqual(len(said), 5, said)
-        self.assertTrue(said[0].startswith('say "Zandrovel 1.3.040 check on '), said)
+        self.assertTrue(said[0].startswith('say "Zandrovel %s check on ' % harness.VERSION), said)
         self.assertEqual(said[1:], ['say "' + RESULT[5:], 'say "' + SECOND_MAN, 'say "' + EVIL.rstrip(),
                                     'say "' + COUNT])
         # Every said line came in an out.cfg of its own.

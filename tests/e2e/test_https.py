@@ -17,7 +17,7 @@ from hlsim import GameTestCase
 SUPPORT = os.path.join(os.path.dirname(__file__), "..", "support")
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
 UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rFetched over https.\r\r"
-                   "The update is not compatible to older RIDidodo versions. Do you want to update ?")
+                   "The update is not compatible to older Zandrovel versions. Do you want to update ?")
 
 
 class HttpsTest(GameTestCase):
@@ -80,7 +80,7 @@ class HttpsTest(GameTestCase):
                                       "30000")
         self.assertEqual(code, 0, self.log_lines()[-6:])
         self.assertEqual(text.replace("\r\n", "\r"), UPDATE_QUESTION)
-        services.serve("zandrovel.txt", b"1.3.040\r\n-\r\n")  # the restarted program is not offered it again
+        services.serve("zandrovel.txt", harness.VERSION.encode() + b"\r\n-\r\n")  # the restarted program is not offered it again
         self.assertEqual(self.wine.winctl("click", "--class", "#32770", "--title", "Update Zandrovel ?",
                                           "--button", "Yes")[0], 0)
         self.assertEqual(self.wait_exit(self.program, 60), 0)

@@ -11,7 +11,7 @@ import time
 import harness
 from hlsim import GameTestCase
 
-GREETING = "PRIVMSG #Brannowick :\x01ACTION is a ZV 1.3.040 IRC client. http://www.zandrovel.net\x01"
+GREETING = "PRIVMSG #Brannowick :\x01ACTION is a ZV %s IRC client. http://www.zandrovel.net\x01" % harness.VERSION
 
 
 def free_port():
@@ -230,8 +230,8 @@ class IrcTest(NgircdTestCase):
         self.menu_command("mnuProxyOptions")
         proxy = ("--class", "#32770", "--title", "Proxy settings")
         self.assertEqual(self.wine.winctl("find", *proxy, "--timeout", "10000")[0], 0)
-        # Edit 0 belongs to the proxy type box; then host, port, user name and password.
-        self.assertEqual(self.wine.winctl("settext", *proxy, "--child", "Edit", "--index", "2", "--text", "x1")[0], 0)
+        # The proxy type is a list without an edit of its own: the edits are host, port, user name and password.
+        self.assertEqual(self.wine.winctl("settext", *proxy, "--child", "Edit", "--index", "1", "--text", "x1")[0], 0)
         self.assertEqual(self.wine.winctl("click", *proxy, "--button", "OK")[0], 0)
         self.assertEqual(self.message_box(), "Now restart ZV for the changes to take effect.")
         self.answer("OK")

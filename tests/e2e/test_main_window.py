@@ -80,7 +80,7 @@ class MainWindowTest(GameTestCase):
                                       "--timeout", "10000")
         self.assertEqual(code, 0)
         lines = text.split("\r\n")
-        self.assertEqual(lines[0], "Zandrovel 1.3.040")
+        self.assertEqual(lines[0], "Zandrovel " + harness.VERSION)
         self.assertEqual(len(lines), 18)
         self.assertEqual(lines[2], "Special thanks to")
         # Nothing selected, and the roles after the tabs of the credit lines stand in one column.
@@ -112,10 +112,18 @@ class MainWindowTest(GameTestCase):
         self.menu_command("mnuTrayWONID")
         dialog = ("--class", "#32770", "--title", "Search for WONIDs")
         self.assertEqual(self.wine.winctl("find", *dialog, "--timeout", "10000")[0], 0)
+        # Today's ids fit: the label shows whole, and so does one long id in the edit.
+        code, label = self.wine.winctl("text", *dialog, "--child", "Static")
+        self.assertEqual(label, "Enter Steam ids or WONIDs to check. Separate them by commas, e.g. STEAM_0:1:2,123456")
+        code, sizes = self.wine.winctl("fits", *dialog, "--child", "Static")
+        self.assertEqual(code, 0, "the label is cut: " + sizes)
+        for long_id in ("76561197960290419", "STEAM_0:1:12345678"):
+            code, sizes = self.wine.winctl("fits", *dialog, "--child", "Edit", "--text", long_id)
+            self.assertEqual(code, 0, long_id + " does not show whole: " + sizes)
         self.assertEqual(self.wine.winctl("settext", *dialog, "--child", "Edit", "--text", "123456, 9")[0], 0)
         self.assertEqual(self.wine.winctl("click", *dialog, "--button", "Search")[0], 0)
         report = self.message_box().split("\r\n")
-        self.assertTrue(report[0].startswith("Zandrovel 1.3.040 check on "), report)
+        self.assertTrue(report[0].startswith("Zandrovel %s check on " % harness.VERSION), report)
         self.assertEqual(report[1], "http://www.zandrovel.net - Result (2 players total):")
         self.assertIn("(123456) aimbot", report)
         self.assertIn("1 player in blacklist_banned.cfg.", report)

@@ -10,7 +10,7 @@ from hlsim import STATUS, GameTestCase
 
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
 UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rThe online services are here.\r\r"
-                   "The update is not compatible to older RIDidodo versions. Do you want to update ?")
+                   "The update is not compatible to older Zandrovel versions. Do you want to update ?")
 
 
 class OnlineTest(GameTestCase):
@@ -21,7 +21,7 @@ class OnlineTest(GameTestCase):
         for service in ("BLACKLIST", "GAMETIGER", "UPDATE"):
             self.wine.env["ZANDROVEL_%s_ADDRESS" % service] = self.services.address
         # No update is offered unless a test serves one.
-        self.services.serve("zandrovel.txt", b"1.3.040\r\n-\r\n")
+        self.services.serve("zandrovel.txt", harness.VERSION.encode() + b"\r\n-\r\n")
 
     def tearDown(self):
         super().tearDown()
@@ -129,7 +129,7 @@ class OnlineTest(GameTestCase):
         self.assertEqual(code, 0, "no update question")
         self.assertEqual(text.replace("\r\n", "\r"), UPDATE_QUESTION.replace("\r\n", "\r"))
         # The next start must not be offered the update again.
-        self.services.serve("zandrovel.txt", b"1.3.040\r\n-\r\n")
+        self.services.serve("zandrovel.txt", harness.VERSION.encode() + b"\r\n-\r\n")
         code, _ = self.wine.winctl("click", "--class", "#32770", "--title", "Update Zandrovel ?", "--button", "Yes")
         self.assertEqual(code, 0)
 

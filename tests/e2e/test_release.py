@@ -23,12 +23,14 @@ from hlsim import GameTestCase
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
-NEXT_VERSION = "1.3.041"  # the clone's version
+# The clone's version: this one's with its last number raised, written with as many digits.
+_major_minor, _, _patch = harness.VERSION.rpartition(".")
+NEXT_VERSION = "%s.%0*d" % (_major_minor, len(_patch), int(_patch) + 1)
 CHANGELOG = ("# Changes\n\n## %s\n\n- The relay speaks again.\n- A second line of news.\n\n"
-             "## 1.3.040\n\n- Not this one.\n" % NEXT_VERSION)
-VERSION_FILE = b"1.3.041\r\n-\r\nThe relay speaks again.\r\nA second line of news.\r\n"
-UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rThe relay speaks again.\rA second line of news.\r\r"
-                   "The update is not compatible to older RIDidodo versions. Do you want to update ?")
+             "## %s\n\n- Not this one.\n" % (NEXT_VERSION, harness.VERSION))
+VERSION_FILE = NEXT_VERSION.encode() + b"\r\n-\r\nThe relay speaks again.\r\nA second line of news.\r\n"
+UPDATE_QUESTION = ("Version " + NEXT_VERSION + " of Zandrovel is available !\rThe relay speaks again.\rA second line of news.\r\r"
+                   "The update is not compatible to older Zandrovel versions. Do you want to update ?")
 
 
 def release(dist, key=None, build_dir=None, changelog=None, root=ROOT, rotate_to=None, update_url=None):
@@ -114,8 +116,8 @@ class ReleaseClone:
         subprocess.run(["git", "clone", "--quiet", "--no-hardlinks", ROOT, self.root], check=True)
         self.edit(os.path.join("src", "CMakeLists.txt"), r'(set\(ZV_RELEASE_PUBLIC_KEY\s+")[0-9a-fA-F]{64}"',
                   lambda found: found.group(1) + self.public + '"')
-        self.edit(os.path.join("src", "core", "version.h"), r'ProgramVersion = "1\.3\.040"',
-                  lambda found: 'ProgramVersion = "%s"' % NEXT_VERSION)
+        self.edit("CMakeLists.txt", r"project\(Zandrovel VERSION " + re.escape(harness.VERSION) + " ",
+                  lambda found: "project(Zandrovel VERSION %s " % NEXT_VERSION)
         # An earlier release's build folder whose cache still holds the old key.
         subprocess.run(["cmake", "-S", self.root, "-B", os.path.join(self.root, "build", "release"),
                         "-G", "Unix Makefiles",
@@ -359,7 +361,7 @@ class ReleaseUpdateTest(GameTestCase):
         self.assertTrue(self.log_has("ERROR while downloading update ! (\"The update's signature is not valid.\")"),
                         self.log_pane())
         self.assertFalse(os.path.exists(self.path("zvupdate.exe")))
-        self.assertTrue(self.log_has("Initializing Zandrovel 1.3.040 ..."))
+        self.assertTrue(self.log_has("Initializing Zandrovel %s ..." % harness.VERSION))
         self.stop_both()
         self.assertEqual(self.read("Zandrovel.exe"), original)
 

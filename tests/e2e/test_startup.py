@@ -42,7 +42,7 @@ class StartupTest(harness.WineTestCase):
         self.assertEqual(self.wine.reg_query(), {}, "the key is created, empty, when the settings load")
         self.answer("No")
         self.assertTrue(self.main_window_exists())
-        self.assertEqual(self.log_pane()[0], "Initializing Zandrovel 1.3.040 ...")
+        self.assertEqual(self.log_pane()[0], "Initializing Zandrovel %s ..." % harness.VERSION)
         code, caption = self.wine.winctl("text", "--class", "TfrmZV")
         self.assertEqual(caption, 'Zandrovel - AntiCheat feature inactive (see menu "Options") !')
 
@@ -121,6 +121,28 @@ class StartupTest(harness.WineTestCase):
                                           "--timeout", "1000")[0], 1)
         self.close_running(exe, mod)
         self.assertEqual(self.wait_exit(process), 0)
+
+    def test_enter_answers_no_to_both_anticheat_questions(self):
+        box = ("--class", "#32770", "--title", "Zandrovel")
+        mod, exe, process = self.start_in_mod_dir()
+        code, default = self.wine.winctl("default-button", *box)
+        self.assertEqual((code, default.strip()), (0, "No"), "the start-up question")
+        self.assertEqual(self.wine.winctl("press-enter", *box)[0], 0)
+        self.assertEqual(self.wine.winctl("gone", *box, "--timeout", "10000")[0], 0)
+
+        self.menu_command("mnuZVAC")
+        consent = self.message_box()
+        self.assertTrue(consent.startswith("By activating the Zandrovel AntiCheat feature you agree to have in game "
+                                           "screenshots taken"), consent)
+        code, default = self.wine.winctl("default-button", *box)
+        self.assertEqual((code, default.strip()), (0, "No"), "the consent question")
+        self.assertEqual(self.wine.winctl("press-enter", *box)[0], 0)
+        self.assertEqual(self.wine.winctl("gone", *box, "--timeout", "10000")[0], 0)
+        code, caption = self.wine.winctl("text", "--class", "TfrmZV")
+        self.assertEqual(caption, 'Zandrovel - AntiCheat feature inactive (see menu "Options") !')
+        self.close_running(exe, mod)
+        self.assertEqual(self.wait_exit(process), 0)
+        self.assertEqual(self.wine.reg_query()["ZVAC"], ("REG_DWORD", "0x0"), "two presses of Enter turn nothing on")
 
     def test_stored_settings_are_read_and_saved_back_normalised(self):
         self.wine.reg_add("SayStr", "REG_SZ", "left over")

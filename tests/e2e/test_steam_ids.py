@@ -55,7 +55,7 @@ class SteamIdsTest(GameTestCase):
         self.game.type("zvin")
         self.assertTrue(self.game.wait_line("[ZV] " + COUNT, 20), self.game.transcript()[-14:])
         transcript = self.game.transcript()
-        start = max(i for i, line in enumerate(transcript) if line.startswith("[ZV] Zandrovel 1.3.040 check on "))
+        start = max(i for i, line in enumerate(transcript) if line.startswith("[ZV] Zandrovel %s check on " % harness.VERSION))
         self.assertEqual(transcript[start + 1:start + 8], [RESULT, ""] + ["[ZV] " + hit for hit in HITS] +
                          ["[ZV] " + COUNT])
         self.assertTrue(self.game.wait_event("vote 12"), self.game.events())

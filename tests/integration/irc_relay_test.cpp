@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "console/dump_files.h"
+#include "core/version.h"
 #include "irc_peer.h"
 #include "support/program_fixture.h"
 #include "test_servers.h"
@@ -17,7 +18,8 @@ using testing_support::IrcPeer;
 
 const std::string kGreeting =
     "PRIVMSG #Brannowick :\x01"
-    "ACTION is a ZV 1.3.040 IRC client. http://www.zandrovel.net\x01";
+    "ACTION is a ZV " +
+    std::string(core::ProgramVersion) + " IRC client. http://www.zandrovel.net\x01";
 
 class IrcRelayTest : public testing_support::RelayTest {
  protected:

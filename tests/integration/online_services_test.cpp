@@ -6,9 +6,11 @@
 #include "app/main_form.h"
 #include "app/menus.h"
 #include "checks/check_report.h"
+#include "checks/check_state.h"
 #include "checks/manual_search.h"
 #include "checks/online_search.h"
 #include "console/dispatcher.h"
+#include "core/version.h"
 #include "online/blacklist_download.h"
 #include "online/service_hosts.h"
 #include "online/update_check.h"
@@ -179,11 +181,17 @@ TEST_F(OnlineServicesTest, GameTigerRowsGoToTheGame) {
   EXPECT_EQ(server.Requests(), "GET /search?game=all&player=Big%20Bob HTTP/1.0\n");
 }
 
-TEST_F(OnlineServicesTest, GameTigerFailureAnswersNothing) {
+// The player waits in the game: a failure is shown there too, and the log pane has it under its own heading.
+TEST_F(OnlineServicesTest, GameTigerFailureIsShownInTheGameUnderItsOwnHeading) {
   setenv(GameTigerAddressVariable, ClosedAddress().c_str(), 1);
+  checks::C().DumpTime = "13.12.2026 20:15:00";
   console::Dispatch("]zvtiger Bob");
-  EXPECT_FALSE(dir.Has("out.cfg"));
-  EXPECT_EQ(host.log.back(), "ERROR: GameTiger does not respond ! (\"Connection refused.\")");
+  EXPECT_EQ(dir.Read("out.cfg"),
+            "developer 1\r\necho\r\necho \"[ZV] ERROR: GameTiger does not respond !\"\r\necho\r\ndeveloper 0\r\n\r\n");
+  ASSERT_GE(host.log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(host.log.end() - 3, host.log.end()),
+            (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvtiger Bob",
+                                      "ERROR: GameTiger does not respond ! (\"Connection refused.\")"}));
 }
 
 class UpdateCheckTest : public OnlineServicesTest {
@@ -207,7 +215,7 @@ TEST_F(UpdateCheckTest, YesDownloadsTheSignedProgramAndClosesTheWindow) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text,
             "Version 1.3.041 of Zandrovel is available !\rIRC relay fixed.\r\r"
-            "The update is not compatible to older RIDidodo versions. Do you want to update ?");
+            "The update is not compatible to older Zandrovel versions. Do you want to update ?");
   EXPECT_EQ(host.messages[0].caption, "Update Zandrovel ?");
   EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNo);
   EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::None);
@@ -258,9 +266,12 @@ TEST_F(UpdateCheckTest, NoQuestionWithoutANewerVersion) {
     std::string versionFile;
   };
   const Case cases[] = {
-      {"Same", "1.3.040\r\n-\r\n"}, {"Older", "1.3.039\r\n-\r\nnews\r\n"},
-      {"Prefix", "1.3.04\n-\n"},    {"ByCharacters", "1.10.000\n-\n"},
-      {"OneLine", "9.9.999"},       {"Binary", std::string("\0\x01\xff", 3)},
+      {"Same", std::string(core::ProgramVersion) + "\r\n-\r\n"},
+      {"Older", "1.3.039\r\n-\r\nnews\r\n"},
+      {"Prefix", "1.3.04\n-\n"},
+      {"ByCharacters", "1.10.000\n-\n"},
+      {"OneLine", "9.9.999"},
+      {"Binary", std::string("\0\x01\xff", 3)},
   };
   for (const Case& c : cases) {
     server.Serve("zandrovel.txt", c.versionFile);

@@ -10,6 +10,7 @@
 #include "anticheat/anticheat_state.h"
 #include "anticheat/checksum.h"
 #include "anticheat/protocol.h"
+#include "core/version.h"
 #include "support/anticheat_server.h"
 #include "support/program_fixture.h"
 
@@ -63,7 +64,7 @@ TEST_F(UploadSessionTest, PictureReachesTheServerIntact) {
   const ReceivedSession got = Session(ServerScript{});
   ASSERT_TRUE(got.error.empty()) << got.error;
   EXPECT_EQ(got.greeting, "Zandrovel");
-  EXPECT_EQ(got.handshake, std::string(protocol::HandshakePhrase) + "1.3.040" + protocol::HandshakeSuffix);
+  EXPECT_EQ(got.handshake, std::string(protocol::HandshakePhrase) + core::ProgramVersion + protocol::HandshakeSuffix);
   EXPECT_EQ(got.ticket, "ticket-42");
   EXPECT_EQ(got.word1, Hex8(protocol::AttestationWord1));
   EXPECT_EQ(got.word2, Hex8(protocol::AttestationWord2));
@@ -79,7 +80,7 @@ TEST_F(UploadSessionTest, PictureReachesTheServerIntact) {
   ASSERT_GE(host.drawnTexts.size(), 3u);
   const auto& first = host.drawnTexts[host.drawnTexts.size() - 2];
   const auto& second = host.drawnTexts.back();
-  EXPECT_EQ(first.text, "Player One   1.3.040   800x600");
+  EXPECT_EQ(first.text, "Player One   " + std::string(core::ProgramVersion) + "   800x600");
   EXPECT_EQ(std::make_pair(first.x, first.y), std::make_pair(5, 481));
   EXPECT_FALSE(first.background.has_value());
   EXPECT_EQ(second.text, "de_dust  12:00");

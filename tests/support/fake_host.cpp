@@ -87,7 +87,7 @@ platform::MsgResult FakeHost::MessageBox(const std::string& text, const std::str
     answers.pop_front();
     return answer;
   }
-  return buttons == platform::MsgButtons::YesNo ? platform::MsgResult::No : platform::MsgResult::Ok;
+  return platform::IsQuestion(buttons) ? platform::MsgResult::No : platform::MsgResult::Ok;
 }
 
 std::unique_ptr<platform::RegistryKey> FakeHost::OpenUserKey(const std::string& path) {

@@ -111,6 +111,10 @@ class FakeHost : public platform::Host {
   static platform::RegValue Dword(std::int32_t value);
   static platform::RegValue Text(const std::string& value);
   Values& Key(const std::string& path) { return registry[path]; }
+  // The window's timer fires, as the message loop or a wait would deliver it: only while it is switched on.
+  void FireTimer(platform::TimerId id) {
+    if (events_ != nullptr && timers[id].enabled) events_->OnTimer(id);
+  }
 
   std::string ExePath() override { return exePath; }
   std::vector<std::string> Arguments() override { return args; }
@@ -201,6 +205,10 @@ class FakeHost : public platform::Host {
     trayIcon = trayIconWorks;
     calls.push_back("AddTrayIcon");
     return trayIconWorks;
+  }
+  std::vector<std::string> balloons;
+  void ShowTrayBalloon(const std::string& text) override {
+    if (trayIcon) balloons.push_back(text);
   }
   void RemoveTrayIcon() override {
     trayIcon = false;

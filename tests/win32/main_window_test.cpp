@@ -15,6 +15,7 @@
 #include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "platform/win32/win32_host.h"
 
 namespace {
@@ -92,17 +93,19 @@ int main() {
   GetWindowTextA(window, caption, sizeof caption);
   CHECK_EQ(std::string(caption), std::string(CaptionInactive));
 
-  // The menu bar and its defaults and radio groups.
+  // The menu bar and its defaults and radio groups; the captions mark their access keys.
   HMENU bar = GetMenu(window);
   CHECK_EQ(GetMenuItemCount(bar), 3);
-  CHECK_EQ(MenuText(bar, mnuFile), std::string("File"));
-  CHECK_EQ(MenuText(bar, mnuHelp), std::string("Help"));
-  CHECK_EQ(MenuText(bar, mnuAVK), std::string("\"admin_vote_kick\""));
-  CHECK_EQ(MenuText(bar, bindF3 + 9), std::string("F12"));
-  CHECK_EQ(MenuText(bar, mnuOnlineServices), std::string("Online services ..."));
+  CHECK_EQ(MenuText(bar, mnuFile), std::string("&File"));
+  CHECK_EQ(MenuText(bar, mnuHelp), std::string("&Help"));
+  CHECK_EQ(MenuText(bar, mnuAVK), std::string("\"&admin_vote_kick\""));
+  CHECK_EQ(MenuText(bar, bindF3 + 9), std::string("F1&2"));
+  CHECK_EQ(MenuText(bar, mnuOnlineServices), std::string("&Online services ..."));
   CHECK_EQ(GetMenuDefaultItem(GetSubMenu(bar, 0), FALSE, 0), static_cast<UINT>(mnuExit));
   CHECK_EQ(GetMenuDefaultItem(GetSubMenu(bar, 1), FALSE, 0), static_cast<UINT>(mnuZVAC));
-  MENUITEMINFOA info{sizeof info, MIIM_FTYPE};
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE;
   GetMenuItemInfoA(bar, mnuNoVote, FALSE, &info);
   CHECK((info.fType & MFT_RADIOCHECK) != 0);
 
@@ -142,7 +145,8 @@ int main() {
   HWND log = FindWindowExA(window, nullptr, "EDIT", nullptr);
   char first[64] = {};
   GetWindowTextA(log, first, sizeof first);
-  CHECK_EQ(std::string(first).substr(0, 34), std::string("Initializing Zandrovel 1.3.040 ..."));
+  const std::string initializing = std::string("Initializing Zandrovel ") + core::ProgramVersion + " ...";
+  CHECK_EQ(std::string(first).substr(0, initializing.size()), initializing);
   CHECK((GetWindowLongA(log, GWL_STYLE) & ES_READONLY) != 0);
 
   // The notification icon: a double click shows, a second hides; minimising hides.

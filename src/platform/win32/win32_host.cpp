@@ -321,7 +321,8 @@ std::optional<std::string> Win32Host::ShellOpen(const std::string& verb, const s
 }
 
 MsgResult Win32Host::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
-  UINT flags = buttons == MsgButtons::YesNo ? MB_YESNO : MB_OK;
+  UINT flags = IsQuestion(buttons) ? MB_YESNO : MB_OK;
+  if (buttons == MsgButtons::YesNoDefaultNo) flags |= MB_DEFBUTTON2;
   switch (icon) {
     case MsgIcon::Question:
       flags |= MB_ICONQUESTION;
@@ -338,7 +339,7 @@ MsgResult Win32Host::MessageBox(const std::string& text, const std::string& capt
   // While a close ends the modal levels no new one waits for the user: a question is declined, and the text
   // of a notice goes into the log pane.
   if (endingModals_) {
-    if (buttons == MsgButtons::YesNo) return MsgResult::No;
+    if (IsQuestion(buttons)) return MsgResult::No;
     AppendLogLine(text);
     return MsgResult::Ok;
   }

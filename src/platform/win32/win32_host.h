@@ -69,6 +69,7 @@ class Win32Host : public Host {
   void HideMainWindow() override;
   void HideTaskbarButton() override;
   bool AddTrayIcon() override;
+  void ShowTrayBalloon(const std::string& text) override;
   void RemoveTrayIcon() override;
   void ShowAboutBox(const std::vector<std::string>& lines) override;
   SearchDialogResult ShowSearchDialog() override;

@@ -102,12 +102,10 @@ INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 // Proxy settings.
 const char* const kSocksTypes[] = {"No socks", "Socks 4", "Socks 4a", "Socks 5"};
 
-// The entry the box's text names; -1 for a typed text that names none.
+// The selected entry: the box is a drop-down list, which takes no typed text, so one is always selected.
 int SelectedType(HWND dialog) {
-  const std::string text = DialogText(dialog, kControlSocksType);
-  for (int i = 0; i < 4; ++i)
-    if (text == kSocksTypes[i]) return i;
-  return -1;
+  const LRESULT selected = SendDlgItemMessageA(dialog, kControlSocksType, CB_GETCURSEL, 0, 0);
+  return selected == CB_ERR ? 0 : static_cast<int>(selected);
 }
 
 void cmbSocksTypeChange(HWND dialog, int type) {
@@ -160,8 +158,6 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       const int id = LOWORD(wParam);
       const int code = HIWORD(wParam);
       if (id == kControlSocksType && code == CBN_SELCHANGE) {
-        cmbSocksTypeChange(dialog, static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0)));
-      } else if (id == kControlSocksType && code == CBN_EDITCHANGE) {
         cmbSocksTypeChange(dialog, SelectedType(dialog));
       } else if (id == kControlSocksAuth && code == BN_CLICKED) {
         cbxSocksAuthClick(dialog);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "core/settings.h"
 #include "support/program_fixture.h"
 
@@ -15,19 +20,35 @@ class ActivationTest : public testing_support::ProgramTest {
  protected:
 };
 
-TEST_F(ActivationTest, ConsentTextSeparatesLinesWithLfCr) {
+TEST_F(ActivationTest, ConsentTextKeepsItsWordsAndBreaksOnlyBetweenSentences) {
   const std::string text = ConsentText;
-  EXPECT_EQ(text.rfind("By activating the Zandrovel AntiCheat feature you\n\ragree", 0), 0u);
-  EXPECT_NE(text.find("detection.\n\r\n\rIn order"), std::string::npos);
-  const std::string last = "\n\ryou will have to click \"No\".";
-  EXPECT_EQ(text.substr(text.size() - last.size()), last) << "no line break at the end";
+  std::istringstream words(text);
+  std::vector<std::string> got{std::istream_iterator<std::string>(words), {}};
+  const std::vector<std::string> expected = {
+      "By",       "activating", "the",   "Zandrovel",  "AntiCheat",   "feature", "you",    "agree",
+      "to",       "have",       "in",    "game",       "screenshots", "taken",   "from",   "your",
+      "game",     "play",       "for",   "the",        "purpose",     "of",      "cheat",  "prevention",
+      "and",      "detection.", "In",    "order",      "to",          "play",    "on",     "ZV",
+      "required", "servers",    "you",   "will",       "have",        "to",      "agree.", "To",
+      "do",       "so,",        "click", "\"Yes\".",   "Otherwise,",  "if",      "you",    "don't",
+      "agree",    "to",         "this",  "condition,", "you",         "will",    "have",   "to",
+      "click",    "\"No\"."};
+  EXPECT_EQ(got, expected);
+  // The box wraps the text itself: a typed line break stands only after a sentence or a blank line.
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    ASSERT_GT(at, 0u);
+    EXPECT_TRUE(text[at - 1] == '.' || text[at - 1] == '\n') << "line break in a sentence at " << at;
+  }
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  EXPECT_NE(text.find("detection.\n\nIn order"), std::string::npos) << "the paragraphs stay";
+  EXPECT_NE(text.back(), '\n');
 }
 
 TEST_F(ActivationTest, YesSwitchesOnWithConnectTimerAndCaption) {
   host.answers = {MsgResult::Yes};
   mnuZVACClick();
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNo);
+  EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNoDefaultNo) << "Enter must answer No";
   EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::Question);
   EXPECT_TRUE(core::S().ZVAC);
   EXPECT_TRUE(host.timers[TimerId::Connect].enabled);

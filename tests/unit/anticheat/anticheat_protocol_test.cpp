@@ -5,6 +5,7 @@
 #include "anticheat/compose.h"
 #include "anticheat/scrambler.h"
 #include "anticheat/upload_session.h"
+#include "core/version.h"
 
 namespace anticheat {
 namespace {
@@ -19,7 +20,7 @@ TEST(ScramblerTest, FixedVectors) {
   EXPECT_EQ(Hex(ScrambleText("ZvAcShield1.3.040R7x", 0x1234ABCD)), "F1BFBCF49D61D079C7A257731C563109E3767C1B");
   // Key 0: the first byte goes through unchanged, the next sees bits 8 to 15 of the addend.
   EXPECT_EQ(Hex(ScrambleText(std::string(3, '\0'), 0)), "0058C9");
-  EXPECT_EQ(HandshakeText(), "ZvAcShield1.3.040R7x");
+  EXPECT_EQ(HandshakeText(), "ZvAcShield" + std::string(core::ProgramVersion) + "R7x");
 }
 
 TEST(ScramblerTest, RoundTripsAndAgreesWithTheStreamForm) {
@@ -81,7 +82,7 @@ TEST(BandPlanTest, BandsOfTwentyFiveRows) {
 }
 
 TEST(BandPlanTest, FirstTextLineNamesVersionAndScreen) {
-  EXPECT_EQ(FirstTextLine("Status", {800, 600}), "Status   1.3.040   800x600");
+  EXPECT_EQ(FirstTextLine("Status", {800, 600}), "Status   " + std::string(core::ProgramVersion) + "   800x600");
 }
 
 }  // namespace

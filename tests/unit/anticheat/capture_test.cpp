@@ -8,6 +8,7 @@
 #include "anticheat/compose.h"
 #include "anticheat/upload_session.h"
 #include "console/dispatcher.h"
+#include "core/version.h"
 #include "support/program_fixture.h"
 
 namespace anticheat {
@@ -107,7 +108,7 @@ TEST_F(CaptureTest, ClipboardPathTakesTheMiddleOfTheGrab) {
 TEST_F(CaptureTest, ClipboardPathLeavesABitmapThatWasThereBefore) {
   host.desktopIsPrimaryScreen = false;
   host.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
-  host.onKeyPress = nullptr;                                 // Print Screen brings nothing (a snip overlay)
+  host.onKeyPress = nullptr;                               // Print Screen brings nothing (a snip overlay)
   AC().ShotReady = true;
   CaptureShot(host, 99);
   EXPECT_FALSE(AC().ShotReady);
@@ -243,7 +244,7 @@ TEST_F(CaptureTest, ComposedPictureHasTheCaptureAboveTwoTextLines) {
   EXPECT_EQ(send.At(639, 509), platform::Black);
   ASSERT_EQ(host.drawnTexts.size(), 3u);
   EXPECT_EQ(host.drawnTexts[0].text, "Code 001");
-  EXPECT_EQ(host.drawnTexts[1].text, "one   1.3.040   1024x768");
+  EXPECT_EQ(host.drawnTexts[1].text, "one   " + std::string(core::ProgramVersion) + "   1024x768");
   EXPECT_EQ(host.drawnTexts[2].text, "two");
 
   pauses = 0;

@@ -6,6 +6,8 @@
 
 #include "app/menus.h"
 #include "console/dump_watch.h"
+#include "core/settings.h"
+#include "core/version.h"
 #include "game/game_script.h"
 #include "support/program_fixture.h"
 
@@ -22,6 +24,31 @@ class MainFormTest : public testing_support::ProgramTest {
   MainForm form{host};
 };
 
+// New tray icons hide behind the notification area's arrow: the first start (no stored settings) says where
+// the program is, once; later starts, and a start without an icon, say nothing.
+TEST_F(MainFormTest, FirstStartShowsTheBalloonOnce) {
+  struct Case {
+    const char* label;
+    bool stored;
+    bool iconWorks;
+    std::vector<std::string> balloons;
+  };
+  const Case cases[] = {
+      {"FirstStart", false, true, {FirstStartBalloon}},
+      {"LaterStart", true, true, {}},
+      {"NoIcon", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    host.registry.clear();
+    if (c.stored) host.Key(core::SettingsKeyPath)["ZVAC"] = testing_support::FakeHost::Dword(0);
+    host.trayIconWorks = c.iconWorks;
+    host.balloons.clear();
+    form.FormCreate();
+    EXPECT_EQ(host.balloons, c.balloons) << c.label;
+  }
+  EXPECT_EQ(std::string(FirstStartBalloon), "Zandrovel runs here: double-click for its window.");
+}
+
 TEST_F(MainFormTest, CreationStepsInOrder) {
   dir.Write("condump003.txt", "old");
   dir.Write("condump000.txt", "old");
@@ -30,7 +57,7 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
   form.FormCreate();
 
   const std::vector<std::string> order = {
-      "Initializing Zandrovel 1.3.040 ...",
+      "Initializing Zandrovel " + std::string(core::ProgramVersion) + " ...",
       "Line speed is 950 B/s",
       "Found pldecal.red.wad",
       "No WinAMP window detected.",
@@ -57,7 +84,9 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
   EXPECT_EQ(dir.Read("custom.cfg"),
             "// custom.cfg\r\n// Please add players in this format:\r\n// WONID Comment\r\n"
             "// Comment may be any phrase with blanks etc. except //\r\n");
-  EXPECT_TRUE(Logged("blacklist_banned.cfg not found. You can download it at http://www.blacklist-network.net."));
+  EXPECT_TRUE(
+      Logged("blacklist_banned.cfg not found. You can download it at http://www.blacklist-network.net or with File, "
+             "\"Download new blacklist_banned.cfg ...\"."));
   EXPECT_EQ(host.log.back(),
             "ATTENTION: Please keep in mind that this program is based on the Blacklist and NOT every player you find "
             "is automatically cheating at the moment !");
@@ -248,16 +277,17 @@ TEST_F(MainFormTest, ShellFailureIsLogged) {
   host.shellFailure = "The system cannot find the file specified.";
   form.OnMenuCommand(core::mnuViewLog);
   form.OnMenuCommand(core::mnuZV);
-  EXPECT_EQ(host.log, (std::vector<std::string>{
-                          "ERROR while opening notepad Zandrovel.txt ! (\"The system cannot find the file specified.\")",
-                          "ERROR while opening http://www.zandrovel.net ! (\"The system cannot find the file "
-                          "specified.\")"}));
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{
+                "ERROR while opening notepad Zandrovel.txt ! (\"The system cannot find the file specified.\")",
+                "ERROR while opening http://www.zandrovel.net ! (\"The system cannot find the file "
+                "specified.\")"}));
 }
 
 TEST_F(MainFormTest, AboutBoxFirstLine) {
   form.OnMenuCommand(core::mnuAbout);
   ASSERT_EQ(host.aboutLines.size(), 18u);
-  EXPECT_EQ(host.aboutLines[0], "Zandrovel 1.3.040");
+  EXPECT_EQ(host.aboutLines[0], "Zandrovel " + std::string(core::ProgramVersion));
   EXPECT_EQ(host.aboutLines[2], "Special thanks to");
   EXPECT_NE(host.aboutLines[9].find("\tBlacklist Network"), std::string::npos);
   // Exactly one tab before each role, so that one tab stop lines the roles up in a column.

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "game/game_script.h"
 #include "app/main_form.h"
 #include "app/menus.h"
+#include "game/game_script.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -76,13 +76,15 @@ TEST_F(PlayerDocsTest, EveryAliasOfTheGameScriptIsNamed) {
 TEST_F(PlayerDocsTest, EveryMenuCaptionStandsInBothTexts) {
   int checked = 0;
   for (const auto& item : app::MenuLayout()) {
+    // The texts name the captions as they read, without the access keys' marks.
+    std::string caption = item.caption;
+    std::erase(caption, '&');
     // Separators, the pop-up's root, the F-key choices (named as a range) and the icon menu's first item,
     // whose caption is set when the menu opens.
-    if (item.caption.empty() || item.popupRoot || item.caption == "Action" ||
-        (item.caption.size() <= 3 && item.caption[0] == 'F'))
+    if (caption.empty() || item.popupRoot || caption == "Action" || (caption.size() <= 3 && caption[0] == 'F'))
       continue;
-    EXPECT_NE(readme.find("`" + item.caption + "`"), std::string::npos) << "README.md lacks " << item.caption;
-    EXPECT_NE(guide.find(OneBlank(item.caption)), std::string::npos) << "the guide lacks " << item.caption;
+    EXPECT_NE(readme.find("`" + caption + "`"), std::string::npos) << "README.md lacks " << caption;
+    EXPECT_NE(guide.find(OneBlank(caption)), std::string::npos) << "the guide lacks " << caption;
     ++checked;
   }
   EXPECT_GE(checked, 30);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "app/main_form.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "support/program_fixture.h"
 #include "support/update_key.h"
 
@@ -29,6 +32,32 @@ class StartupTest : public testing_support::ProgramTest {
   std::string Win(const std::string& name) const { return dir.str() + "\\" + name; }
 };
 
+// The update check's timer fires while the start-up question is open: the check waits for the answer, so
+// that the update question never stands over the AntiCheat one, and runs at the timer's next firing.
+TEST_F(StartupTest, UpdateCheckWaitsUntilTheStartupQuestionIsAnswered) {
+  dir.Write("config.cfg", "");
+  setenv("ZANDROVEL_UPDATE_ADDRESS", "127.0.0.1:9", 1);  // nothing listens: the check fails at once
+  const auto checked = [&] { return std::count(host.log.begin(), host.log.end(), "Checking for update ..."); };
+  long duringQuestion = -1;
+  bool pendingAfterQuestion = false;
+  host.onMessageBox = [&] {
+    host.FireTimer(platform::TimerId::UpdateCheck);
+    duringQuestion = checked();
+  };
+  host.onMessageLoop = [&] {
+    pendingAfterQuestion = host.timers[platform::TimerId::UpdateCheck].enabled;
+    host.FireTimer(platform::TimerId::UpdateCheck);
+  };
+  RunProgram(host);
+  unsetenv("ZANDROVEL_UPDATE_ADDRESS");
+
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, kQuestion);
+  EXPECT_EQ(duringQuestion, 0) << "no update check while the question waits";
+  EXPECT_TRUE(pendingAfterQuestion) << "the check is still due after the answer";
+  EXPECT_EQ(checked(), 1) << "the check ran once, after the question";
+}
+
 TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
   dir.Write("config.cfg", "");
   host.args = {"-debug"};
@@ -42,10 +71,10 @@ TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, kQuestion);
   EXPECT_EQ(host.messages[0].caption, "Zandrovel");
-  EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(host.messages[0].buttons, MsgButtons::YesNoDefaultNo) << "Enter must answer No";
   EXPECT_EQ(host.messages[0].icon, MsgIcon::Question);
   ASSERT_FALSE(host.log.empty());
-  EXPECT_EQ(host.log[0], "Initializing Zandrovel 1.3.040 ...");
+  EXPECT_EQ(host.log[0], "Initializing Zandrovel " + std::string(core::ProgramVersion) + " ...");
   EXPECT_EQ(host.caption, core::CaptionInactive);
   EXPECT_EQ(host.Key(core::SettingsKeyPath).size(), 31u);
   EXPECT_EQ(core::G().ArgLine, " -debug");

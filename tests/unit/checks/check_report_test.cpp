@@ -5,12 +5,14 @@
 #include "checks/list_search.h"
 #include "console/poller.h"
 #include "core/text.h"
+#include "core/version.h"
 #include "support/program_fixture.h"
 
 namespace checks {
 namespace {
 
-const std::string kHeader = "echo \"[ZV] Zandrovel 1.3.040 check on 13.12.2026 20:15:00\"";
+const std::string kHeader =
+    "echo \"[ZV] Zandrovel " + std::string(core::ProgramVersion) + " check on 13.12.2026 20:15:00\"";
 const std::string kSeparator(54, '-');
 
 class CheckReportTest : public testing_support::ProgramTest {
@@ -39,6 +41,18 @@ TEST_F(CheckReportTest, PrivateReportOfTwoPlayersWithOneHit) {
   EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
   EXPECT_EQ(C().StatusAttempts, 0);
   EXPECT_TRUE(C().Players.empty());
+}
+
+// A list that cannot be searched never reads as a clean server: the failure stands in the game's report.
+TEST_F(CheckReportTest, MissingListShowsItsFailureInTheGame) {
+  std::filesystem::remove(dir.path() / BlacklistFileName);
+  CheckReport();
+  EXPECT_EQ(
+      Out(),
+      (std::vector<std::string>{
+          "developer 1", "echo", kHeader, "echo \"[ZV] http://www.zandrovel.net - Result (2 players total) :\"", "echo",
+          "echo \"[ZV] ERROR: Could not load blacklist_banned.cfg from your mod directory !\"", "developer 0", ""}));
+  EXPECT_FALSE(dir.Has(CheckLogName));
 }
 
 struct VoteCase {
@@ -135,10 +149,10 @@ class SaidReportTest : public CheckReportTest {
 TEST_F(SaidReportTest, EachNonEmptyLineIsSaidAlone) {
   C().SayPrefix = "say ";
   CheckReport();
-  EXPECT_EQ(said, (std::vector<std::string>{"say \"Zandrovel 1.3.040 check on 13.12.2026 20:15:00\r\n",
-                                            "say \"http://www.zandrovel.net - Result (2 players total) :\r\n",
-                                            "say \"#7 Bob (123456) aimbot\r\n",
-                                            "say \"1 player in blacklist_banned.cfg.\r\n"}));
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "say \"Zandrovel " + std::string(core::ProgramVersion) + " check on 13.12.2026 20:15:00\r\n",
+                      "say \"http://www.zandrovel.net - Result (2 players total) :\r\n",
+                      "say \"#7 Bob (123456) aimbot\r\n", "say \"1 player in blacklist_banned.cfg.\r\n"}));
   EXPECT_EQ(host.keys.size(), 4u);
   EXPECT_TRUE(C().Players.empty());
 }
@@ -153,9 +167,8 @@ TEST_F(SaidReportTest, NoVoteAfterASaidReport) {
 
 TEST_F(CheckReportTest, LogFileIsCreatedWithItsHeadingThenAppended) {
   CheckReport();
-  const std::string report = kSeparator +
-                             "\r\n1.2.3.4:27015 \"Srv\"\r\n\r\n"
-                             "Zandrovel 1.3.040 check on 13.12.2026 20:15:00\r\n"
+  const std::string report = kSeparator + "\r\n1.2.3.4:27015 \"Srv\"\r\n\r\nZandrovel " + core::ProgramVersion +
+                             " check on 13.12.2026 20:15:00\r\n"
                              "http://www.zandrovel.net - Result (2 players total) :\r\n\r\n"
                              "#7 Bob (123456) aimbot\r\n1 player in blacklist_banned.cfg.\r\n\r\n";
   EXPECT_EQ(dir.Read(CheckLogName), "Zandrovel.txt - Zandrovel log file\r\n\r\n" + report);
@@ -345,13 +358,12 @@ TEST_F(CheckReportTest, TodaysStatusTableAgainstSteamIdsInEveryForm) {
             "#10 \"HLTV Proxy\" 11 HLTV hltv:0/128 delay:30 1:02:03    0    0\n"
             "6 users\n");
   console::tmrCondumpCheckTimer();
-  EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", kHeader,
-                                             "echo \"[ZV] http://www.zandrovel.net - Result (6 players total) :\"",
-                                             "echo", "echo \"[ZV] #3 Smurf (STEAM_0:1:777) smurf\"",
-                                             "echo \"[ZV] #5 Two (STEAM_0:0:1)\"",
-                                             "echo \"[ZV] #6 Six (STEAM_0:0:3) wallhack\"",
-                                             "echo \"[ZV] 3 players in blacklist_banned.cfg.\"", "developer 0",
-                                             "vote 3", ""}));
+  EXPECT_EQ(Out(),
+            (std::vector<std::string>{
+                "developer 1", "echo", kHeader, "echo \"[ZV] http://www.zandrovel.net - Result (6 players total) :\"",
+                "echo", "echo \"[ZV] #3 Smurf (STEAM_0:1:777) smurf\"", "echo \"[ZV] #5 Two (STEAM_0:0:1)\"",
+                "echo \"[ZV] #6 Six (STEAM_0:0:3) wallhack\"", "echo \"[ZV] 3 players in blacklist_banned.cfg.\"",
+                "developer 0", "vote 3", ""}));
   EXPECT_NE(dir.Read(CheckLogName).find("192.0.2.7:27015 \"Today\"\r\n"), std::string::npos);
 }
 

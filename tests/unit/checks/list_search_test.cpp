@@ -172,13 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"#3 Bob (STEAM_1:1:12345) smurf of Bob", "1 player in custom.cfg."}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(SearchTest, MissingListsGiveTheLoadErrorAndNoCountLine) {
+TEST_F(SearchTest, MissingListsGiveTheLoadErrorInTheReportAndNoCountLine) {
   PlayerTable players = {kBob};
   std::vector<std::string> report;
   std::string vote = "kept";
   SearchBlacklistFile(players, report, vote);
   SearchCustomFile(players, report);
-  EXPECT_EQ(report, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(report,
+            (std::vector<std::string>{"", "ERROR: Could not load blacklist_banned.cfg from your mod directory !", "",
+                                      "ERROR: Could not load custom.cfg from your mod directory !"}));
   EXPECT_EQ(vote, "kept");
   EXPECT_EQ(host.log, (std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !",
                                                 "ERROR: Could not load custom.cfg from your mod directory !"}));
@@ -190,7 +192,8 @@ TEST_F(SearchTest, UnreadableListGivesTheLoadError) {
   std::vector<std::string> report;
   std::string vote;
   SearchBlacklistFile(players, report, vote);
-  EXPECT_EQ(report, std::vector<std::string>{""});
+  EXPECT_EQ(report,
+            (std::vector<std::string>{"", "ERROR: Could not load blacklist_banned.cfg from your mod directory !"}));
   EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !"});
 }
 
@@ -213,8 +216,8 @@ TEST_F(SearchTest, ListsExactlyThePlayersThatSomeEntryNames) {
   const std::uint32_t accounts[] = {0, 1, 2, 9999, 10000, 20001, 123456789, 4294967294u, 4294967295u};
   PlayerTable players = {P("Wonid", "1", "123456"), P("Bot", "2", "BOT")};
   for (std::uint32_t w : {1u, 10000u, 123456789u, 4294967295u, 20001u + 2 * 10000u})
-    players.push_back(P("W" + std::to_string(w), std::to_string(w), "STEAM_0:" + std::to_string(w % 2) + ":" +
-                                                                        std::to_string(w / 2)));
+    players.push_back(P("W" + std::to_string(w), std::to_string(w),
+                        "STEAM_0:" + std::to_string(w % 2) + ":" + std::to_string(w / 2)));
   std::vector<std::string> ids = {"123456", "0123456", "bot", "[U:1:]", "STEAM_0:2:5", "[U:1:4294967296]"};
   for (std::uint32_t w : accounts) {
     ids.push_back("STEAM_1:" + std::to_string(w % 2) + ":" + std::to_string(w / 2));

@@ -2,6 +2,7 @@
 
 #include "app/main_form.h"
 #include "core/menu_ids.h"
+#include "core/version.h"
 #include "support/program_fixture.h"
 
 namespace checks {
@@ -32,7 +33,8 @@ TEST_F(ManualSearchTest, ReportOfBothSearchesInAMessageBox) {
   EXPECT_EQ(host.log[1], "[13.12.2026 20:15:00] Manual search");
   ASSERT_EQ(host.messages.size(), 1u);
   const std::string& report = host.messages[0].text;
-  EXPECT_EQ(report.substr(0, report.find("\r\n")), "Zandrovel 1.3.040 check on 13.12.2026 20:15:00");
+  EXPECT_EQ(report.substr(0, report.find("\r\n")),
+            "Zandrovel " + std::string(core::ProgramVersion) + " check on 13.12.2026 20:15:00");
   EXPECT_NE(report.find("\r\nhttp://www.zandrovel.net - Result (3 players total):\r\n"), std::string::npos);
   EXPECT_NE(report.find("(123456) aimbot\r\n"), std::string::npos);
   EXPECT_NE(report.find("1 player in blacklist_banned.cfg.\r\n"), std::string::npos);
@@ -77,7 +79,6 @@ TEST_F(ManualSearchTest, OnlyCommasOrCancelShowNothing) {
   EXPECT_TRUE(host.log.empty());
   EXPECT_EQ(host.searchDialogs, 2);
 }
-
 
 // The banned list is long enough that the close lands inside its search; the typed id stands at its end.
 TEST_F(ManualSearchTest, CloseDuringTheSearchShowsNoBoxAndNoCount) {

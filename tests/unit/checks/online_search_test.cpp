@@ -28,7 +28,9 @@ TEST(ListingDetailsTest, RecordsOfFourFields) {
       // Quotes in any field never reach the line.
       {"\"a\"//\"b\"//\"c\"//\"d\"//", {"  a c [d]"}},
       // Nor do control bytes.
-      {"a\t1//x//a\x01" "3\r//a4\x7f//", {"  a1 a3 [a4]"}},
+      {"a\t1//x//a\x01"
+       "3\r//a4\x7f//",
+       {"  a1 a3 [a4]"}},
   };
   for (const Case& c : cases) EXPECT_EQ(ListingDetails(c.line), c.details) << c.line;
 }
@@ -105,7 +107,7 @@ TEST_F(OnlineAnswerTest, WindowMessagesAreHandledAfterEveryLine) {
 TEST_F(OnlineAnswerTest, PlaceholdersAreNotAskedAboutAndTheAnswerSkipsThem) {
   const PlayerTable today = {{"Lan", "2", "STEAM_ID_LAN", false}, {"Bob", "3", "STEAM_0:1:5", false},
                              {"Proxy", "4", "HLTV", false},       {"Bot", "5", "bot", false},
-                             {"Ann", "6", "[U:1:22]", false},      {"Old", "7", "123456", false}};
+                             {"Ann", "6", "[U:1:22]", false},     {"Old", "7", "123456", false}};
   EXPECT_EQ(MakeIdList(today), "STEAM_0:1:5,[U:1:22],123456");
   EXPECT_EQ(ReadOnlineAnswer("\na//b//c//d//\ne//f//g//h//\ni//j//k//l//", today, ReportLines, firstHit), 2);
   EXPECT_EQ(ReportLines, (std::vector<std::string>{"#6 Ann ([U:1:22])", "  a c [d]", "#7 Old (123456)", "  e g [h]"}));

@@ -60,6 +60,7 @@ TEST(GameScriptLinesTest, FullScriptInOrder) {
       "alias zvspray \"echo zvspray; fzvout\"",
       "alias zvtiger \"fzvout\"",
       "alias zvcondump \"echo zvcondump; fzvout\"",
+      "alias zvhelp \"echo zvhelp; fzvout\"",
       "alias zvout \"exec out.cfg\"",
       "alias fzvout \"condump; bind f7 zvout\"",
       "alias zandrovel \"condump\"",

@@ -122,7 +122,7 @@ TEST_F(SettingsDialogsTest, ProxyTypeOutOfRangeIsShownAsNoSocksAndStoredSo) {
 
 TEST_F(SettingsDialogsTest, ProxyOkStoresTheFields) {
   host.proxyDialogUser = [](platform::ProxyDialogValues& v) {
-    v.type = -1;  // a typed text
+    v.type = 2;
     v.host = "proxy.example.net";
     v.port = "10 80";
     v.auth = true;
@@ -132,13 +132,26 @@ TEST_F(SettingsDialogsTest, ProxyOkStoresTheFields) {
   };
   form.OnMenuCommand(core::mnuProxyOptions);
   const core::Settings& s = core::S();
-  EXPECT_EQ(s.SocksType, -1);
+  EXPECT_EQ(s.SocksType, 2);
   EXPECT_EQ(s.SocksHost, "proxy.example.net");
   EXPECT_EQ(s.SocksPort, 1080);
   EXPECT_TRUE(s.SocksAuth);
   EXPECT_EQ(s.SocksUser, "me");
   EXPECT_EQ(s.SocksPass, "secret");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Now restart ZV for the changes to take effect."});
+}
+
+// The type comes from a list; a value that names no entry never turns a chosen proxy into "No socks".
+TEST_F(SettingsDialogsTest, ProxyTypeThatNamesNoEntryKeepsTheStoredType) {
+  for (int type : {-1, 4}) {
+    core::S().SocksType = 3;
+    host.proxyDialogUser = [type](platform::ProxyDialogValues& v) {
+      v.type = type;
+      return true;
+    };
+    form.OnMenuCommand(core::mnuProxyOptions);
+    EXPECT_EQ(core::S().SocksType, 3) << type;
+  }
 }
 
 TEST_F(SettingsDialogsTest, SayCommandDialog) {

@@ -26,10 +26,10 @@ TEST(IsNewerVersionTest, ComparedAsTextByCharacterCode) {
 TEST(UpdateQuestionTest, NewsLinesSeparatedByCarriageReturns) {
   EXPECT_EQ(UpdateQuestion({"1.3.041", "-", "IRC relay fixed.", "New say command."}),
             "Version 1.3.041 of Zandrovel is available !\rIRC relay fixed.\rNew say command.\r\r"
-            "The update is not compatible to older RIDidodo versions. Do you want to update ?");
+            "The update is not compatible to older Zandrovel versions. Do you want to update ?");
   EXPECT_EQ(UpdateQuestion({"1.3.041", "-"}),
             "Version 1.3.041 of Zandrovel is available !\r\r"
-            "The update is not compatible to older RIDidodo versions. Do you want to update ?");
+            "The update is not compatible to older Zandrovel versions. Do you want to update ?");
 }
 
 TEST(UpdateSignatureTest, OnlyTheSignedFileUnderTheActiveKeyPasses) {

@@ -1,0 +1,50 @@
+#include "console/help_text.h"
+
+#include "core/options.h"
+#include "core/settings.h"
+#include "game/out_file.h"
+
+namespace console {
+
+std::vector<std::string> HelpLines() {
+  const core::Options& g = core::G();
+  std::vector<std::string> lines = {
+      "The following commands are available in your Half-Life (1.1.0.9+) console:",
+      "",
+      "zvin\t\t\tdisplays the result (w/o custom.cfg) only visible for you,",
+      "zvinc\t\t\tdisplays the custom.cfg result only visible for you,",
+      "zvsay\t\t\tdisplays the result (w/o custom.cfg) visible for other players,",
+      "zvsayc\t\t\tdisplays the custom.cfg result visible for other players,",
+      "zvbans\t\t\tdisplays the Steam ban records only visible for you,",
+      "zvadd WONID NAME\tadds a line to custom.cfg,",
+  };
+  if (core::S().IRCenable) lines.push_back("zvirc TEXT\t\tsays a text in the IRC channel,");
+  lines.push_back("zvtime\t\t\tdisplays the current time,");
+  if (!g.SprayList.empty()) lines.push_back("zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),");
+  lines.push_back("zvtiger NAME\t\tsearch for player via GameTiger,");
+  if (g.OptWinamp && g.OptCmdMenu) lines.push_back("To control WinAMP, please open your command menu.");
+  return lines;
+}
+
+std::string ExpandTabs(const std::string& line) {
+  std::string expanded;
+  for (char c : line) {
+    if (c != '\t') {
+      expanded += c;
+      continue;
+    }
+    do expanded += ' ';
+    while (expanded.size() % 8 != 0);
+  }
+  return expanded;
+}
+
+std::vector<std::string> HelpAnswer() {
+  std::vector<std::string> answer = {"developer 1", "echo"};
+  for (const std::string& line : HelpLines()) answer.push_back(line.empty() ? "echo" : game::Tagged(ExpandTabs(line)));
+  answer.push_back("echo");
+  answer.push_back("developer 0");
+  return answer;
+}
+
+}  // namespace console

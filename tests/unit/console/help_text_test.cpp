@@ -1,0 +1,101 @@
+#include "console/help_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "checks/check_state.h"
+#include "console/dispatcher.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "support/program_fixture.h"
+
+namespace console {
+namespace {
+
+struct TabCase {
+  const char* line;
+  const char* expanded;
+};
+
+TEST(ExpandTabsTest, TabsBecomeBlanksUpToTheNextStopOfEight) {
+  const TabCase cases[] = {
+      {"zvin\t\t\tdisplays", "zvin                    displays"},
+      {"zvadd WONID NAME\tadds", "zvadd WONID NAME        adds"},
+      {"zvtiger NAME\t\tsearch", "zvtiger NAME            search"},
+      {"\tx", "        x"},
+      {"12345678\tx", "12345678        x"},
+      {"no tabs", "no tabs"},
+      {"", ""},
+  };
+  for (const TabCase& c : cases) EXPECT_EQ(ExpandTabs(c.line), c.expanded) << c.line;
+}
+
+class ZvHelpTest : public testing_support::ProgramTest {
+ protected:
+  ZvHelpTest() {
+    host.topWindows["Half-Life"] = 0x77;
+    host.foreground = 0x77;
+    checks::C().DumpTime = "13.12.2026 20:15:00";
+  }
+};
+
+// The game prints the same list the log pane shows at start, as echo lines of the answer.
+TEST_F(ZvHelpTest, TheGameShowsTheCommandList) {
+  core::S().IRCenable = true;
+  Dispatch("zvhelp");
+  const std::vector<std::string> out = core::SplitTextLines(dir.Read("out.cfg"));
+  const std::vector<std::string> expected = {
+      "developer 1",
+      "echo",
+      "echo \"[ZV] The following commands are available in your Half-Life (1.1.0.9+) console:\"",
+      "echo",
+      "echo \"[ZV] zvin                    displays the result (w/o custom.cfg) only visible for you,\"",
+      "echo \"[ZV] zvinc                   displays the custom.cfg result only visible for you,\"",
+      "echo \"[ZV] zvsay                   displays the result (w/o custom.cfg) visible for other players,\"",
+      "echo \"[ZV] zvsayc                  displays the custom.cfg result visible for other players,\"",
+      "echo \"[ZV] zvbans                  displays the Steam ban records only visible for you,\"",
+      "echo \"[ZV] zvadd WONID NAME        adds a line to custom.cfg,\"",
+      "echo \"[ZV] zvirc TEXT              says a text in the IRC channel,\"",
+      "echo \"[ZV] zvtime                  displays the current time,\"",
+      "echo \"[ZV] zvtiger NAME            search for player via GameTiger,\"",
+      "echo",
+      "developer 0",
+      "",
+  };
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B}) << "the trigger key makes the game print it";
+  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvhelp"}));
+}
+
+// Every line the log pane lists stands in the game's answer, in the same order, whatever this run offers.
+TEST_F(ZvHelpTest, TheAnswerFollowsTheLogPanesList) {
+  for (bool irc : {false, true}) {
+    for (bool spray : {false, true}) {
+      core::S().IRCenable = irc;
+      core::G().SprayList = spray ? std::vector<std::string>{"pldecal.a.wad"} : std::vector<std::string>{};
+      const std::vector<std::string> answer = HelpAnswer();
+      std::vector<std::string> shown;
+      for (const std::string& line : HelpLines())
+        shown.push_back(line.empty() ? "echo" : "echo \"[ZV] " + ExpandTabs(line) + "\"");
+      ASSERT_EQ(answer.size(), shown.size() + 4);
+      EXPECT_TRUE(std::equal(shown.begin(), shown.end(), answer.begin() + 2)) << irc << spray;
+      const bool listsIrc = std::any_of(answer.begin(), answer.end(),
+                                        [](const std::string& l) { return l.find("zvirc TEXT") != std::string::npos; });
+      const bool listsSpray = std::any_of(answer.begin(), answer.end(),
+                                          [](const std::string& l) { return l.find("zvspray") != std::string::npos; });
+      EXPECT_EQ(listsIrc, irc);
+      EXPECT_EQ(listsSpray, spray);
+    }
+  }
+}
+
+TEST(ZvHelpClassifyTest, OnlyTheWordItself) {
+  EXPECT_EQ(Classify("zvhelp", 0), CommandKind::ZvHelp);
+  EXPECT_EQ(Classify("zvhelp", 1), CommandKind::ZvHelp);
+  EXPECT_EQ(Classify("zvhelpme", 0), CommandKind::None);
+}
+
+}  // namespace
+}  // namespace console
