@@ -232,6 +232,17 @@ class ReleaseKeyTest(unittest.TestCase):
         self.assertIn(self.clone.public, output)
         self.assertNotIn(self.clone.old_secret, output)
 
+    def test_a_key_file_whose_halves_do_not_belong_together_is_refused_and_nothing_written(self):
+        # The old key's seed with the public half the program trusts: what it signs holds for no key.
+        mixed = os.path.join(self.clone.keys, "mixed.key")
+        with open(self.clone.old_secret, "rb") as old, open(self.clone.secret, "rb") as trusted:
+            halves = old.read()[:32] + trusted.read()[32:]
+        with open(mixed, "wb") as target:
+            target.write(halves)
+        code, output, dist = self.clone.release("mixed-halves", mixed)
+        self.assert_refused(code, output, dist, "its public half does not belong to its seed")
+        self.assertNotIn(mixed, output)
+
     def test_the_key_of_the_source_tree_wins_over_the_one_cached_in_build_release(self):
         code, output, dist = self.clone.release("fresh", self.clone.secret)
         self.assertEqual(code, 0, output)
