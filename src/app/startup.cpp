@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/version.h"
+#include "online/http_client.h"
 #include "online/update_signature.h"
 #include "platform/files.h"
 
@@ -72,16 +73,23 @@ int CloseRunningInstance(platform::Host& host) {
   const platform::CloseResult result =
       host.RunsWithHigherRights(window) ? platform::CloseResult::Refused : host.SendCloseAndWait(window);
   if (result == platform::CloseResult::Ended) return 0;
-  core::ShowMessage(host, result == platform::CloseResult::Refused ? HigherRightsCloseMessage
-                                                                    : StillRunningCloseMessage);
+  core::ShowMessage(host,
+                    result == platform::CloseResult::Refused ? HigherRightsCloseMessage : StillRunningCloseMessage);
   return 1;
 }
 
 void RunMainWindow(platform::Host& host) {
   MainForm form(host);
+  // While a request waits for its peer the window takes what others send it (a close from "-close", the
+  // end of the session); the close then ends the request (online::HTTP() stops once the program closes).
+  online::HTTP().whileWaiting = [&host] { host.ProcessSentMessages(); };
+  struct Unhook {
+    ~Unhook() { online::HTTP().whileWaiting = nullptr; }
+  } unhook;
   if (!host.CreateMainWindow(form)) return;
-  if (!core::S().ZVAC && host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNo,
-                                         MsgIcon::Question) == platform::MsgResult::Yes &&
+  if (!core::S().ZVAC &&
+      host.MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNo,
+                      MsgIcon::Question) == platform::MsgResult::Yes &&
       !core::Closing()) {
     anticheat::mnuZVACClick();
   }

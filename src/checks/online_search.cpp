@@ -123,6 +123,8 @@ SearchOutcome SearchOnlineBlacklist(const checks::PlayerTable& players, std::vec
     ReportLines.push_back(count);
     VoteTarget = firstHit;
     return SearchOutcome::Finished;
+  } catch (const online::HttpStopped&) {
+    return SearchOutcome::Stopped;  // the program closes: nobody waits for the answer
   } catch (const online::HttpError& error) {
     core::LogLine(std::string("ERROR: Online Blacklist does not respond ! (\"") + error.what() + "\")");
     ReportLines.push_back("ERROR: Online Blacklist does not respond !");

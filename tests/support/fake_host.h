@@ -47,15 +47,16 @@ class FakeHost : public platform::Host {
   std::map<std::string, platform::WindowHandle> topWindows;  // class name -> window
   // More windows, front to back, listed before those of topWindows (which have no executable name).
   std::vector<platform::TopWindow> windowList;
-  std::deque<platform::MsgResult> answers;                   // next message-box answers; default Ok or No
-  std::map<std::string, Values> registry;                    // key path -> values
+  std::deque<platform::MsgResult> answers;  // next message-box answers; default Ok or No
+  std::map<std::string, Values> registry;   // key path -> values
   bool registryBroken = false;
   bool protectionBroken = false;
   std::uint32_t tick = 1000;
-  std::function<void()> onMessageLoop;      // runs while the "message loop" runs, before the window closes
-  std::function<void()> onProcessMessages;  // runs inside every message pump (a Delay, say)
-  std::function<void()> onMessageBox;       // runs while a message box is open
-  std::uint32_t tickPerRead = 0;            // the clock moves on by this much at every reading
+  std::function<void()> onMessageLoop;          // runs while the "message loop" runs, before the window closes
+  std::function<void()> onProcessMessages;      // runs inside every message pump (a Delay, say)
+  std::function<void()> onProcessSentMessages;  // runs where a network wait takes sent messages (a close)
+  std::function<void()> onMessageBox;           // runs while a message box is open
+  std::uint32_t tickPerRead = 0;                // the clock moves on by this much at every reading
   platform::WindowHandle foreground = 0;
   std::set<platform::WindowHandle> higherRights;  // windows of processes started "as administrator"
   bool inputWorks = true;                         // SendInput takes the keys
@@ -77,6 +78,7 @@ class FakeHost : public platform::Host {
   bool priorityRaised = false;
   int trimCount = 0;
   int processMessagesCount = 0;
+  int processSentMessagesCount = 0;
   std::vector<platform::MenuItemSpec> menus;
   struct MenuState {
     bool enabled, checked;
@@ -162,6 +164,10 @@ class FakeHost : public platform::Host {
     if (onProcessMessages) onProcessMessages();
   }
   void WaitForMessages(std::uint32_t ms) override { tick += ms; }
+  void ProcessSentMessages() override {
+    ++processSentMessagesCount;
+    if (onProcessSentMessages) onProcessSentMessages();
+  }
 
   bool CreateMainWindow(platform::MainWindowEvents& events) override;
   void RunMessageLoop() override;

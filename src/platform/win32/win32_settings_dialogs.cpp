@@ -259,8 +259,7 @@ INT_PTR CALLBACK OnlineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 bool Win32Host::ShowOnlineServicesDialog(OnlineServicesValues& values,
                                          const std::function<bool(OnlineServicesValues&)>& onOk) {
   OnlineDialogState state{&values, &onOk};
-  return DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogOnline), main_, &OnlineProc,
-                         reinterpret_cast<LPARAM>(&state)) == IDOK;
+  return RunDialog(kDialogOnline, &OnlineProc, reinterpret_cast<LPARAM>(&state)) == IDOK;
 }
 
 bool Win32Host::ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) {
@@ -276,8 +275,7 @@ bool Win32Host::ShowProxyDialog(ProxyDialogValues& values) {
 std::optional<std::string> Win32Host::ShowSayCmdDialog(const std::string& current) {
   std::string text = current;
   DialogState<std::string> state{&text};
-  if (RunDialog(kDialogSayCmd, &SayCmdProc, reinterpret_cast<LPARAM>(&state)) != IDOK)
-    return std::nullopt;
+  if (RunDialog(kDialogSayCmd, &SayCmdProc, reinterpret_cast<LPARAM>(&state)) != IDOK) return std::nullopt;
   return text;
 }
 
