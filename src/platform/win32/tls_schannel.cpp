@@ -3,10 +3,12 @@
 // system's certificate store, then the SSL policy with the host name. The bytes go through the
 // TcpConnection, whose time-outs and Shutdown hold here too.
 #define SECURITY_WIN32
+#include <windows.h>
+// clang-format off: the headers below need <windows.h> first
 #include <schannel.h>
 #include <security.h>
 #include <wincrypt.h>
-#include <windows.h>
+// clang-format on
 
 #include <cstring>
 
