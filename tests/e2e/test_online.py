@@ -89,7 +89,7 @@ class OnlineTest(GameTestCase):
             self.start_game("--status", "status.txt")
 
     def log_lines(self):
-        """The log pane, or nothing while the window is busy with a request (it blocks its thread)."""
+        """The log pane, or nothing when it cannot be read."""
         code, text = self.wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
         return text.split("\r\n") if code == 0 else []
 
