@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/version.h"
+#include "online/http_client.h"
 #include "online/update_signature.h"
 #include "platform/files.h"
 
@@ -92,6 +93,12 @@ void EnterModDirFoundThroughSteam(platform::Host& host) {
 
 void RunMainWindow(platform::Host& host) {
   MainForm form(host);
+  // While a request waits for its peer the window takes what others send it (a close from "-close", the
+  // end of the session); the close then ends the request (online::HTTP() stops once the program closes).
+  online::HTTP().whileWaiting = [&host] { host.ProcessSentMessages(); };
+  struct Unhook {
+    ~Unhook() { online::HTTP().whileWaiting = nullptr; }
+  } unhook;
   if (!host.CreateMainWindow(form)) return;
   form.startupQuestionOpen = true;
   if (!core::S().ZVAC &&

@@ -34,11 +34,15 @@ void Report(std::vector<std::string>& ReportLines, const std::string& line) {
   ReportLines.push_back(line);
 }
 
-// The players the request asks about, in table order: a placeholder names nobody and is not sent.
+// Whether the id can be asked about and its answer line given back to its player: it names someone (not
+// empty, no placeholder) and stays one id in the comma-separated list.
+bool Askable(const std::string& id) { return !id.empty() && !IsPlaceholderId(id) && id.find(',') == std::string::npos; }
+
+// The players the request asks about, in table order, one per id sent: answer line k belongs to the k-th.
 std::vector<const checks::PlayerEntry*> AskedPlayers(const checks::PlayerTable& players) {
   std::vector<const checks::PlayerEntry*> asked;
   for (const auto& player : players)
-    if (!IsPlaceholderId(player.uniqueid)) asked.push_back(&player);
+    if (Askable(player.uniqueid)) asked.push_back(&player);
   return asked;
 }
 
@@ -119,6 +123,8 @@ SearchOutcome SearchOnlineBlacklist(const checks::PlayerTable& players, std::vec
     ReportLines.push_back(count);
     VoteTarget = firstHit;
     return SearchOutcome::Finished;
+  } catch (const online::HttpStopped&) {
+    return SearchOutcome::Stopped;  // the program closes: nobody waits for the answer
   } catch (const online::HttpError& error) {
     core::LogLine(std::string("ERROR: Online Blacklist does not respond ! (\"") + error.what() + "\")");
     ReportLines.push_back("ERROR: Online Blacklist does not respond !");

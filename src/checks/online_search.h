@@ -14,8 +14,9 @@ namespace checks {
 // (the HTTP client encodes the query).
 std::string OnlineSearchPath(const checks::PlayerTable& players, const std::string& name, const std::string& pass);
 
-// The comma-separated ids (WONIDs, Steam ids) of the table, in table order; placeholders such as
-// STEAM_ID_LAN name nobody and are left out.
+// The comma-separated ids (WONIDs, Steam ids) of the table, in table order; ids that name nobody (empty,
+// placeholders such as STEAM_ID_LAN) and ids that would read as more than one (holding a comma) are left
+// out, and so are their players from the mapping of the answer.
 std::string MakeIdList(const checks::PlayerTable& players);
 
 // Reads the answer: line k belongs to the player of the k-th id that MakeIdList sends. Appends note, hit
@@ -34,6 +35,6 @@ std::vector<std::string> ListingDetails(const std::string& line);
 // player and the credentials LiveName and LivePass to be set. Without an id to send (placeholders only) no
 // request is made and the count line reads 0 players.
 SearchOutcome SearchOnlineBlacklist(const checks::PlayerTable& players, std::vector<std::string>& ReportLines,
-                           std::string& VoteTarget);
+                                    std::string& VoteTarget);
 
 }  // namespace checks

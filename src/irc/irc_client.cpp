@@ -4,9 +4,10 @@
 #include <chrono>
 #include <utility>
 
+#include "core/lifecycle.h"
+
 namespace irc {
 namespace {
-
 
 // ":prefix COMMAND params" split into the prefix's nick, the command and the parameters.
 struct Message {
@@ -50,9 +51,8 @@ char FoldNickChar(char c) {
 }
 
 bool SameNick(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldNickChar(x) == FoldNickChar(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldNickChar(x) == FoldNickChar(y); });
 }
 
 }  // namespace
@@ -84,7 +84,17 @@ std::string IrcClient::CurrentNick() const {
 
 bool IrcClient::Connect(std::string& error) {
   Disconnect();
-  auto connection = ConnectThrough(socks, host, port, connectTimeoutMs, error);
+  // The connect runs on the window thread and may take long: meanwhile the window takes what others send
+  // it, and a close ends the connect at once.
+  platform::net::StopSignal stop;
+  std::unique_ptr<platform::net::TcpConnection> connection;
+  {
+    platform::net::WaitPump pump([this, &stop] {
+      host_.ProcessSentMessages();
+      if (core::Closing()) stop.Trigger();
+    });
+    connection = ConnectThrough(socks, host, port, connectTimeoutMs, error, &stop);
+  }
   if (connection == nullptr) return false;
   connection_ = std::move(connection);
   {

@@ -1,5 +1,6 @@
 #include "irc/irc_relay.h"
 
+#include "core/lifecycle.h"
 #include "core/main_window.h"
 #include "core/options.h"
 #include "core/runtime.h"
@@ -21,14 +22,29 @@ std::string WithGermanLettersWrittenOut(const std::string& text) {
   result.reserve(text.size());
   for (char c : text) {
     switch (static_cast<unsigned char>(c)) {
-      case 0xE4: result += "ae"; break;
-      case 0xF6: result += "oe"; break;
-      case 0xFC: result += "ue"; break;
-      case 0xDF: result += "ss"; break;
-      case 0xC4: result += "Ae"; break;
-      case 0xD6: result += "Oe"; break;
-      case 0xDC: result += "Ue"; break;
-      default: result += c;
+      case 0xE4:
+        result += "ae";
+        break;
+      case 0xF6:
+        result += "oe";
+        break;
+      case 0xFC:
+        result += "ue";
+        break;
+      case 0xDF:
+        result += "ss";
+        break;
+      case 0xC4:
+        result += "Ae";
+        break;
+      case 0xD6:
+        result += "Oe";
+        break;
+      case 0xDC:
+        result += "Ue";
+        break;
+      default:
+        result += c;
     }
   }
   return result;
@@ -123,7 +139,9 @@ void IrcRelay::tmrJoinTimer() {
     }
   }
   core::LogLine("Connecting to IRC (" + s.IRCHost + ":" + std::to_string(s.IRCPort) + ") ...");
-  if (!client_->Connect(error)) core::LogLine("ERROR while connecting to IRC ! (\"" + error + "\")");
+  // A close ends the connect at once: no error then, the program is on its way out.
+  if (!client_->Connect(error) && !core::Closing())
+    core::LogLine("ERROR while connecting to IRC ! (\"" + error + "\")");
 }
 
 void IrcRelay::IdIRCReceive(const std::string& line) {

@@ -1,5 +1,6 @@
 #include "irc/socks.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,22 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A stop is looked at between waits of at most this long.
+constexpr std::uint32_t kStopSliceMs = 100;
+
 bool ReadExactly(net::TcpConnection& connection, std::uint8_t* buffer, std::size_t size, std::uint32_t timeoutMs,
-                 std::string& error) {
+                 std::string& error, const net::StopSignal* stop) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (size > 0) {
-    const long got = connection.Receive(buffer, size, timeoutMs, error);
+    if (stop != nullptr && stop->Triggered()) {
+      error = net::Stopped;
+      return false;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const std::uint32_t wait = static_cast<std::uint32_t>(left > 0 ? left : 0);
+    const bool sliced = stop != nullptr && wait > kStopSliceMs;
+    const long got = connection.Receive(buffer, size, sliced ? kStopSliceMs : wait, error);
+    if (got < 0 && sliced && error == net::ReadTimedOut) continue;
     if (got <= 0) {
       if (got == 0) error = "Socks proxy closed the connection.";
       return false;
@@ -156,17 +169,17 @@ SocksInfo SocksInfoFromSettings(const core::Settings& settings) {
 }
 
 std::unique_ptr<net::TcpConnection> ConnectThrough(const SocksInfo& socks, const std::string& host, std::uint16_t port,
-                                                   std::uint32_t timeoutMs, std::string& error) {
-  if (socks.version == SocksVersion::None) return net::TcpConnection::Connect(host, port, timeoutMs, error);
-  auto proxy = net::TcpConnection::Connect(socks.host, socks.port, timeoutMs, error);
+                                                   std::uint32_t timeoutMs, std::string& error,
+                                                   const net::StopSignal* stop) {
+  if (socks.version == SocksVersion::None) return net::TcpConnection::Connect(host, port, timeoutMs, error, stop);
+  auto proxy = net::TcpConnection::Connect(socks.host, socks.port, timeoutMs, error, stop);
   if (proxy == nullptr) return nullptr;
-  SocksChannel channel{
-      [&](const std::vector<std::uint8_t>& bytes, std::string& sendError) {
-        return proxy->SendAll(bytes.data(), bytes.size(), sendError);
-      },
-      [&](std::uint8_t* buffer, std::size_t size, std::string& readError) {
-        return ReadExactly(*proxy, buffer, size, timeoutMs, readError);
-      }};
+  SocksChannel channel{[&](const std::vector<std::uint8_t>& bytes, std::string& sendError) {
+                         return proxy->SendAll(bytes.data(), bytes.size(), sendError);
+                       },
+                       [&](std::uint8_t* buffer, std::size_t size, std::string& readError) {
+                         return ReadExactly(*proxy, buffer, size, timeoutMs, readError, stop);
+                       }};
   if (!SocksHandshake(channel, socks, host, port, error)) return nullptr;
   return proxy;
 }

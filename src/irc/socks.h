@@ -41,9 +41,11 @@ bool SocksHandshake(SocksChannel& proxy, const SocksInfo& socks, const std::stri
                     std::string& error);
 
 // Connects to host:port through the proxy, or directly when none is set. Every step waits at most
-// timeoutMs. On failure returns nullptr and sets error to the failure's text.
+// timeoutMs. On failure returns nullptr and sets error to the failure's text. A triggered stop ends every
+// step at once ("Disconnected."), the proxy's replies within a tenth of a second.
 std::unique_ptr<platform::net::TcpConnection> ConnectThrough(const SocksInfo& socks, const std::string& host,
                                                              std::uint16_t port, std::uint32_t timeoutMs,
-                                                             std::string& error);
+                                                             std::string& error,
+                                                             const platform::net::StopSignal* stop = nullptr);
 
 }  // namespace irc

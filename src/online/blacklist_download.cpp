@@ -21,6 +21,8 @@ bool DownloadBlacklist() {
       throw HttpError(std::string("Could not write ") + BlacklistFileName + ".");
     core::LogLine("Download complete.");
     return true;
+  } catch (const HttpStopped&) {
+    return false;  // the program closes: the old list stays as it was, and nothing is reported
   } catch (const HttpError& error) {
     core::LogLine(std::string("ERROR while downloading Blacklist ! (\"") + error.what() + "\")");
     return false;

@@ -85,6 +85,8 @@ void GameTigerSearch(const std::string& searchText) {
   std::string page;
   try {
     page = HTTP().Get(ServiceUrl(GameTigerService(), "/search?game=all&player=" + searchText));
+  } catch (const HttpStopped&) {
+    return;  // the program closes: nothing more goes into the game
   } catch (const HttpError& error) {
     core::LogLine(std::string("ERROR: GameTiger does not respond ! (\"") + error.what() + "\")");
     // The player waits in the game for an answer: the failure is shown there too.

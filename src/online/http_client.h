@@ -2,26 +2,43 @@
 //
 // HTTP, the main window's one HTTP client: HTTP/1.0 GET over the platform's TCP connections, through the
 // platform's TLS for https, redirects followed (never from https down to http), no cookies, a 10 s read
-// time-out. A failure (no connection, time-out, error status, a body cut
-// short) is raised as HttpError whose text the callers put into their log lines. Error texts never hold the
-// requested address, which may carry a password.
+// time-out for each wait and a deadline for the whole request. A failure (no connection, time-out, error
+// status, a body cut short) is raised as HttpError whose text the callers put into their log lines; a
+// request that a stop ended is raised as HttpStopped, which callers pass over in silence. Error texts never
+// hold the requested address, which may carry a password.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
 #include "online/http_response.h"
 
 namespace platform::net {
+class StopSignal;
 class TcpConnection;
-}
+}  // namespace platform::net
 
 namespace online {
 
 inline constexpr const char* HttpUserAgent = "Mozilla/3.0 (compatible; Zandrovel)";
 inline constexpr std::uint32_t HttpReadTimeoutMs = 10000;
+// The whole of one request, redirects included: a peer that sends a byte now and then cannot hold the
+// requesting thread for ever.
+inline constexpr std::uint32_t HttpRequestDeadlineMs = 60000;
+// The whole of the update's download, the one large file.
+inline constexpr std::uint32_t HttpDownloadDeadlineMs = 600000;
 inline constexpr int HttpMaxRedirects = 15;
+// The failure of an answer whose end is the connection's close when that close may be anyone's: over
+// https without TLS's close_notify.
+inline constexpr const char* HttpAnswerCut = "Connection closed before the answer was complete.";
+
+// A request that a stop ended (the program closes): no answer and no failure to report.
+class HttpStopped : public HttpError {
+ public:
+  HttpStopped();
+};
 
 class HttpClient {
  public:
@@ -29,23 +46,39 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // The whole body of a successful GET of an absolute "http://" or "https://" address. Redirects are
-  // followed to any host, from http to https too; one from https to http, or to another scheme, fails
-  // before anything more is requested. A certificate that does not hold fails the request.
+  // The whole body of a successful GET of an absolute "http://" or "https://" address, within
+  // requestDeadlineMs. Redirects are followed to any host, from http to https too; one from https to http,
+  // or to another scheme, fails before anything more is requested. A certificate that does not hold fails
+  // the request.
   std::string Get(const std::string& url);
-  // Closes the connection of a request in progress, if any; errors are ignored.
+  // The same within the given deadline for the whole request (HttpDownloadDeadlineMs for a large file).
+  std::string Get(const std::string& url, std::uint32_t deadlineMs);
+  // Ends the request in progress, if any, at once: it raises HttpStopped. Safe from another thread.
   void Close();
 
   std::uint32_t readTimeoutMs = HttpReadTimeoutMs;
+  std::uint32_t requestDeadlineMs = HttpRequestDeadlineMs;
+  // Run on the requesting thread at least every platform::net::WaitPumpSliceMs while a request waits for
+  // the network (the window thread takes what others send it there, a close among them).
+  std::function<void()> whileWaiting;
+  // Asked before a request and after each slice of its waits: true ends the request as stopped.
+  std::function<bool()> stopWhen;
 
  private:
-  std::string GetOnce(const std::string& url, std::string& location);
+  enum class Ending { None, Stopped, Deadline };
+  std::string GetOnce(const std::string& url, std::string& location, std::uint32_t deadlineMs);
+  // Ends the running request's waits, for the reason given (the first reason holds).
+  void End(Ending why);
+  // Raises the failure of a wait as what ended it: a stop, the deadline, or the wait's own error.
+  [[noreturn]] void Fail(const std::string& error);
 
   std::mutex mutex_;
-  platform::net::TcpConnection* open_ = nullptr;  // the connection of the running request
+  platform::net::StopSignal* stop_ = nullptr;     // the stop of the running request
+  platform::net::TcpConnection* open_ = nullptr;  // its connection
+  Ending ending_ = Ending::None;
 };
 
-// The one client of the main window.
+// The one client of the main window: a request ends as stopped once the program closes.
 HttpClient& HTTP();
 
 }  // namespace online

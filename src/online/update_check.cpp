@@ -16,10 +16,12 @@ namespace {
 // the reason otherwise; nothing is left behind then.
 void DownloadUpdate(const std::string& path) {
   const std::string host = UpdateService();
-  const std::string program = HTTP().Get(ServiceUrl(host, UpdateProgramPath));
+  const std::string program = HTTP().Get(ServiceUrl(host, UpdateProgramPath), HttpDownloadDeadlineMs);
   std::string signature;
   try {
     signature = HTTP().Get(ServiceUrl(host, std::string(UpdateProgramPath) + SignatureSuffix));
+  } catch (const HttpStopped&) {
+    throw;
   } catch (const HttpError& error) {
     throw HttpError(std::string("No signature for the update: ") + error.what());
   }
@@ -52,6 +54,8 @@ void CheckForUpdate() {
   std::vector<std::string> lines;
   try {
     lines = core::SplitTextLines(HTTP().Get(ServiceUrl(UpdateService(), VersionFilePath)));
+  } catch (const HttpStopped&) {
+    return;  // the program closes
   } catch (const HttpError& error) {
     core::LogLine(std::string("ERROR: Could not access homepage ! (\"") + error.what() + "\")");
     return;
@@ -75,6 +79,8 @@ void CheckForUpdate() {
   core::LogLine("Downloading update (please be patient) ...");
   try {
     DownloadUpdate(path);
+  } catch (const HttpStopped&) {
+    return;  // the program closes: nothing was written
   } catch (const HttpError& error) {
     core::LogLine(std::string("ERROR while downloading update ! (\"") + error.what() + "\")");
     return;

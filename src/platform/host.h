@@ -200,6 +200,11 @@ class Host : public TopWindows {
   virtual void ProcessMessages() = 0;  // handles every pending window message of the calling thread
   // Sleeps until a window message arrives for the calling thread or ms milliseconds have passed.
   virtual void WaitForMessages(std::uint32_t ms) = 0;
+  // Handles only the messages other threads and programs send to the calling thread's windows and wait on
+  // (a close from another instance, the end of the session, a worker thread's hand-over); input, timers and
+  // posted messages stay queued. Network waits of the window thread call it, so that the window takes a
+  // close while it waits for a peer and never counts as hung, yet runs no menu or timer in the middle.
+  virtual void ProcessSentMessages() = 0;
 
   // The main window (class TfrmZV), created hidden. Create runs events.FormCreate before it returns.
   virtual bool CreateMainWindow(MainWindowEvents& events) = 0;

@@ -95,12 +95,14 @@ constexpr int kStop = -2;
 
 using Clock = std::chrono::steady_clock;
 
-// The time a wait may still take, and the slice of it to wait now: a stop without a wake-up socket is
-// looked at every kSliceMs.
+// A stop without a wake-up socket is looked at every kStopSliceMs.
+constexpr long long kStopSliceMs = 50;
+
+// The time a wait may still take, and the slice of it to wait now (0: the wait is not sliced).
 class WaitClock {
  public:
-  WaitClock(std::uint32_t timeoutMs, bool sliced)
-      : deadline_(Clock::now() + std::chrono::milliseconds(timeoutMs)), sliced_(sliced) {}
+  WaitClock(std::uint32_t timeoutMs, long long sliceMs)
+      : deadline_(Clock::now() + std::chrono::milliseconds(timeoutMs)), sliceMs_(sliceMs) {}
   // Milliseconds to wait now; -1 when the time is up. The first wait always happens, so that a time-out of
   // 0 still looks whether the socket is ready.
   int Next() {
@@ -108,15 +110,42 @@ class WaitClock {
     const bool first = first_;
     first_ = false;
     if (left <= 0) return first ? 0 : -1;
-    return static_cast<int>(sliced_ ? std::min<long long>(left, kSliceMs) : std::min<long long>(left, 1 << 30));
+    return static_cast<int>(sliceMs_ > 0 ? std::min<long long>(left, sliceMs_) : std::min<long long>(left, 1 << 30));
   }
 
  private:
-  static constexpr long long kSliceMs = 50;
   Clock::time_point deadline_;
-  bool sliced_;
+  long long sliceMs_;
   bool first_ = true;
 };
+
+// The pump of the calling thread, and whether its work is running now.
+thread_local WaitPump* tPump = nullptr;
+thread_local bool tPumping = false;
+
+bool PumpActive() { return tPump != nullptr && !tPumping; }
+
+}  // namespace
+
+// Runs the work of the thread's pump, once at a time.
+struct PumpRunner {
+  static void Run() {
+    if (!PumpActive()) return;
+    tPumping = true;
+    struct Done {
+      ~Done() { tPumping = false; }
+    } done;
+    tPump->work_();
+  }
+};
+
+namespace {
+
+// The slice of a wait: short while the thread pumps, or while a stop has no wake-up socket.
+long long SliceOf(bool stopWithoutWake) {
+  if (PumpActive()) return WaitPumpSliceMs;
+  return stopWithoutWake ? kStopSliceMs : 0;
+}
 
 // Takes a datagram that did not come from a trigger (a stray one from another local program), so that it
 // cannot keep the wait spinning.
@@ -138,8 +167,9 @@ namespace {
 // kStop.
 int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs, const StopSignal* stop) {
   const std::intptr_t wake = StopWatch::Wake(stop);
-  WaitClock clock(timeoutMs, stop != nullptr && wake == kInvalid);
-  for (;;) {
+  WaitClock clock(timeoutMs, SliceOf(stop != nullptr && wake == kInvalid));
+  for (bool first = true;; first = false) {
+    if (!first) PumpRunner::Run();
     if (stop != nullptr && stop->Triggered()) return kStop;
     const int slice = clock.Next();
     if (slice < 0) return kTimeOut;
@@ -173,8 +203,9 @@ int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs, const Sto
 int WaitForConnect(std::intptr_t handle, std::uint32_t timeoutMs, const StopSignal* stop) {
 #ifdef _WIN32
   const std::intptr_t wake = StopWatch::Wake(stop);
-  WaitClock clock(timeoutMs, stop != nullptr && wake == kInvalid);
-  for (;;) {
+  WaitClock clock(timeoutMs, SliceOf(stop != nullptr && wake == kInvalid));
+  for (bool first = true;; first = false) {
+    if (!first) PumpRunner::Run();
     if (stop != nullptr && stop->Triggered()) return kStop;
     const int slice = clock.Next();
     if (slice < 0) return kTimeOut;
@@ -237,6 +268,10 @@ std::uint16_t PortOf(std::intptr_t handle, bool peer) {
 }
 
 }  // namespace
+
+WaitPump::WaitPump(std::function<void()> work) : work_(std::move(work)), outer_(tPump) { tPump = this; }
+
+WaitPump::~WaitPump() { tPump = outer_; }
 
 StopSignal::StopSignal() : wake_(kInvalid) {
   Startup();
@@ -318,7 +353,7 @@ std::unique_ptr<TcpConnection> TcpConnection::Connect(const std::string& host, s
     socklen_t length = sizeof code;
     getsockopt(N(handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&code), &length);
     if (ready != kReady || code != 0) {
-      error = ready == kStop       ? Stopped
+      error = ready == kStop      ? Stopped
               : ready == kTimeOut ? "Connection timed out."
                                   : ErrorText(code != 0 ? code : LastError());
       CloseNative(handle);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,27 @@ class StopSignal {
   std::intptr_t wake_;  // invalid when no socket could be made: waits then look at the flag in short slices
   std::atomic<bool> triggered_{false};
 };
+
+// Work the calling thread does during its network waits while the object lives: every wait of the thread is
+// cut into slices of at most WaitPumpSliceMs, and the work runs after each. The window thread handles there
+// what other threads and programs send it (a close, the end of the session), so that a slow peer neither
+// keeps a close from arriving nor makes the window count as hung; the work may trigger a stop that the
+// wait then ends on. Waits inside the work itself do not run it again; an inner pump stands in for the
+// outer one while it lives.
+class WaitPump {
+ public:
+  explicit WaitPump(std::function<void()> work);
+  ~WaitPump();
+  WaitPump(const WaitPump&) = delete;
+  WaitPump& operator=(const WaitPump&) = delete;
+
+ private:
+  friend struct PumpRunner;
+  std::function<void()> work_;
+  WaitPump* outer_;
+};
+
+inline constexpr std::uint32_t WaitPumpSliceMs = 100;
 
 class TcpConnection {
  public:

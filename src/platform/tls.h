@@ -59,8 +59,12 @@ class TlsStream {
   bool SendAll(const void* data, std::size_t size, std::string& error);
   bool SendAll(const std::string& text, std::string& error) { return SendAll(text.data(), text.size(), error); }
   // As TcpConnection's: bytes read, 0 once the server closed the stream ("Connection closed gracefully."),
-  // -1 with error set on a failure or a time-out.
+  // -1 with error set on a failure or a time-out. The server's close_notify is answered with this side's.
   long Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs, std::string& error);
+  // After Receive returned 0: true when the server ended the stream with TLS's close_notify, false when the
+  // TCP connection just closed, which anyone on the path can bring about: data whose end is the stream's
+  // end is complete only with the close_notify.
+  bool EndedWithCloseNotify() const;
 
   struct State;
 

@@ -57,9 +57,11 @@ class HttpsTest(GameTestCase):
         self.start_zandrovel()
 
     def test_schannel_client_in_process(self):
-        """tests/win32/tls_test.cpp: a body, a close during a wait, a silent handshake, a plain answer."""
+        """tests/win32/tls_test.cpp: a body, a close during a wait, a silent handshake, a plain answer, an
+        answer without a length cut by a proxy and one ended by the server's close_notify."""
         services = self.serve_https("good")
         services.serve("zandrovel.txt", b"1.3.041\r\n-\r\n")
+        services.serve("answer.txt", b"a1//a2//a3//a4//\nb1//b2//b3//b4//\n")
         self.wine.env["ZV_HTTPS_URL"] = services.address
         result = self.wine.run(os.path.join(harness.BIN, "zv_win32_tls_tests.exe"), cwd=self.dir, timeout=120)
         output = result.stdout.decode("latin-1")

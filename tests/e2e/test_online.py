@@ -1,8 +1,12 @@
 """The online services end to end: Zandrovel.exe and the simulated game under Wine, the outside services
 played by the test HTTP server on loopback (tests/support/http_server.py): a zvin check against the online
-search, the banned-list download, zvtiger, and the signed self-update, accepted and refused."""
+search, the banned-list download, zvtiger, and the signed self-update, accepted and refused; "-close" while the
+download waits for a host that never answers, and a host that drips its answer until the request's deadline."""
 import os
+import socket
 import subprocess
+import threading
+import time
 
 import harness
 from harness import QUESTION
@@ -11,6 +15,51 @@ from hlsim import STATUS, GameTestCase
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
 UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rThe online services are here.\r\r"
                    "The update is not compatible to older Zandrovel versions. Do you want to update ?")
+
+
+class SlowHost:
+    """A host on loopback that takes the connection and the request and then answers nothing (drip=None), or
+    a head and then one byte every drip seconds, each gap within the read time-out."""
+
+    def __init__(self, drip=None):
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(4)
+        self.address = "127.0.0.1:%d" % self.listener.getsockname()[1]
+        self.drip = drip
+        self.stopped = threading.Event()
+        self.requests = []
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        self.listener.settimeout(0.2)
+        while not self.stopped.is_set():
+            try:
+                client, _ = self.listener.accept()
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            threading.Thread(target=self.answer, args=(client,), daemon=True).start()
+
+    def answer(self, client):
+        with client:
+            client.settimeout(5)
+            try:
+                self.requests.append(client.recv(4096).split(b"\r\n")[0].decode("latin-1"))
+                if self.drip is not None:
+                    client.sendall(b"HTTP/1.0 200 OK\r\n\r\n")
+                while not self.stopped.wait(self.drip or 0.2):
+                    if self.drip is not None:
+                        client.sendall(b"x")
+            except OSError:
+                pass
+
+    def stop(self):
+        self.stopped.set()
+        self.listener.close()
+        self.thread.join(5)
 
 
 class OnlineTest(GameTestCase):
@@ -40,7 +89,7 @@ class OnlineTest(GameTestCase):
             self.start_game("--status", "status.txt")
 
     def log_lines(self):
-        """The log pane, or nothing while the window is busy with a request (it blocks its thread)."""
+        """The log pane, or nothing when it cannot be read."""
         code, text = self.wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
         return text.split("\r\n") if code == 0 else []
 
@@ -80,6 +129,41 @@ class OnlineTest(GameTestCase):
         self.assertTrue(self.wait_log("ERROR while downloading Blacklist ! (\"HTTP/1.0 404 Not Found\")"),
                         self.log_lines()[-6:])
         self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 111 // a\r\nbanid 0.000 222 // b\r\n")
+        self.stop_both()
+
+    def slow_banned_list_host(self, drip=None):
+        host = SlowHost(drip)
+        self.addCleanup(host.stop)
+        self.wine.env["ZANDROVEL_BLACKLIST_ADDRESS"] = host.address
+        return host
+
+    def test_close_option_during_a_download_from_a_host_that_never_answers(self):
+        host = self.slow_banned_list_host()
+        self.start(files={"blacklist_banned.cfg": b"banid 0.000 999 // old\r\n"}, game=False)
+        self.menu_command("mnuBLDownload")
+        self.assertTrue(harness.wait_until(lambda: host.requests, 10, interval=0.2), "no request arrived")
+        # Past the 5 s after which the system counts a window that looks at no message as hung.
+        time.sleep(6)
+        started = time.monotonic()
+        closer = self.wine.run(os.path.join(self.mod, "Zandrovel.exe"), "-close", cwd=self.mod, timeout=90)
+        took = time.monotonic() - started
+        self.assertEqual(closer.returncode, 0, closer.stdout)
+        self.assertLess(took, 8, "-close waited for the request")
+        self.assertEqual(self.program.wait(3), 0, "the instance still ran after -close returned")
+        self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 999 // old\r\n")
+        self.assertEqual(host.requests, ["GET /black.list?modul=bl-banned HTTP/1.0"])
+
+    def test_a_host_that_drips_its_answer_fails_at_the_requests_deadline(self):
+        self.slow_banned_list_host(drip=9)
+        self.start(files={"blacklist_banned.cfg": b"banid 0.000 999 // old\r\n"}, game=False)
+        started = time.monotonic()
+        self.menu_command("mnuBLDownload")
+        failure = "ERROR while downloading Blacklist ! (\"Read timed out.\")"
+        # The log pane answers while the request waits: the window takes sent messages then.
+        self.assertTrue(self.wait_log("Downloading current Blacklist ...", 10), self.log_lines()[-6:])
+        self.assertTrue(self.wait_log(failure, 90), self.log_lines()[-6:])
+        self.assertGreater(time.monotonic() - started, 55, "it failed before the deadline of 60 s")
+        self.assertEqual(self.read("blacklist_banned.cfg"), b"banid 0.000 999 // old\r\n")
         self.stop_both()
 
     def test_credentials_dialog_shows_the_stored_name_and_cancel_keeps_the_mode(self):

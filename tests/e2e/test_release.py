@@ -5,7 +5,8 @@ temporary dist/; a plain HTTP server on loopback serves dist/update-host as it i
 trusting the test key, offers the update with the news of the changelog, downloads and verifies it and
 restarts as 1.3.041. A dist/ whose zvupdate.exe was changed after signing is refused. A signing key whose
 public half the program would not trust is refused, unless the release names the program's new key with
---rotate-to. Without a signing key the script fails and writes nothing."""
+--rotate-to. A key file whose public half does not belong to its seed is refused by zvsign and by the
+release, which writes nothing. Without a signing key the script fails and writes nothing."""
 import ctypes
 import ctypes.util
 import hashlib
@@ -215,6 +216,41 @@ class ReleaseWithoutKeyTest(unittest.TestCase):
                     self.assertEqual(os.listdir(work), [])
 
 
+class ZvsignTest(unittest.TestCase):
+    """zvsign itself: the public half comes from the seed, a key file whose halves differ signs nothing, and
+    verify checks a signature as the program does."""
+
+    def run_zvsign(self, *args):
+        result = subprocess.run([ZVSIGN] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return result.returncode, result.stdout.decode("utf-8", "replace")
+
+    def test_public_sign_and_verify_hold_only_for_a_key_whose_halves_belong_together(self):
+        with tempfile.TemporaryDirectory() as keys:
+            secret, public = keygen(keys, "a.key")
+            other_secret, other_public = keygen(keys, "b.key")
+            mixed = os.path.join(keys, "mixed.key")
+            with open(secret, "rb") as a, open(other_secret, "rb") as b, open(mixed, "wb") as target:
+                target.write(a.read()[:32] + b.read()[32:])
+            program = os.path.join(keys, "zvupdate.exe")
+            with open(program, "wb") as target:
+                target.write(b"MZ a program")
+            self.assertEqual(self.run_zvsign("public", secret), (0, public + "\n"))
+            code, output = self.run_zvsign("public", mixed)
+            self.assertEqual(code, 1)
+            self.assertIn("its public half does not belong to its seed", output)
+            self.assertNotIn(other_public, output)
+            code, output = self.run_zvsign("sign", mixed, program)
+            self.assertEqual(code, 1)
+            self.assertFalse(os.path.exists(program + ".sig"))
+            self.assertEqual(self.run_zvsign("sign", secret, program)[0], 0)
+            self.assertEqual(self.run_zvsign("verify", public, program)[0], 0)
+            self.assertEqual(self.run_zvsign("verify", other_public, program)[0], 1)
+            self.assertEqual(self.run_zvsign("verify", "12ab", program)[0], 2)
+            with open(program, "ab") as target:
+                target.write(b"!")
+            self.assertEqual(self.run_zvsign("verify", public, program)[0], 1)
+
+
 class ReleaseKeyTest(unittest.TestCase):
     """The program's key comes from the source tree; a release that the program would not trust is refused,
     unless it rotates to the program's new key."""
@@ -233,6 +269,17 @@ class ReleaseKeyTest(unittest.TestCase):
         self.assert_refused(code, output, dist, "every later update would be refused")
         self.assertIn(self.clone.public, output)
         self.assertNotIn(self.clone.old_secret, output)
+
+    def test_a_key_file_whose_halves_do_not_belong_together_is_refused_and_nothing_written(self):
+        # The old key's seed with the public half the program trusts: what it signs holds for no key.
+        mixed = os.path.join(self.clone.keys, "mixed.key")
+        with open(self.clone.old_secret, "rb") as old, open(self.clone.secret, "rb") as trusted:
+            halves = old.read()[:32] + trusted.read()[32:]
+        with open(mixed, "wb") as target:
+            target.write(halves)
+        code, output, dist = self.clone.release("mixed-halves", mixed)
+        self.assert_refused(code, output, dist, "its public half does not belong to its seed")
+        self.assertNotIn(mixed, output)
 
     def test_the_key_of_the_source_tree_wins_over_the_one_cached_in_build_release(self):
         code, output, dist = self.clone.release("fresh", self.clone.secret)

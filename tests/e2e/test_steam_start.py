@@ -95,7 +95,7 @@ class SteamStartTest(GameTestCase):
         # Chosen with "Remember" ticked: stored at once, not only at close.
         self.assertEqual(self.wine.reg_query().get("LastModDir"), ("REG_SZ", win_path(dod)))
         log = self.log_pane()
-        self.assertEqual(log[:2], ["Initializing Zandrovel 1.3.040 ...", self.running_line(dod)])
+        self.assertEqual(log[:2], ["Initializing Zandrovel %s ..." % harness.VERSION, self.running_line(dod)])
         self.mod = dod
         self.assertTrue(harness.wait_until(lambda: b"exec zv.cfg" in harness.contents(self.path("autoexec.cfg")), 30))
         self.assertTrue(os.path.exists(self.path("zv.cfg")))

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <sstream>
+#include <thread>
 
+#include "platform/sockets.h"
 #include "support/http_test_server.h"
 #include "test_servers.h"
 
@@ -108,8 +111,8 @@ TEST_F(HttpClientTest, RedirectToAnotherSchemeFailsWithoutARequest) {
   const char* schemes[] = {"ftp", "FTP", "gopher", "file"};
   for (int i = 0; i < 4; ++i) {
     const std::string to = std::string(targets[i]) + self + "/echo";
-    EXPECT_EQ(Failure(server.url("/redirect?to=" + to)), std::string("Redirect to an unsupported protocol (") +
-                                                             schemes[i] + ").")
+    EXPECT_EQ(Failure(server.url("/redirect?to=" + to)),
+              std::string("Redirect to an unsupported protocol (") + schemes[i] + ").")
         << to;
   }
   // Only the four redirecting requests reached the server: no target was taken for a path on it.
@@ -158,6 +161,84 @@ TEST_F(HttpClientTest, StalledServerTimesOutAfterTenSeconds) {
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(HttpReadTimeoutMs - 100));
   EXPECT_LT(waited, std::chrono::milliseconds(HttpReadTimeoutMs + 4000));
+}
+
+// A peer that accepts, answers with a head and then one byte now and then, each gap within the read
+// time-out: only the request's deadline ends it.
+TEST_F(HttpClientTest, DripFeedingPeerFailsAtTheRequestsDeadline) {
+  std::string error;
+  auto listener = platform::net::TcpListener::Listen(0, true, error);
+  ASSERT_NE(listener, nullptr) << error;
+  std::atomic<bool> done{false};
+  std::thread peer([&] {
+    std::string ignored;
+    auto connection = listener->Accept(10000, ignored);
+    if (!connection) return;
+    char buffer[4096];
+    connection->Receive(buffer, sizeof buffer, 5000, ignored);
+    connection->SendAll(std::string("HTTP/1.0 200 OK\r\n\r\n"), ignored);
+    while (!done && connection->SendAll(std::string("x"), ignored))
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  });
+  client.readTimeoutMs = 1000;
+  client.requestDeadlineMs = 1500;
+  int waits = 0;
+  client.whileWaiting = [&] { ++waits; };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Failure("http://127.0.0.1:" + std::to_string(listener->Port()) + "/list"), "Read timed out.");
+  const auto took = std::chrono::steady_clock::now() - start;
+  done = true;
+  peer.join();
+  EXPECT_GE(took, std::chrono::milliseconds(1400));
+  EXPECT_LT(took, std::chrono::milliseconds(4000));
+  EXPECT_GT(waits, 5) << "the waits are sliced and the thread's work runs between the slices";
+}
+
+TEST_F(HttpClientTest, TheDeadlineCoversEveryRedirect) {
+  client.requestDeadlineMs = 1200;
+  // The first hop answers at once; the second stalls, and the deadline left over from the first ends it.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Failure(server.url("/moved/stall")), "Read timed out.");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+}
+
+// What stopWhen says is looked at between the slices of every wait: the request ends at once as stopped,
+// not as a failure, and a stop before the request asks nothing.
+TEST_F(HttpClientTest, StopWhenEndsARunningRequestAsStopped) {
+  bool stop = false;
+  int waits = 0;
+  client.stopWhen = [&] { return stop; };
+  client.whileWaiting = [&] {
+    if (++waits == 5) stop = true;  // a close arrives while the request waits
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(client.Get(server.url("/stall")), HttpStopped);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_EQ(waits, 5);
+
+  const std::string before = server.Requests();
+  EXPECT_THROW(client.Get(server.url("/echo")), HttpStopped);
+  EXPECT_EQ(server.Requests(), before) << "a request after the stop never goes out";
+  stop = false;
+  EXPECT_EQ(client.Get(server.url("/echo")).substr(0, 14), "GET /echo HTTP");
+}
+
+TEST_F(HttpClientTest, CloseFromAnotherThreadRaisesStopped) {
+  std::string kind;
+  std::thread request([&] {
+    try {
+      client.Get(server.url("/stall"));
+      kind = "answer";
+    } catch (const HttpStopped&) {
+      kind = "stopped";
+    } catch (const HttpError& error) {
+      kind = error.what();
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  client.Close();
+  request.join();
+  EXPECT_EQ(kind, "stopped");
 }
 
 }  // namespace

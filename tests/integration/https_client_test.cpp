@@ -9,6 +9,7 @@
 #include "online/http_client.h"
 #include "platform/sockets.h"
 #include "platform/tls.h"
+#include "support/cutting_proxy.h"
 #include "support/http_test_server.h"
 #include "support/test_authority.h"
 
@@ -191,6 +192,44 @@ TEST_F(HttpsClientTest, CloseEndsAWaitingHttpsRequestAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
   EXPECT_NE(failure, "");
   EXPECT_NE(failure, platform::net::ReadTimedOut);
+}
+
+// An answer without a length ends with the connection. Over https it counts only with TLS's close_notify:
+// a proxy on the path that cuts after any record (even after the whole body, before the close_notify) makes
+// it a failure, whereas everything passed on, close_notify included, is the answer.
+TEST_F(HttpsClientTest, AnAnswerWithoutLengthNeedsTheServersCloseNotify) {
+  std::unique_ptr<HttpTestServer> server(
+      new HttpTestServer(authority->File("good.pem"), authority->File("good.key"), /*tls12Only=*/true));
+  server->Serve("answer.txt", "a1//a2//a3//a4//\nb1//b2//b3//b4//\n");
+  struct Case {
+    int keepDataRecords;  // the head, then one record per line
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {1, HttpAnswerCut},
+      {2, HttpAnswerCut},
+      {3, HttpAnswerCut},
+      {-1, "a1//a2//a3//a4//\nb1//b2//b3//b4//\n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::CuttingProxy proxy(server->port(), c.keepDataRecords);
+    std::string outcome;
+    try {
+      outcome = client.Get("https://localhost:" + std::to_string(proxy.port()) + "/unframed/answer.txt");
+    } catch (const HttpError& error) {
+      outcome = error.what();
+    }
+    EXPECT_EQ(outcome, c.outcome) << "records passed: " << c.keepDataRecords;
+  }
+}
+
+TEST_F(HttpsClientTest, TheCloseNotifyOfNewerTlsEndsTheAnswerToo) {
+  std::unique_ptr<HttpTestServer> server(Secure("good"));
+  server->Serve("answer.txt", "one\ntwo\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.Get(server->url("/unframed/answer.txt")), "one\ntwo\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000))
+      << "the server's close_notify is answered, so neither side waits for a time-out";
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "console/dump_files.h"
+#include "core/lifecycle.h"
 #include "core/version.h"
 #include "irc_peer.h"
+#include "platform/sockets.h"
 #include "support/program_fixture.h"
 #include "test_servers.h"
 
@@ -223,6 +225,25 @@ INSTANTIATE_TEST_SUITE_P(Versions, IrcProxyTest,
                                            ProxyCase{SocksVersion::Socks4a, false},
                                            ProxyCase{SocksVersion::Socks5, false},
                                            ProxyCase{SocksVersion::Socks5, true}));
+
+// The connect runs on the window thread: while it waits for a proxy that never answers, the window takes
+// what others send it, and a close that arrives there ends the connect at once, without an error line.
+TEST_F(IrcRelayTest, CloseWhileConnectingThroughASilentProxyEndsTheConnect) {
+  std::string error;
+  auto silent = platform::net::TcpListener::Listen(0, true, error);
+  ASSERT_NE(silent, nullptr) << error;
+  relay.IdSocksInfo = {SocksVersion::Socks5, "127.0.0.1", silent->Port(), false, "", ""};
+  int waits = 0;
+  host.onProcessSentMessages = [&] {
+    if (++waits == 5) core::BeginClosing();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  Tick();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000)) << "the connect ran on";
+  EXPECT_GE(waits, 5);
+  EXPECT_FALSE(relay.client()->Connected());
+  for (const auto& line : host.log) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+}
 
 TEST_F(IrcRelayTest, ProxyRefusingTheLoginIsLoggedAndRetried) {
   testing_support::Microsocks microsocks("zvproxy", "s3cret");

@@ -12,6 +12,8 @@
 #include "console/dispatcher.h"
 #include "core/version.h"
 #include "online/blacklist_download.h"
+#include "online/gametiger.h"
+#include "online/http_client.h"
 #include "online/service_hosts.h"
 #include "online/update_check.h"
 #include "support/http_test_server.h"
@@ -192,6 +194,77 @@ TEST_F(OnlineServicesTest, GameTigerFailureIsShownInTheGameUnderItsOwnHeading) {
   EXPECT_EQ(std::vector<std::string>(host.log.end() - 3, host.log.end()),
             (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvtiger Bob",
                                       "ERROR: GameTiger does not respond ! (\"Connection refused.\")"}));
+}
+
+// A close that arrives while a request waits for a host that accepts and never answers (as "-close" sends it
+// to a window that handles only sent messages then): each command's request ends at once as stopped, nothing
+// is written or reported, and the exit runs when the command has ended.
+class CloseDuringRequestTest : public OnlineServicesTest {
+ protected:
+  CloseDuringRequestTest() {
+    core::G().ExePath = dir.str() + "\\Zandrovel.exe";
+    for (const char* variable : {BlacklistAddressVariable, GameTigerAddressVariable, UpdateAddressVariable})
+      setenv(variable, silent.address().c_str(), 1);
+    HTTP().whileWaiting = [this] { host.ProcessSentMessages(); };
+    host.onProcessSentMessages = [this] {
+      if (++waits == 10) host.CloseMainWindow();
+    };
+  }
+  ~CloseDuringRequestTest() override { HTTP().whileWaiting = nullptr; }
+
+  // A host that takes the connection and the request and says nothing.
+  struct SilentHost {
+    SilentHost() {
+      std::string error;
+      listener = platform::net::TcpListener::Listen(0, true, error);
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(listener->Port()); }
+    std::unique_ptr<platform::net::TcpListener> listener;
+  } silent;
+  int waits = 0;
+};
+
+TEST_F(CloseDuringRequestTest, EachCommandsRequestEndsAsStoppedAndTheExitRuns) {
+  struct Case {
+    const char* name;
+    std::function<void(app::MainForm&)> command;
+  };
+  const Case cases[] = {
+      {"BannedList", [](app::MainForm& f) { f.OnMenuCommand(core::mnuBLDownload); }},
+      {"UpdateCheck", [](app::MainForm& f) { f.OnTimer(platform::TimerId::UpdateCheck); }},
+      {"OnlineSearch",
+       [this](app::MainForm& f) {
+         std::vector<std::string> ReportLines;
+         std::string vote = "old";
+         app::MainForm::Running running(f);
+         EXPECT_EQ(checks::SearchOnlineBlacklist(players, ReportLines, vote), checks::SearchOutcome::Stopped);
+         EXPECT_EQ(vote, "old");
+       }},
+      {"GameTiger",
+       [](app::MainForm& f) {
+         app::MainForm::Running running(f);
+         GameTigerSearch("Bob");
+       }},
+  };
+  for (const Case& c : cases) {
+    core::ResetLifecycle();
+    host.mainWindowDestroyed = false;
+    app::MainForm caseForm{host};
+    host.events_ = &caseForm;
+    dir.Write("blacklist_banned.cfg", "banid 0.0 9 // old\r\n");
+    host.log.clear();
+    host.keys.clear();
+    waits = 0;
+    c.command(caseForm);
+    EXPECT_EQ(waits, 10) << c.name << ": the request ended at the close";
+    EXPECT_TRUE(caseForm.ExitRun()) << c.name << ": the exit ran once the command had ended";
+    EXPECT_TRUE(host.mainWindowDestroyed) << c.name;
+    EXPECT_EQ(dir.Read("blacklist_banned.cfg"), "banid 0.0 9 // old\r\n") << c.name;
+    EXPECT_FALSE(dir.Has("zvupdate.exe")) << c.name;
+    EXPECT_TRUE(host.keys.empty()) << c.name << ": nothing went into the game";
+    for (const auto& line : host.log) EXPECT_EQ(line.find("ERROR"), std::string::npos) << c.name << ": " << line;
+  }
+  host.events_ = &form;
 }
 
 class UpdateCheckTest : public OnlineServicesTest {

@@ -53,10 +53,11 @@ class FakeHost : public platform::Host {
   bool registryBroken = false;
   bool protectionBroken = false;
   std::uint32_t tick = 1000;
-  std::function<void()> onMessageLoop;      // runs while the "message loop" runs, before the window closes
-  std::function<void()> onProcessMessages;  // runs inside every message pump (a Delay, say)
-  std::function<void()> onMessageBox;       // runs while a message box is open
-  std::uint32_t tickPerRead = 0;            // the clock moves on by this much at every reading
+  std::function<void()> onMessageLoop;          // runs while the "message loop" runs, before the window closes
+  std::function<void()> onProcessMessages;      // runs inside every message pump (a Delay, say)
+  std::function<void()> onProcessSentMessages;  // runs where a network wait takes sent messages (a close)
+  std::function<void()> onMessageBox;           // runs while a message box is open
+  std::uint32_t tickPerRead = 0;                // the clock moves on by this much at every reading
   platform::WindowHandle foreground = 0;
   std::set<platform::WindowHandle> higherRights;  // windows of processes started "as administrator"
   bool inputWorks = true;                         // SendInput takes the keys
@@ -78,6 +79,7 @@ class FakeHost : public platform::Host {
   bool priorityRaised = false;
   int trimCount = 0;
   int processMessagesCount = 0;
+  int processSentMessagesCount = 0;
   std::vector<platform::MenuItemSpec> menus;
   struct MenuState {
     bool enabled, checked;
@@ -169,6 +171,10 @@ class FakeHost : public platform::Host {
     if (onProcessMessages) onProcessMessages();
   }
   void WaitForMessages(std::uint32_t ms) override { tick += ms; }
+  void ProcessSentMessages() override {
+    ++processSentMessagesCount;
+    if (onProcessSentMessages) onProcessSentMessages();
+  }
 
   bool CreateMainWindow(platform::MainWindowEvents& events) override;
   void RunMessageLoop() override;

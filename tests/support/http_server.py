@@ -13,13 +13,16 @@ with 401):
   /stall         accepts and answers nothing for 15 s
   /cut           announces 100000 bytes, sends 10 and closes
   /raw/NAME      the bytes of the file NAME as the whole answer (status line and head included), then closes
+  /unframed/NAME 200 without Content-Length, then the lines of the file NAME, each in a write (a TLS record)
+                 of its own; the end is the connection's close, over https with TLS's close_notify first
   /redirect?to=X 302 to X, percent-decoded, as it stands
 
 Every request line is appended to requests.log in the folder. Prints its port on the first line of standard
 output and ends when standard input closes. With CERT and KEY it serves https with that certificate (TLS 1.2
 or newer); a client that refuses the certificate leaves no request line.
 
-usage: http_server.py FOLDER [PORT [CERT KEY]]
+usage: http_server.py FOLDER [PORT [CERT KEY [tls1.2]]]  (tls1.2: no newer TLS, so that an alert record
+shows as one on the wire)
 """
 import http.server
 import os
@@ -44,7 +47,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def handle(self):
         try:
             super().handle()
-        except (ssl.SSLError, ConnectionError):
+        except (ssl.SSLError, OSError):
             pass  # a client that refused the certificate or went away
 
     def log_message(self, *args):
@@ -70,6 +73,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path.startswith("/raw/"):
             with open(os.path.join(FOLDER, os.path.basename(path)), "rb") as source:
                 self.wfile.write(source.read())
+        elif path.startswith("/unframed/"):
+            with open(os.path.join(FOLDER, os.path.basename(path)), "rb") as source:
+                lines = source.read().splitlines(keepends=True)
+            self.send_response_only(200)
+            self.end_headers()
+            self.wfile.flush()
+            for line in lines:
+                self.wfile.write(line)
+            self.wfile.flush()
+            if isinstance(self.connection, ssl.SSLSocket):
+                self.connection.unwrap()  # close_notify, then the client's own
         elif path == "/redirect":
             self.answer(302, b"moved", [("Location", urllib.parse.unquote(query[len("to="):]))])
         elif path == "/loop":
@@ -107,6 +121,8 @@ def main():
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.minimum_version = ssl.TLSVersion.TLSv1_2
         context.load_cert_chain(sys.argv[3], sys.argv[4])
+        if len(sys.argv) > 5 and sys.argv[5] == "tls1.2":
+            context.maximum_version = ssl.TLSVersion.TLSv1_2
         # The handshake runs in the request's own thread, so that a client that stalls holds up no other.
         server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
     print(server.server_address[1], flush=True)

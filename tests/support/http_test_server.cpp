@@ -17,7 +17,7 @@ namespace testing_support {
 
 HttpTestServer::HttpTestServer() : HttpTestServer("", "") {}
 
-HttpTestServer::HttpTestServer(const std::string& certificateFile, const std::string& keyFile)
+HttpTestServer::HttpTestServer(const std::string& certificateFile, const std::string& keyFile, bool tls12Only)
     : secure_(!certificateFile.empty()) {
   folder_ = std::filesystem::temp_directory_path() /
             ("zv-http-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
@@ -38,6 +38,7 @@ HttpTestServer::HttpTestServer(const std::string& certificateFile, const std::st
                   const_cast<char*>("0"),
                   secure_ ? const_cast<char*>(certificateFile.c_str()) : nullptr,
                   const_cast<char*>(keyFile.c_str()),
+                  tls12Only ? const_cast<char*>("tls1.2") : nullptr,
                   nullptr};
   const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -14,8 +14,9 @@ namespace testing_support {
 class HttpTestServer {
  public:
   HttpTestServer();
-  // https with the certificate (PEM) and key files; its addresses name the host "localhost".
-  HttpTestServer(const std::string& certificateFile, const std::string& keyFile);
+  // https with the certificate (PEM) and key files; its addresses name the host "localhost". With
+  // tls12Only no newer TLS than 1.2, whose records show their content type (alert or data) on the wire.
+  HttpTestServer(const std::string& certificateFile, const std::string& keyFile, bool tls12Only = false);
   ~HttpTestServer();
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;

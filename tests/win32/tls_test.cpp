@@ -1,7 +1,8 @@
 // The HTTP client over Schannel, in-process under Wine, against the https test server whose address
 // ZV_HTTPS_URL names (its authority trusted by the prefix for the run): a body arrives, a close from
-// another thread ends a waiting request at once, a silent server times out in the handshake, and a plain
-// HTTP answer is told apart from TLS.
+// another thread ends a waiting request at once, a silent server times out in the handshake, a plain
+// HTTP answer is told apart from TLS, and an answer without a length counts only with the server's
+// close_notify (a proxy that cuts after any record makes it a failure).
 #include "platform/tls.h"
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "check.h"
 #include "online/http_client.h"
 #include "platform/sockets.h"
+#include "support/cutting_proxy.h"
 
 namespace net = platform::net;
 
@@ -102,6 +104,35 @@ void PlainHttpAnswerIsNoTls() {
       });
 }
 
+void AnswerWithoutLengthNeedsTheCloseNotify(const std::string& base) {
+  const std::uint16_t serverPort = static_cast<std::uint16_t>(std::atoi(base.substr(base.rfind(':') + 1).c_str()));
+  struct Case {
+    int keepDataRecords;  // the head, then one record per line
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {1, online::HttpAnswerCut},
+      {2, online::HttpAnswerCut},
+      {3, online::HttpAnswerCut},
+      {-1, "a1//a2//a3//a4//\nb1//b2//b3//b4//\n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::CuttingProxy proxy(serverPort, c.keepDataRecords);
+    online::HttpClient client;
+    client.readTimeoutMs = 5000;
+    std::string outcome;
+    const auto start = Clock::now();
+    try {
+      outcome = client.Get("https://localhost:" + std::to_string(proxy.port()) + "/unframed/answer.txt");
+    } catch (const online::HttpError& error) {
+      outcome = error.what();
+    }
+    CHECK_EQ(outcome, c.outcome);
+    // The close_notify ends the answer as it arrives, and is answered, so nobody waits for a time-out.
+    CHECK(Clock::now() - start < std::chrono::milliseconds(3000));
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -111,6 +142,7 @@ int main() {
   if (base != nullptr) {
     BodyArrives(base);
     CloseEndsAWaitingRequest(base);
+    AnswerWithoutLengthNeedsTheCloseNotify(base);
   }
   if (const char* plain = std::getenv("ZV_HTTP_URL")) CloseEndsAWaitingRequest(plain);
   SilentServerTimesOutInTheHandshake();

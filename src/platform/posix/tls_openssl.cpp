@@ -20,8 +20,9 @@ struct TlsStream::State {
   TcpConnection& tcp;
   SSL_CTX* context = nullptr;
   SSL* ssl = nullptr;
-  BIO* fromServer = nullptr;  // received bytes for OpenSSL to read
-  BIO* toServer = nullptr;    // OpenSSL's bytes for the server
+  BIO* fromServer = nullptr;   // received bytes for OpenSSL to read
+  BIO* toServer = nullptr;     // OpenSSL's bytes for the server
+  bool closeNotified = false;  // the server ended the stream with its close_notify
   ServerBytes server;
 
   // Sends whatever OpenSSL has written for the server.
@@ -166,6 +167,14 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
     const int reason = SSL_get_error(s.ssl, got);
     if (!s.Flush(error)) return -1;  // e.g. the answer to a key update
     if (reason == SSL_ERROR_ZERO_RETURN) {
+      // The server's close_notify: answered with this side's own, as TLS asks (a failure changes nothing).
+      if (!s.closeNotified) {
+        s.closeNotified = true;
+        SSL_shutdown(s.ssl);
+        std::string ignored;
+        s.Flush(ignored);
+        ERR_clear_error();
+      }
       error = "Connection closed gracefully.";
       return 0;
     }
@@ -174,11 +183,13 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
       error = tls_errors::Broken;
       return -1;
     }
-    // A server that closes without TLS's own close ends the stream as a plain connection's close does; a
-    // body cut short is then found by its announced length, an update by its signature.
+    // A server that closes without TLS's own close ends the stream too, but anyone on the path can do that:
+    // EndedWithCloseNotify tells the two apart for a reader whose data ends with the stream.
     const int filled = s.Fill(timeoutMs, false, error);
     if (filled <= 0) return filled;
   }
 }
+
+bool TlsStream::EndedWithCloseNotify() const { return state_->closeNotified; }
 
 }  // namespace platform::net

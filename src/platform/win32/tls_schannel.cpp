@@ -4,10 +4,11 @@
 // TcpConnection, whose time-outs and Shutdown hold here too.
 #define SECURITY_WIN32
 #include <windows.h>
-
+// clang-format off: the headers below need <windows.h> first
 #include <schannel.h>
 #include <security.h>
 #include <wincrypt.h>
+// clang-format on
 
 #include <cstring>
 
@@ -33,7 +34,8 @@ struct TlsStream::State {
   std::string incoming;  // bytes from the server not yet decrypted
   std::string plain;     // decrypted bytes not yet handed out
   std::size_t plainAt = 0;
-  bool closed = false;  // the server's TLS close arrived
+  bool closed = false;         // the stream has ended
+  bool closeNotified = false;  // it ended with the server's close_notify, not with a bare TCP close
   ServerBytes server;
 
   // Appends the server's next bytes to incoming: 1, 0 when it closed, -1 on a failure or time-out.
@@ -131,6 +133,25 @@ std::string CheckCertificate(CtxtHandle& context, const std::wstring& host) {
   return failure;
 }
 
+// Answers the server's close_notify with this side's own, as TLS asks; a failure changes nothing, the
+// stream has ended either way.
+void SendCloseNotify(TlsStream::State& s) {
+  DWORD type = SCHANNEL_SHUTDOWN;
+  SecBuffer control{sizeof type, SECBUFFER_TOKEN, &type};
+  SecBufferDesc controlDesc{SECBUFFER_VERSION, 1, &control};
+  if (ApplyControlToken(&s.context, &controlDesc) != SEC_E_OK) return;
+  SecBuffer out[1] = {{0, SECBUFFER_TOKEN, nullptr}};
+  SecBufferDesc outDesc{SECBUFFER_VERSION, 1, out};
+  unsigned long attributes = 0;
+  InitializeSecurityContextW(&s.credentials, &s.context, nullptr, kContextFlags, 0, 0, nullptr, 0, nullptr, &outDesc,
+                             &attributes, nullptr);
+  std::string ignored;
+  s.SendToken(out[0], ignored);
+}
+
+// The content type of a TLS record, which stands in clear text in its first byte.
+constexpr unsigned char kAlertRecord = 21;
+
 }  // namespace
 
 TlsStream::TlsStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -156,6 +177,7 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
   s.haveCredentials = true;
 
   bool needBytes = false;
+  bool askedForCertificate = false;
   for (bool first = true;; first = false) {
     if (!first && (needBytes || s.incoming.empty())) {
       const int filled = s.Fill(timeoutMs, true, error);
@@ -171,8 +193,10 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
     SecBuffer out[1] = {{0, SECBUFFER_TOKEN, nullptr}};
     SecBufferDesc outDesc{SECBUFFER_VERSION, 1, out};
     unsigned long attributes = 0;
+    // After a request for a client certificate, Schannel must not pick one of the user's on its own.
+    const unsigned long flags = kContextFlags | (askedForCertificate ? ISC_REQ_USE_SUPPLIED_CREDS : 0);
     const SECURITY_STATUS status = InitializeSecurityContextW(
-        &s.credentials, first ? nullptr : &s.context, target.empty() ? nullptr : target.data(), kContextFlags, 0, 0,
+        &s.credentials, first ? nullptr : &s.context, target.empty() ? nullptr : target.data(), flags, 0, 0,
         first ? nullptr : &inDesc, 0, first ? &s.context : nullptr, &outDesc, &attributes, nullptr);
     if (first && (status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED)) s.haveContext = true;
     // The token goes out even with an error: it is then the alert that tells the server why.
@@ -182,6 +206,18 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
       needBytes = true;
       continue;
     }
+    // The server asks for a client certificate, which this program never has: as documented, the same
+    // input goes in again, the handshake then goes on without one (the server decides whether that is
+    // enough). The server's bytes are still unread, so nothing is waited for.
+    if (status == SEC_I_INCOMPLETE_CREDENTIALS && !first && !askedForCertificate) {
+      if (!sent) {
+        error = sendError;
+        return nullptr;
+      }
+      askedForCertificate = true;
+      needBytes = false;
+      continue;
+    }
     if (!first) {
       if (in[1].BufferType == SECBUFFER_EXTRA && in[1].cbBuffer > 0)
         s.incoming.erase(0, s.incoming.size() - in[1].cbBuffer);
@@ -189,7 +225,7 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
         s.incoming.clear();
     }
     needBytes = false;
-    if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED && status != SEC_I_INCOMPLETE_CREDENTIALS) {
+    if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED) {
       error = tls_errors::HandshakeFailed;
       return nullptr;
     }
@@ -254,6 +290,7 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
     }
     bool needBytes = s.incoming.empty();
     if (!needBytes) {
+      const bool alert = static_cast<unsigned char>(s.incoming[0]) == kAlertRecord;
       SecBuffer buffers[4] = {{static_cast<unsigned long>(s.incoming.size()), SECBUFFER_DATA, s.incoming.data()},
                               {0, SECBUFFER_EMPTY, nullptr},
                               {0, SECBUFFER_EMPTY, nullptr},
@@ -269,10 +306,17 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
           if (b.BufferType == SECBUFFER_EXTRA && b.cbBuffer > 0)
             extra.assign(s.incoming.data() + s.incoming.size() - b.cbBuffer, b.cbBuffer);
         }
+        // Schannel reports the server's close_notify as an expired context; Wine's as an alert record read
+        // without error and without data. Either is the end of the stream as the server meant it.
+        const bool closeNotify = status == SEC_I_CONTEXT_EXPIRED || (alert && data.empty());
         s.plain = std::move(data);
         s.plainAt = 0;
         s.incoming = std::move(extra);
-        if (status == SEC_I_CONTEXT_EXPIRED) s.closed = true;
+        if (closeNotify) {
+          s.closed = true;
+          s.closeNotified = true;
+          SendCloseNotify(s);
+        }
         continue;
       }
       if (status != SEC_E_INCOMPLETE_MESSAGE) {
@@ -281,13 +325,18 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
       }
       needBytes = true;
     }
-    // A server that closes without TLS's own close ends the stream as a plain connection's close does; a
-    // body cut short is then found by its announced length, an update by its signature.
+    // A server that closes without TLS's own close ends the stream too, but anyone on the path can do that:
+    // EndedWithCloseNotify tells the two apart for a reader whose data ends with the stream.
     if (needBytes) {
       const int filled = s.Fill(timeoutMs, false, error);
-      if (filled <= 0) return filled;
+      if (filled <= 0) {
+        if (filled == 0) s.closed = true;
+        return filled;
+      }
     }
   }
 }
+
+bool TlsStream::EndedWithCloseNotify() const { return state_->closeNotified; }
 
 }  // namespace platform::net

@@ -50,15 +50,21 @@ CloseResult Win32Host::SendCloseAndWait(WindowHandle window) {
   GetWindowThreadProcessId(target, &processId);
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
   const DWORD start = GetTickCount();
-  // A window that does not answer (hung, or busy in one long network call) must not hold this process.
+  // No SMTO_ABORTIFHUNG: the system counts a window that has not looked at its messages for 5 s as hung and
+  // would then drop the close at once, though the instance may just be busy for a while. The send waits at
+  // most kSendTimeoutMs; the instance takes sent messages also while it waits for the network.
   DWORD_PTR result = 0;
   SetLastError(ERROR_SUCCESS);
-  if (!SendMessageTimeoutA(target, WM_CLOSE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) &&
-      GetLastError() == ERROR_ACCESS_DENIED) {
-    // User Interface Privilege Isolation blocked the message: the instance runs with higher rights and
-    // never hears of the request, so there is nothing to wait for.
-    if (process != nullptr) CloseHandle(process);
-    return CloseResult::Refused;
+  if (!SendMessageTimeoutA(target, WM_CLOSE, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &result)) {
+    if (GetLastError() == ERROR_ACCESS_DENIED) {
+      // User Interface Privilege Isolation blocked the message: the instance runs with higher rights and
+      // never hears of the request, so there is nothing to wait for.
+      if (process != nullptr) CloseHandle(process);
+      return CloseResult::Refused;
+    }
+    // Not handled in time: the close also goes into the window's queue, where the instance finds it once it
+    // gets there. A second close is harmless; the first one already ran the exit.
+    PostMessageA(target, WM_CLOSE, 0, 0);
   }
   if (process != nullptr) {
     const DWORD used = GetTickCount() - start;

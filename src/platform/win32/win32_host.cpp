@@ -444,6 +444,14 @@ std::unique_ptr<FolderWatch> Win32Host::StartFolderWatch() {
   return platform::StartFolderWatch([window] { return PostMessageA(window, kFolderChangeMessage, 0, 0) != 0; });
 }
 
+void Win32Host::ProcessSentMessages() {
+  // PeekMessage delivers every pending sent message before it looks at the queue; the filter then finds
+  // no queued message to take, and PM_NOREMOVE would leave one there anyway. The call also tells the system
+  // that the thread still handles its messages.
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   events_ = &events;
   WNDCLASSEXA wc{};

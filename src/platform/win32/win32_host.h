@@ -50,6 +50,7 @@ class Win32Host : public Host {
   std::uint32_t TickCount() override;
   void ProcessMessages() override;
   void WaitForMessages(std::uint32_t ms) override;
+  void ProcessSentMessages() override;
 
   bool CreateMainWindow(MainWindowEvents& events) override;
   void RunMessageLoop() override;

@@ -258,8 +258,7 @@ INT_PTR CALLBACK OnlineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 bool Win32Host::ShowOnlineServicesDialog(OnlineServicesValues& values,
                                          const std::function<bool(OnlineServicesValues&)>& onOk) {
   OnlineDialogState state{&values, &onOk};
-  return DialogBoxParamA(instance_, MAKEINTRESOURCEA(kDialogOnline), main_, &OnlineProc,
-                         reinterpret_cast<LPARAM>(&state)) == IDOK;
+  return RunDialog(kDialogOnline, &OnlineProc, reinterpret_cast<LPARAM>(&state)) == IDOK;
 }
 
 bool Win32Host::ShowIrcDialog(IrcDialogValues& values, const std::function<bool(IrcDialogValues&)>& onOk) {

@@ -14,6 +14,7 @@
 #include "game/steam_games.h"
 #include "support/program_fixture.h"
 #include "support/update_key.h"
+#include "core/version.h"
 
 namespace app {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(SteamStartTest, ChosenGameRunsThereAndIsRememberedAtOnce) {
   EXPECT_TRUE(scriptThere) << "zv.cfg is written into the chosen mod directory";
   EXPECT_EQ(core::G().ArgLine, " -dir " + Cstrike());
   ASSERT_GE(host.log.size(), 2u);
-  EXPECT_EQ(host.log[0], "Initializing Zandrovel 1.3.040 ...");
+  EXPECT_EQ(host.log[0], "Initializing Zandrovel " + std::string(core::ProgramVersion) + " ...");
   EXPECT_EQ(host.log[1], "Running in " + Cstrike() + " (found through Steam).");
   EXPECT_EQ(storedDuringRun, Cstrike()) << "stored when chosen, not only at close";
   EXPECT_EQ(LastModDir(), Cstrike());

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "console/status_table.h"
 #include "online/service_hosts.h"
 #include "support/program_fixture.h"
 
@@ -112,6 +113,40 @@ TEST_F(OnlineAnswerTest, PlaceholdersAreNotAskedAboutAndTheAnswerSkipsThem) {
   EXPECT_EQ(ReadOnlineAnswer("\na//b//c//d//\ne//f//g//h//\ni//j//k//l//", today, ReportLines, firstHit), 2);
   EXPECT_EQ(ReportLines, (std::vector<std::string>{"#6 Ann ([U:1:22])", "  a c [d]", "#7 Old (123456)", "  e g [h]"}));
   EXPECT_EQ(firstHit, "6");
+}
+
+// Rows of every shape the status reader takes: only a player whose id names someone is asked about, and
+// answer line k goes to the k-th of them, never to a neighbour of a row without an id.
+TEST_F(OnlineAnswerTest, AnswerLinesGoToThePlayersWhoseIdsWereSent) {
+  struct Row {
+    const char* row;
+    bool asked;
+  };
+  const Row rows[] = {
+      {"#  1 \"Full Row\" 1 STEAM_0:1:5 0 00:10 30 0", true},
+      {"# 11 \"Short Row\" 11 STEAM_0:1:7", false},  // ends right after its id: the id is not read
+      {"#  2 \"Old\" 2 123456 5 01:00 80 0", true},
+      {"#  3 \"No Id\" 3", false},
+      {"#  4 \"Name Only\"", false},
+      {"#  5 \"Lan\" 5 STEAM_ID_LAN 0 00:01 5 0", false},
+      {"#  6 \"Wide\"   6   [U:1:22]   0 00:02 9 0", true},
+      {"#  7 \"Comma\" 7 1,2 0 00:02 9 0", false},  // would read as two ids
+      {"#", false},
+      {"#  8 \"Steam64\" 8 76561197960265750 0 00:02 9 0", true},
+  };
+  PlayerTable table;
+  std::vector<std::string> sent;
+  for (const Row& r : rows) {
+    table.push_back(console::ParseStatusRow(r.row));
+    if (r.asked) sent.push_back(table.back().uniqueid);
+  }
+  ASSERT_EQ(sent, (std::vector<std::string>{"STEAM_0:1:5", "123456", "[U:1:22]", "76561197960265750"}));
+  EXPECT_EQ(MakeIdList(table), "STEAM_0:1:5,123456,[U:1:22],76561197960265750");
+  // The service lists the second and the fourth id asked about.
+  EXPECT_EQ(ReadOnlineAnswer("\nb//b//b//b//\n\nd//d//d//d//\n", table, ReportLines, firstHit), 2);
+  EXPECT_EQ(ReportLines,
+            (std::vector<std::string>{"#2 Old (123456)", "  b b [b]", "#8 Steam64 (76561197960265750)", "  d d [d]"}));
+  EXPECT_EQ(firstHit, "2");
 }
 
 TEST_F(OnlineAnswerTest, PlaceholdersOnlyAskNothing) {

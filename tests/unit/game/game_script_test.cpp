@@ -32,11 +32,11 @@ TEST_P(GameScriptLinesTest, LineCountByOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, GameScriptLinesTest,
-                         ::testing::Values(ScriptCase{"Plain", false, false, false, 13},
-                                           ScriptCase{"Irc", true, false, false, 14},
-                                           ScriptCase{"Media", false, true, false, 20},
-                                           ScriptCase{"Spray", false, false, true, 14},
-                                           ScriptCase{"All", true, true, true, 22}),
+                         ::testing::Values(ScriptCase{"Plain", false, false, false, 14},
+                                           ScriptCase{"Irc", true, false, false, 15},
+                                           ScriptCase{"Media", false, true, false, 21},
+                                           ScriptCase{"Spray", false, false, true, 15},
+                                           ScriptCase{"All", true, true, true, 23}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GameScriptLinesTest, FullScriptInOrder) {

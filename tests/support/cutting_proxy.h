@@ -1,0 +1,84 @@
+// A man in the middle on loopback for one client of a TLS 1.2 server: it passes the client's bytes on as
+// they come and the server's records back whole, and after the server's keepDataRecords-th record of
+// application data it cuts both connections, as anyone on the path can; -1 passes everything up to the
+// server's close. Header-only on the platform's sockets, so that the native tests and the ones under Wine
+// share it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/sockets.h"
+
+namespace testing_support {
+
+class CuttingProxy {
+ public:
+  CuttingProxy(std::uint16_t serverPort, int keepDataRecords) : keep_(keepDataRecords) {
+    std::string error;
+    listener_ = platform::net::TcpListener::Listen(0, true, error);
+    if (listener_) thread_ = std::thread([this, serverPort] { Run(serverPort); });
+  }
+  ~CuttingProxy() {
+    if (thread_.joinable()) thread_.join();
+  }
+  CuttingProxy(const CuttingProxy&) = delete;
+  CuttingProxy& operator=(const CuttingProxy&) = delete;
+
+  std::uint16_t port() const { return listener_ ? listener_->Port() : 0; }
+
+ private:
+  static constexpr unsigned char kApplicationData = 23;
+
+  void Run(std::uint16_t serverPort) {
+    std::string error;
+    auto client = listener_->Accept(15000, error);
+    if (!client) return;
+    auto server = platform::net::TcpConnection::Connect("127.0.0.1", serverPort, 5000, error);
+    if (!server) {
+      client->Shutdown();
+      return;
+    }
+    std::atomic<bool> done{false};
+    std::thread upstream([&] {
+      char buffer[16384];
+      std::string failure;
+      while (!done) {
+        const long got = client->Receive(buffer, sizeof buffer, 100, failure);
+        if (got < 0 && failure == platform::net::ReadTimedOut) continue;
+        if (got <= 0 || !server->SendAll(buffer, static_cast<std::size_t>(got), failure)) break;
+      }
+    });
+    std::string pending;
+    char buffer[16384];
+    int dataRecords = 0;
+    for (bool cut = false; !cut;) {
+      const long got = server->Receive(buffer, sizeof buffer, 15000, error);
+      if (got <= 0) break;
+      pending.append(buffer, static_cast<std::size_t>(got));
+      // Whole records only: type, version, two bytes of length, then the record.
+      while (!cut && pending.size() >= 5) {
+        const std::size_t length =
+            5 + (static_cast<unsigned char>(pending[3]) << 8 | static_cast<unsigned char>(pending[4]));
+        if (pending.size() < length) break;
+        const bool data = static_cast<unsigned char>(pending[0]) == kApplicationData;
+        if (!client->SendAll(pending.data(), length, error)) cut = true;
+        pending.erase(0, length);
+        if (data && keep_ >= 0 && ++dataRecords >= keep_) cut = true;
+      }
+    }
+    done = true;
+    client->Shutdown();
+    server->Shutdown();
+    upstream.join();
+  }
+
+  int keep_;
+  std::unique_ptr<platform::net::TcpListener> listener_;
+  std::thread thread_;
+};
+
+}  // namespace testing_support
