@@ -113,7 +113,7 @@ struct ProxyDialogValues {
 // as typed (empty: the built-in default), and the player's Steam Web API key (a masked field).
 struct OnlineServicesValues {
   std::string bannedListUrl, onlineSearchUrl;
-  std::string steamApiKey;
+  std::string steamApiKey{};
 };
 
 // One game of the "Choose the game" dialog: its title and its mod directory.

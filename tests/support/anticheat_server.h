@@ -19,7 +19,7 @@ struct ServerScript {
   std::string line2 = "de_dust  12:00";
   bool silent = false;          // accepts and then says nothing
   bool closeEarly = false;      // closes right after the greeting
-  std::string floodAfterReply;  // sent instead of the first status line (no "<EOL>")
+  std::string floodAfterReply{};  // sent instead of the first status line (no "<EOL>")
 };
 
 struct ReceivedSession {

@@ -1,8 +1,10 @@
 // The notification-area icon through which the user shows and hides the main window.
+#include "platform/win32/win32_host.h"
+
+// After <windows.h>, which the host's header brings.
 #include <shellapi.h>
 
 #include "platform/win32/resource_ids.h"
-#include "platform/win32/win32_host.h"
 
 namespace platform::win32 {
 namespace {

@@ -46,8 +46,11 @@ TEST(MenuAccessKeysTest, TheBarOpensWithAltFAltOAltH) {
 }
 
 TEST(MenuAccessKeysTest, TheIconsMenuKeepsItsPlainCaptions) {
-  for (const auto& item : MenuLayout())
-    if (!BarItems().count(item.id)) EXPECT_EQ(item.caption.find('&'), std::string::npos) << item.caption;
+  const std::set<int> bar = BarItems();
+  for (const auto& item : MenuLayout()) {
+    if (bar.count(item.id)) continue;
+    EXPECT_EQ(item.caption.find('&'), std::string::npos) << item.caption;
+  }
 }
 
 }  // namespace

@@ -54,7 +54,10 @@ TEST_F(PlayerDocsTest, EveryHelpLineStandsInBothTexts) {
     ASSERT_NE(tab, std::string::npos) << line;
     const std::string command = line.substr(0, tab);
     const std::string text = OneBlank(line.substr(tab));
-    EXPECT_NE(readme.find("| `" + command + "` | " + text), std::string::npos) << "README.md lacks: " << line;
+    // The README's table reads without the list's closing commas.
+    const std::string row = text.ends_with(",") ? text.substr(0, text.size() - 1) : text;
+    EXPECT_NE(readme.find("| `" + command + "` | " + row), std::string::npos) << "README.md lacks: " << line;
+    EXPECT_EQ(readme.find("| `" + command + "` | " + row + ","), std::string::npos) << "a trailing comma: " << line;
     EXPECT_NE(guide.find(command + " " + text), std::string::npos) << "the guide lacks: " << line;
   }
 }
