@@ -7,6 +7,8 @@ tools/hlsim/README.md describes the options, the control commands and the event 
 import os
 import shutil
 import subprocess
+import sys
+import tempfile
 
 import harness
 
@@ -223,3 +225,31 @@ class GameTestCase(harness.WineTestCase):
             self.game.quit()
         self.close_main_window(self.program)
         self.assertEqual(self.wait_exit(self.program), 0)
+
+
+class TrustedTestAuthorityCase(GameTestCase):
+    """A game test whose https test servers carry certificates of a test authority made for the script's run
+    (tests/support/make_test_certs.py) and trusted by the Wine prefix for each test only (winctl trust-root).
+    The test's changes to the Wine environment are undone after it."""
+
+    certificates = None
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.certificates = tempfile.mkdtemp(prefix="zv-test-ca.")
+        subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "..", "support", "make_test_certs.py"),
+                        cls.certificates], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.certificates, ignore_errors=True)
+        super().tearDownClass()
+
+    def setUp(self):
+        super().setUp()
+        authority = harness.win_path(os.path.join(self.certificates, "ca.der"))
+        self.assertEqual(self.wine.winctl("trust-root", "--file", authority)[0], 0)
+        self.addCleanup(self.wine.winctl, "trust-root", "--file", authority, "--remove", "1")
+        self.saved_env = dict(self.wine.env)
+        self.addCleanup(setattr, self.wine, "env", self.saved_env)

@@ -5,41 +5,18 @@ certificate no trusted authority issued refused with its reason and nothing writ
 downloaded from an https address set in "Online services ..."; and the Schannel client in-process
 (tests/win32/tls_test.cpp)."""
 import os
-import shutil
 import subprocess
-import sys
-import tempfile
 
 import harness
 from harness import QUESTION
-from hlsim import GameTestCase
+from hlsim import TrustedTestAuthorityCase
 
-SUPPORT = os.path.join(os.path.dirname(__file__), "..", "support")
 ZVSIGN = os.environ.get("ZV_ZVSIGN", "")
 UPDATE_QUESTION = ("Version 1.3.041 of Zandrovel is available !\rFetched over https.\r\r"
                    "The update is not compatible to older Zandrovel versions. Do you want to update ?")
 
 
-class HttpsTest(GameTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.certificates = tempfile.mkdtemp(prefix="zv-test-ca.")
-        subprocess.run([sys.executable, os.path.join(SUPPORT, "make_test_certs.py"), cls.certificates], check=True)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.certificates, ignore_errors=True)
-        super().tearDownClass()
-
-    def setUp(self):
-        super().setUp()
-        authority = harness.win_path(os.path.join(self.certificates, "ca.der"))
-        self.assertEqual(self.wine.winctl("trust-root", "--file", authority)[0], 0)
-        self.addCleanup(self.wine.winctl, "trust-root", "--file", authority, "--remove", "1")
-        self.saved_env = dict(self.wine.env)
-        self.addCleanup(setattr, self.wine, "env", self.saved_env)
-
+class HttpsTest(TrustedTestAuthorityCase):
     def serve_https(self, stem):
         services = harness.Services(self.certificates, stem)
         self.addCleanup(services.stop)

@@ -5,16 +5,11 @@ game, the log pane and Zandrovel.txt; the requests name only the asked 64-bit id
 none, and the key stands nowhere but in those requests (not in the log pane, the files or the registry in
 clear)."""
 import os
-import shutil
-import subprocess
-import sys
-import tempfile
 import time
 
 import harness
-from hlsim import GameTestCase
+from hlsim import TrustedTestAuthorityCase
 
-SUPPORT = os.path.join(os.path.dirname(__file__), "..", "support")
 KEY = "0123456789ABCDEF0123456789abcdef"
 
 STATUS = (
@@ -54,25 +49,9 @@ REPORT = ["Steam ban records of 3 players :",
           "2 players with Steam bans."]
 
 
-class SteamBansTest(GameTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.certificates = tempfile.mkdtemp(prefix="zv-test-ca.")
-        subprocess.run([sys.executable, os.path.join(SUPPORT, "make_test_certs.py"), cls.certificates], check=True)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.certificates, ignore_errors=True)
-        super().tearDownClass()
-
+class SteamBansTest(TrustedTestAuthorityCase):
     def setUp(self):
         super().setUp()
-        authority = harness.win_path(os.path.join(self.certificates, "ca.der"))
-        self.assertEqual(self.wine.winctl("trust-root", "--file", authority)[0], 0)
-        self.addCleanup(self.wine.winctl, "trust-root", "--file", authority, "--remove", "1")
-        self.saved_env = dict(self.wine.env)
-        self.addCleanup(setattr, self.wine, "env", self.saved_env)
         self.services = harness.Services(self.certificates, "good")
         self.addCleanup(self.services.stop)
         self.wine.env.pop("ZANDROVEL_STEAM_API_KEY", None)
