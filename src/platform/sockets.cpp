@@ -87,11 +87,13 @@ std::string ErrorText(int code) {
   }
 }
 
-// The results of a wait.
+// The results of a wait. kFailed: the wait itself failed (the last error says why); kSocketError: the wait
+// succeeded and found the socket failed (its own error, or the receive that follows, says why).
 constexpr int kReady = 1;
 constexpr int kTimeOut = 0;
 constexpr int kFailed = -1;
 constexpr int kStop = -2;
+constexpr int kSocketError = -3;
 
 using Clock = std::chrono::steady_clock;
 
@@ -163,8 +165,17 @@ struct StopWatch {
 
 namespace {
 
-// Waits until the socket is readable (or writable) or the stop is triggered: kReady, kTimeOut, kFailed or
-// kStop.
+// The error the socket itself holds (SO_ERROR), 0 when none. After a poll that reported POLLERR or POLLHUP
+// the poll call succeeded, so the last error of the thread says nothing about the socket.
+int PendingError(std::intptr_t handle) {
+  int code = 0;
+  socklen_t length = sizeof code;
+  if (getsockopt(N(handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&code), &length) != 0) return 0;
+  return code;
+}
+
+// Waits until the socket is readable (or writable) or the stop is triggered: kReady, kTimeOut, kFailed,
+// kSocketError or kStop.
 int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs, const StopSignal* stop) {
   const std::intptr_t wake = StopWatch::Wake(stop);
   WaitClock clock(timeoutMs, SliceOf(stop != nullptr && wake == kInvalid));
@@ -191,7 +202,8 @@ int WaitFor(std::intptr_t handle, bool write, std::uint32_t timeoutMs, const Sto
       DrainWake(wake);
       continue;
     }
-    if ((revents & (POLLERR | POLLNVAL)) && !(revents & (POLLIN | POLLOUT))) return kFailed;
+    // An error leaves the poll's own last error untouched; a hang-up alone is read as the end of the stream.
+    if ((revents & (POLLERR | POLLNVAL)) && !(revents & (POLLIN | POLLOUT))) return kSocketError;
     return kReady;
   }
 }
@@ -388,6 +400,12 @@ bool TcpConnection::SendAll(const void* data, std::size_t size, std::string& err
         error = ErrorText(LastError());
         return false;
       }
+      if (ready == kSocketError) {
+        // The socket's own error; Winsock reports a reset connection as POLLERR with none.
+        const int code = PendingError(handle_);
+        error = ErrorText(code != 0 ? code : kReset);
+        return false;
+      }
       continue;
     }
     if (sent <= 0) {
@@ -413,6 +431,18 @@ long TcpConnection::Receive(void* buffer, std::size_t size, std::uint32_t timeou
     }
     if (ready == kFailed) {
       error = ErrorText(LastError());
+      return -1;
+    }
+    if (ready == kSocketError) {
+      // The socket's own error, else the receive's. A failed stream whose receive names nothing (Winsock
+      // reports a reset as POLLERR and POLLHUP, after which the receive may read an end) was reset.
+      if (const int code = PendingError(handle_); code != 0) {
+        error = ErrorText(code);
+        return -1;
+      }
+      const auto got = recv(N(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
+      if (got > 0) return static_cast<long>(got);
+      error = ErrorText(got < 0 && !WouldBlock(LastError()) ? LastError() : kReset);
       return -1;
     }
     const auto got = recv(N(handle_), static_cast<char*>(buffer), static_cast<int>(size), 0);
@@ -467,7 +497,10 @@ std::unique_ptr<TcpConnection> TcpListener::Accept(std::uint32_t timeoutMs, std:
   }
   const int ready = WaitFor(handle_, false, timeoutMs, &stop_);
   if (ready != kReady) {
-    error = ready == kStop ? Stopped : ready == kTimeOut ? "Accept timed out." : ErrorText(LastError());
+    error = ready == kStop          ? Stopped
+            : ready == kTimeOut     ? "Accept timed out."
+            : ready == kSocketError ? ErrorText(PendingError(handle_))
+                                    : ErrorText(LastError());
     return nullptr;
   }
   std::intptr_t client = static_cast<std::intptr_t>(accept(N(handle_), nullptr, nullptr));

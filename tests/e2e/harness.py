@@ -370,8 +370,14 @@ class WineTestCase(unittest.TestCase):
         code, _ = self.wine.winctl("find", "--class", "TfrmZV", "--timeout", str(timeout))
         return code == 0
 
-    def log_pane(self):
-        code, text = self.wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
+    def log_pane(self, wide=False):
+        """The log pane's lines; wide=True reads them through the wide calls, so that letters outside the
+        ANSI code page come back as they are."""
+        if wide:
+            result = self.wine.winctl_result("text", "--class", "TfrmZV", "--child", "Edit", "--wide", "1")
+            code, text = result.returncode, result.stdout.decode("utf-8")
+        else:
+            code, text = self.wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
         self.assertEqual(code, 0)
         return text.split("\r\n")
 

@@ -1,6 +1,6 @@
 """A game installed under a folder whose name holds Cyrillic letters, outside Wine's ANSI code page (1252):
 the whole check path, the screenshot conversion in the folder above the mod directory and the update
-hand-over work from there as from any other folder."""
+hand-over work from there as from any other folder, and the log pane shows such a folder's name as it is."""
 import os
 import subprocess
 
@@ -12,6 +12,7 @@ GAMES = "\u0418\u0433\u0440\u044b \u0418\u0432\u0430\u043d\u0430"          # "И
 PROGRAM = "\u041f\u0440\u043e\u0433\u0440\u0430\u043c\u043c\u0430"          # "Программа": program
 BLACKLIST = b"// banned list\r\nbanid 0.000 234567 // wallhack\r\n"
 COUNT = "[ZV] 1 player in blacklist_banned.cfg."
+SIBLING = "cstrike_\u0420\u0443\u0441\u0441\u043a\u0438\u0439"   # "cstrike_Русский"
 
 
 class UnicodePathTest(GameTestCase):
@@ -32,6 +33,20 @@ class UnicodePathTest(GameTestCase):
         self.assertIn(b"#13 Second Man (234567) wallhack\r\n", log)
         self.stop_both()
         self.assertFalse(os.path.exists(self.path("zv.cfg")), "the exit sequence removes the game script")
+
+    def test_log_pane_shows_a_cyrillic_folder_name(self):
+        # A script in a sibling folder that the game may run first is named in the log pane at start-up.
+        self.mod = self.mod_dir(os.path.join(GAMES, "cstrike"))
+        sibling = os.path.join(os.path.dirname(self.mod), SIBLING)
+        os.makedirs(sibling)
+        open(os.path.join(sibling, "zv.cfg"), "w").close()
+        self.start_zandrovel()
+        self.assertTrue(self.main_window_exists(10000))
+        warning = ("WARNING: The game may run ..\\%s\\zv.cfg instead of Zandrovel's own zv.cfg. "
+                   "Please remove or rename that file !" % SIBLING)
+        self.assertTrue(harness.wait_until(lambda: warning in self.log_pane(wide=True), 20, interval=0.2),
+                        self.log_pane(wide=True))
+        self.stop_both()
 
     def test_screenshots_in_a_cyrillic_folder_are_converted(self):
         games = os.path.join(self.dir, GAMES)

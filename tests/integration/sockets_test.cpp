@@ -1,6 +1,9 @@
 #include "platform/sockets.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -61,6 +64,34 @@ TEST(SocketsTest, ReadTimesOut) {
   EXPECT_EQ(error, "Accept timed out.");
 }
 
+// A peer that aborts: SO_LINGER with a zero time makes close send a reset instead of the orderly end.
+void AbortConnectionTo(std::uint16_t port) {
+  const int peer = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  linger abort{1, 0};
+  setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  close(peer);
+}
+
+TEST(SocketsTest, ResetByThePeerIsNamed) {
+  std::string error;
+  auto listener = TcpListener::Listen(0, true, error);
+  ASSERT_TRUE(listener) << error;
+  AbortConnectionTo(listener->Port());
+  auto connection = listener->Accept(2000, error);
+  ASSERT_TRUE(connection) << error;
+  char buffer[8];
+  EXPECT_EQ(connection->Receive(buffer, sizeof buffer, 2000, error), -1);
+  EXPECT_EQ(error, "Connection reset by peer.");
+  // Sending on the reset connection fails with a named error, not the text of an unrelated call.
+  EXPECT_FALSE(connection->SendAll(std::string(256 * 1024, 'x'), error));
+  EXPECT_EQ(error.rfind("Socket Error # 0", 0), std::string::npos) << error;
+}
+
 TEST(SocketsTest, ShutdownWakesABlockedReader) {
   std::string error;
   auto listener = TcpListener::Listen(0, true, error);
@@ -77,7 +108,6 @@ TEST(SocketsTest, ShutdownWakesABlockedReader) {
   reader.join();
   EXPECT_LE(result, 0);
 }
-
 
 // A stop ends a wait by itself: Stop never touches the socket, so nothing here relies on a shutdown
 // waking the waiting thread (Winsock does not promise that). Each wait would otherwise last a minute.

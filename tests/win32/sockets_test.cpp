@@ -1,6 +1,8 @@
 // The socket layer on Winsock, in-process under Wine: a listener cannot take a port another socket holds,
 // a refused connect is reported as refused, not after the whole time-out, and a stop ends a blocked wait
 // through the wake-up socket (Stop never shuts the socket down, whose waking Winsock does not promise).
+#include "platform/sockets.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -8,7 +10,6 @@
 #include <thread>
 
 #include "check.h"
-#include "platform/sockets.h"
 
 namespace net = platform::net;
 
@@ -96,6 +97,33 @@ void RefusedConnectIsReportedAtOnce() {
   CHECK(took < 8000);
 }
 
+// A peer that aborts: SO_LINGER with a zero time makes closesocket send a reset. Winsock's WSAPoll then
+// reports POLLERR or POLLHUP, after which the poll's own last error is 0 and names nothing.
+void ResetByThePeerIsNamed() {
+  std::string error;
+  auto listener = net::TcpListener::Listen(0, true, error);
+  CHECK(listener != nullptr);
+  if (!listener) return;
+  SOCKET peer = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(listener->Port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  CHECK(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+  auto connection = listener->Accept(5000, error);
+  CHECK(connection != nullptr);
+  linger abort{1, 0};
+  setsockopt(peer, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+  closesocket(peer);
+  if (!connection) return;
+  Sleep(100);  // the reset has arrived before the wait starts
+  char buffer[8];
+  CHECK(connection->Receive(buffer, sizeof buffer, 5000, error) == -1);
+  CHECK_EQ(error, std::string("Connection reset by peer."));
+  CHECK(!connection->SendAll(std::string(256 * 1024, 'x'), error));
+  CHECK(error != "Socket Error # 0");
+}
+
 void ConnectAndEcho() {
   std::string error;
   auto listener = net::TcpListener::Listen(0, true, error);
@@ -111,7 +139,6 @@ void ConnectAndEcho() {
   const long got = peer->Receive(buffer, sizeof buffer, 5000, error);
   CHECK_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), std::string("ping"));
 }
-
 
 // Runs the wait on a thread of its own, stops it from this one, and returns the milliseconds from the stop
 // to the wait's end; every wait here would otherwise take a minute.
@@ -182,6 +209,7 @@ int main() {
   HeldPortCannotBeTakenOver();
   RefusedConnectIsReportedAtOnce();
   ConnectAndEcho();
+  ResetByThePeerIsNamed();
   StopWakesABlockedReceiveAndAccept();
   StopWakesABlockedSend();
   return win32_tests::Summary();

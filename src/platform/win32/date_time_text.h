@@ -17,4 +17,14 @@ inline bool LocalDateTimeText(const SYSTEMTIME& moment, std::string& text) {
   return dateOk && timeOk;
 }
 
+// Writes the local "{date} {time}" of a file time (UTC) into text. The conversion follows the time zone's
+// rules for that moment (FileTimeToLocalFileTime would apply today's daylight-saving offset to every date).
+inline bool LocalFileTimeText(const FILETIME& utc, std::string& text) {
+  SYSTEMTIME universal;
+  SYSTEMTIME local;
+  if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+    return false;
+  return LocalDateTimeText(local, text);
+}
+
 }  // namespace platform::win32

@@ -199,12 +199,8 @@ namespace platform::files {
 std::optional<std::string> LastWriteText(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-  FILETIME local;
-  SYSTEMTIME stamp;
-  if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &stamp))
-    return std::nullopt;
   std::string text;
-  if (!platform::win32::LocalDateTimeText(stamp, text)) return std::nullopt;
+  if (!platform::win32::LocalFileTimeText(data.ftLastWriteTime, text)) return std::nullopt;
   return text;
 }
 

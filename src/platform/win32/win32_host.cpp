@@ -16,7 +16,7 @@
 namespace platform::win32 {
 namespace {
 
-constexpr char kMainClass[] = "TfrmZV";
+constexpr wchar_t kMainClass[] = L"TfrmZV";
 constexpr int kMainWidth = 554;
 constexpr int kMainHeight = 375;
 constexpr COLORREF kLogBackground = RGB(206, 206, 180);
@@ -454,29 +454,31 @@ void Win32Host::ProcessSentMessages() {
 
 bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   events_ = &events;
-  WNDCLASSEXA wc{};
+  // The main window and its log pane and status bar are Unicode windows set through the wide calls, so that
+  // a folder or player name in letters outside the ANSI code page reads right.
+  WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &Win32Host::WindowProc;
   wc.hInstance = instance_;
-  wc.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(kIconMain));
+  wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconMain));
   wc.hIconSm = wc.hIcon;
   wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kMainClass;
-  if (!RegisterClassExA(&wc)) return false;
+  if (!RegisterClassExW(&wc)) return false;
 
   // The program declares itself DPI aware, so the system does not stretch the window: its size is in
   // pixels at 96 dots per inch and scaled here.
   const int width = Scaled(kMainWidth), height = Scaled(kMainHeight);
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  main_ = CreateWindowExA(0, kMainClass, appTitle_.c_str(), WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX, left, top, width,
-                          height, nullptr, nullptr, instance_, this);
+  main_ = CreateWindowExW(0, kMainClass, Wide(appTitle_).c_str(), WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX, left, top,
+                          width, height, nullptr, nullptr, instance_, this);
   if (main_ == nullptr) return false;
 
-  memLog_ = CreateWindowExA(
-      WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
-      0, 0, 0, main_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlMemLog)), instance_, nullptr);
+  memLog_ = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+      0, 0, 0, 0, main_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlMemLog)), instance_, nullptr);
   SendMessageA(memLog_, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);  // the log is never cut
   HDC screen = GetDC(nullptr);
   const int fontHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
@@ -488,7 +490,7 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   logBrush_ = CreateSolidBrush(kLogBackground);
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
-  statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, main_,
+  statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, main_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlStatusBar)), instance_, nullptr);
   // The first panel is 150 pixels at 96 dots per inch; the second takes the rest.
   int parts[2] = {Scaled(150), -1};
@@ -513,16 +515,16 @@ void Win32Host::CloseMainWindow() {
 }
 
 void Win32Host::SetMainCaption(const std::string& caption) {
-  if (main_ != nullptr) SetWindowTextA(main_, caption.c_str());
+  if (main_ != nullptr) SetWindowTextW(main_, Wide(caption).c_str());
 }
 
 void Win32Host::AppendLogLine(const std::string& text) {
   if (memLog_ == nullptr) return;
-  const int length = GetWindowTextLengthA(memLog_);
-  SendMessageA(memLog_, EM_SETSEL, length, length);
+  const int length = GetWindowTextLengthW(memLog_);
+  SendMessageW(memLog_, EM_SETSEL, length, length);
   // Every line after the first starts on a new line, so an empty first line counts too.
-  const std::string line = logLines_++ > 0 ? "\r\n" + text : text;
-  SendMessageA(memLog_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  const std::wstring line = Wide(logLines_++ > 0 ? "\r\n" + text : text);
+  SendMessageW(memLog_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
 }
 
 void Win32Host::ApplyTimer(TimerId id, bool enabled, std::uint32_t interval) {
@@ -554,7 +556,7 @@ void Win32Host::LayoutChildren() {
 }
 
 void Win32Host::SetStatusText(int panel, const std::string& text) {
-  if (statusBar_ != nullptr) SendMessageA(statusBar_, SB_SETTEXTA, panel, reinterpret_cast<LPARAM>(text.c_str()));
+  if (statusBar_ != nullptr) SendMessageW(statusBar_, SB_SETTEXTW, panel, reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }
 
 bool Win32Host::IsMainWindowVisible() { return main_ != nullptr && IsWindowVisible(main_); }
@@ -587,11 +589,11 @@ bool Win32Host::PostMessageTo(WindowHandle window, std::uint32_t message, std::u
 
 LRESULT CALLBACK Win32Host::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* host = reinterpret_cast<Win32Host*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (host == nullptr || host->main_ != window) return DefWindowProcA(window, message, wParam, lParam);
+  auto* host = reinterpret_cast<Win32Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (host == nullptr || host->main_ != window) return DefWindowProcW(window, message, wParam, lParam);
   return host->Handle(message, wParam, lParam);
 }
 
@@ -672,7 +674,7 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == taskbarCreated_ && taskbarCreated_ != 0 && trayIconAdded_) AddTrayIcon();
       break;
   }
-  return DefWindowProcA(main_, message, wParam, lParam);
+  return DefWindowProcW(main_, message, wParam, lParam);
 }
 
 }  // namespace platform::win32
