@@ -89,6 +89,9 @@ class MainWindowEvents {
   virtual void OnTrayMessage(std::uint32_t mouseMessage) = 0;
   virtual void OnMinimize() = 0;
   virtual void OnHide() = 0;  // the main window has become hidden
+  // The notification-area icon could not be added for a while (it is still being tried again): the main
+  // window is the only way left to reach the program.
+  virtual void OnTrayIconMissing() = 0;
 };
 
 // What the manual WONID search dialog returns: the typed text, or nothing when it was cancelled.
@@ -231,7 +234,9 @@ class Host : public TopWindows {
   virtual void ShowMainWindow() = 0;  // restore, bring to the front, show
   virtual void HideMainWindow() = 0;
   virtual void HideTaskbarButton() = 0;
-  // Adds the icon; the host adds it again whenever the taskbar is created anew (Explorer restarted).
+  // Adds the icon, true when it is there. The host keeps the icon: a failed add is tried again on a timer,
+  // and the icon is added again whenever the taskbar is created anew (Explorer restarted), until
+  // RemoveTrayIcon. When the adds keep failing, events.OnTrayIconMissing is called.
   virtual bool AddTrayIcon() = 0;
   virtual void RemoveTrayIcon() = 0;
   // A notice that pops up from the icon for a few seconds (a balloon or a toast).

@@ -496,6 +496,7 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   LayoutChildren();
 
   taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
+  AllowTaskbarCreated();
   creating_ = true;
   events.FormCreate();
   creating_ = false;
@@ -636,6 +637,11 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_TIMER:
+      if (wParam == kTrayRetryTimer) {
+        KillTimer(main_, kTrayRetryTimer);
+        if (tray_.Wanted() && !tray_.Shown()) TryAddTrayIcon();
+        return 0;
+      }
       if (events_ != nullptr) events_->OnTimer(static_cast<TimerId>(wParam));
       return 0;
     case WM_CLOSE:
@@ -669,7 +675,10 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 0;
     default:
-      if (message == taskbarCreated_ && taskbarCreated_ != 0 && trayIconAdded_) AddTrayIcon();
+      if (message == taskbarCreated_ && taskbarCreated_ != 0 && tray_.Wanted()) {
+        tray_.Lost();
+        TryAddTrayIcon();
+      }
       break;
   }
   return DefWindowProcA(main_, message, wParam, lParam);

@@ -7,10 +7,13 @@
 #undef MessageBox
 #undef DrawText
 
+#include <shellapi.h>
+
 #include <map>
 #include <mutex>
 
 #include "platform/host.h"
+#include "platform/tray_icon_state.h"
 
 namespace platform::win32 {
 
@@ -72,6 +75,13 @@ class Win32Host : public Host {
   bool AddTrayIcon() override;
   void ShowTrayBalloon(const std::string& text) override;
   void RemoveTrayIcon() override;
+  // The shell call behind the icon. Tests put a failing one in its place: a taskbar that refuses an icon
+  // cannot be made on purpose.
+  using NotifyIconCall = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAA);
+  void SetNotifyIconCall(NotifyIconCall call) { notifyIcon_ = call; }
+  bool TrayIconShown() const { return tray_.Shown(); }
+  // True when the main window takes "TaskbarCreated" from processes of a lower integrity level as well.
+  bool TaskbarCreatedAllowed() const { return taskbarCreatedAllowed_; }
   void ShowAboutBox(const std::vector<std::string>& lines) override;
   SearchDialogResult ShowSearchDialog() override;
   std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) override;
@@ -128,7 +138,14 @@ class Win32Host : public Host {
   // process is handled whenever the set-up waits for one) is carried out once the set-up is complete.
   bool creating_ = false;
   bool closePending_ = false;
-  bool trayIconAdded_ = false;
+  TrayIconState tray_;
+  NotifyIconCall notifyIcon_ = Shell_NotifyIconA;
+  bool taskbarCreatedAllowed_ = false;
+  static constexpr UINT_PTR kTrayRetryTimer = 100;  // apart from the numbers of TimerId
+  // Adds the icon once and, by the result, starts or ends the timer of the next try.
+  bool TryAddTrayIcon();
+  // An instance run as administrator gets Explorer's broadcast only when it lets it through its filter.
+  void AllowTaskbarCreated();
   UINT taskbarCreated_ = 0;  // the message Explorer broadcasts when it has made a new taskbar
   // Answers every modal dialog and message box of this thread the way their Cancel or No button does, and
   // closes a tray menu that is open: a close request does not wait for the user.
