@@ -172,6 +172,8 @@ class Host : public TopWindows {
   // Keyboard input as the user types it: key down, then key up, with the layout's scan code; false when
   // the system did not take both events.
   virtual bool PressKey(std::uint8_t virtualKey) = 0;
+  // Whether the key is held down right now, whichever program has the keyboard.
+  virtual bool IsKeyDown(std::uint8_t virtualKey) = 0;
 
   // Shell execution; an empty verb is the default verb. Nothing when it worked, otherwise the system's
   // description of the failure.

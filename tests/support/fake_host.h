@@ -136,6 +136,12 @@ class FakeHost : public platform::Host {
     keys.push_back(virtualKey);
     return inputWorks;
   }
+  std::set<std::uint8_t> keysDown;  // the keys the player holds
+  bool IsKeyDown(std::uint8_t virtualKey) override {
+    keyQueries.push_back(virtualKey);
+    return keysDown.count(virtualKey) > 0;
+  }
+  std::vector<std::uint8_t> keyQueries;
   bool closeIgnored = false;  // the other instance runs on after a close request
   platform::CloseResult SendCloseAndWait(platform::WindowHandle window) override {
     closedWindows.push_back(window);

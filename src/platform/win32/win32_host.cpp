@@ -225,6 +225,9 @@ bool Win32Host::PressKey(std::uint8_t virtualKey) {
   return KeyPress(virtualKey, static_cast<std::uint8_t>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)));
 }
 
+// The high bit says the key is down now; the low bit (pressed since the last call) is not to be relied on.
+bool Win32Host::IsKeyDown(std::uint8_t virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
 WindowHandle Win32Host::FindTopWindow(const std::string& className) {
   return reinterpret_cast<WindowHandle>(FindWindowA(className.c_str(), nullptr));
 }

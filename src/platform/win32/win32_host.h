@@ -39,6 +39,7 @@ class Win32Host : public Host {
   CloseResult SendCloseAndWait(WindowHandle window) override;
   bool RunsWithHigherRights(WindowHandle window) override;
   bool PressKey(std::uint8_t virtualKey) override;
+  bool IsKeyDown(std::uint8_t virtualKey) override;
   std::optional<std::string> ShellOpen(const std::string& verb, const std::string& file,
                                        const std::string& params) override;
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
