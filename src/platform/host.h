@@ -51,6 +51,13 @@ class RegistryKey {
   virtual bool WriteUnicode(const std::string& name, const std::string& value) = 0;
 };
 
+// A rectangle of the desktop: the top left corner and the size.
+struct DesktopArea {
+  int left = 0;
+  int top = 0;
+  Size size;
+};
+
 // The registry roots the program reads other programs' settings from.
 enum class RegRoot { CurrentUser, LocalMachine };
 
@@ -191,6 +198,10 @@ class Host : public TopWindows {
   // or changing anything; nothing when the key or the value is missing or the value holds no text.
   virtual std::optional<std::string> ReadRegistryText(RegRoot root, const std::string& path,
                                                       const std::string& name) = 0;
+  // A DWORD value of an existing key, read the same way; nothing when the key or the value is missing or the
+  // value is no DWORD.
+  virtual std::optional<std::uint32_t> ReadRegistryDword(RegRoot root, const std::string& path,
+                                                         const std::string& name) = 0;
 
   // The current user's data protection: a secret becomes an opaque blob only this user can open.
   virtual std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) = 0;
@@ -297,6 +308,9 @@ class Host : public TopWindows {
   // Whether the desktop is the primary screen alone (one monitor): a Print Screen picture then shows
   // exactly what a copy of the screen shows.
   virtual bool DesktopIsPrimaryScreen() = 0;
+  // The whole desktop, every screen together (what a Print Screen picture shows), in the coordinates of
+  // CaptureScreenBlock: its top left corner may lie left of or above the primary screen's.
+  virtual DesktopArea Desktop() = 0;
   // The device name of the first display mode of the current display device (up to 32 characters).
   virtual std::string DisplayDeviceName() = 0;
   // Draws the text with its top left at (x, y) in white, bold "Arial" 15 pixels high: on the background

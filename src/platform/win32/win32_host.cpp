@@ -389,6 +389,20 @@ std::optional<std::string> Win32Host::ReadRegistryText(RegRoot root, const std::
   return text;
 }
 
+std::optional<std::uint32_t> Win32Host::ReadRegistryDword(RegRoot root, const std::string& path,
+                                                          const std::string& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0,
+                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  DWORD type = 0, value = 0, size = sizeof value;
+  const LSTATUS status =
+      RegQueryValueExW(key, Wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value) return std::nullopt;
+  return value;
+}
+
 std::optional<std::vector<std::uint8_t>> Win32Host::ProtectSecret(const std::string& secret) {
   DATA_BLOB in{static_cast<DWORD>(secret.size()), reinterpret_cast<BYTE*>(const_cast<char*>(secret.data()))};
   DATA_BLOB out{};

@@ -47,6 +47,8 @@ class Win32Host : public Host {
 
   std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override;
   std::optional<std::string> ReadRegistryText(RegRoot root, const std::string& path, const std::string& name) override;
+  std::optional<std::uint32_t> ReadRegistryDword(RegRoot root, const std::string& path,
+                                                 const std::string& name) override;
   std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) override;
   std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
 
@@ -107,6 +109,7 @@ class Win32Host : public Host {
   std::uint32_t ClipboardSequence() override;
   std::optional<Pixels> TakeClipboardBitmap(std::uint32_t since) override;
   bool DesktopIsPrimaryScreen() override;
+  DesktopArea Desktop() override;
   std::string DisplayDeviceName() override;
   void DrawText(Pixels& picture, int x, int y, const std::string& text, std::optional<Colour> background) override;
   void RaiseThreadPriority() override;
