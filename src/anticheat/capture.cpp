@@ -36,14 +36,15 @@ std::optional<platform::Pixels> CaptureByPath(platform::Host& host, int r) {
     if (copy) shot.CopyFrom(*copy, 0, 0, w, h, 0, 0);
     return shot;
   }
-  if (host.DesktopIsPrimaryScreen()) {
-    // With one screen the Print Screen picture is the screen itself, so its middle block is copied from the
-    // screen directly: the player's clipboard and its history stay untouched, and no screen-snip overlay
-    // opens over the game.
-    const platform::Size screen = host.ScreenSize();
-    const int w = std::min(ShotWidth, screen.width), h = std::min(ShotHeight, screen.height);
+  if (host.DesktopIsPrimaryScreen() || PrintScreenOpensSnipping(host)) {
+    // The Print Screen picture is the whole desktop, so its middle block is copied from the screen
+    // directly: with one screen the player's clipboard and its history stay untouched, and where the key
+    // opens the screen-snip overlay no key is pressed, so the overlay never opens over the game.
+    const platform::DesktopArea desktop = host.Desktop();
+    const int w = std::min(ShotWidth, desktop.size.width), h = std::min(ShotHeight, desktop.size.height);
     platform::Pixels shot = Marked(host, w, h, "Code 004");
-    const auto copy = host.CaptureScreenBlock((screen.width - w) / 2, (screen.height - h) / 2, w, h);
+    const auto copy = host.CaptureScreenBlock(desktop.left + (desktop.size.width - w) / 2,
+                                              desktop.top + (desktop.size.height - h) / 2, w, h);
     if (copy) shot.CopyFrom(*copy, 0, 0, w, h, 0, 0);
     return shot;
   }
@@ -65,6 +66,11 @@ std::optional<platform::Pixels> CaptureByPath(platform::Host& host, int r) {
 }
 
 }  // namespace
+
+bool PrintScreenOpensSnipping(platform::Host& host) {
+  const auto value = host.ReadRegistryDword(platform::RegRoot::CurrentUser, KeyboardSettingsPath, SnippingValueName);
+  return value && *value == 1;
+}
 
 bool GameInFrontFullScreen(platform::Host& host, platform::WindowHandle game) {
   if (host.ForegroundWindow() != game) return false;

@@ -136,6 +136,13 @@ void MainForm::OnTrayMessage(std::uint32_t mouseMessage) {
   TaskbarEvent(mouseMessage);
 }
 
+// The icon is tried again by the host all the while; until it is back, the window is the way in.
+void MainForm::OnTrayIconMissing() {
+  if (core::Closing() || host.IsMainWindowVisible()) return;
+  core::LogLine("ERROR: Could not add the tray icon !");
+  ShowApp();
+}
+
 void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
   if (mouseMessage == kLeftButtonDoubleClick) {
     mnuActionClick();

@@ -36,6 +36,7 @@ class MainForm : public platform::MainWindowEvents {
   void OnMinimize() override { HideApp(); }
   bool ExitRun() const { return exitRun_; }
   void OnHide() override { FormHide(); }
+  void OnTrayIconMissing() override;
 
   // Menu handlers of the window's own features.
   void mnuFileClick();

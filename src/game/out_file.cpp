@@ -31,6 +31,20 @@ void WriteOutFile(const std::string& text) {
   core::DebugLine("Outfile created successfully.");
 }
 
+bool WaitForAltRelease() {
+  platform::Host& host = core::TheHost();
+  const std::uint32_t start = host.TickCount();
+  while (host.IsKeyDown(AltKeyCode)) {
+    if (host.TickCount() - start >= AltWaitLimit) {
+      core::DebugLine("Alt is held: the trigger key is not pressed.");
+      return false;
+    }
+    core::Delay(AltCheckInterval);
+    if (core::Closing()) return false;
+  }
+  return true;
+}
+
 void PressTriggerKey() {
   core::Delay(250);
   if (core::Closing()) return;
@@ -46,6 +60,14 @@ void PressTriggerKey() {
   // The key reaches the game only through the input focus; a game in the background runs out.cfg when
   // the player presses the key next.
   if (!found || !found->inFront) return;
+  // Only the trigger key's own press and release are sent: a release of a key the player holds would end
+  // the player's duck or walk.
+  if (host.IsKeyDown(AltKeyCode)) {
+    if (!WaitForAltRelease()) return;
+    // The wait handled window messages: the game may have left the front or closed meanwhile.
+    const auto after = FindGameWindow();
+    if (!after || !after->inFront) return;
+  }
   if (!host.PressKey(TriggerKeyCode(core::S().FKey))) core::LogLine(KeyFailedLine);
 }
 

@@ -26,8 +26,20 @@ std::uint8_t TriggerKeyCode(int fkey);
 
 // Replaces out.cfg with the text followed by CR LF; a failure is logged.
 void WriteOutFile(const std::string& text);
+// Alt held by the player turns the trigger key into a system key (Alt+F4 closes the game): the key waits
+// for Alt's release, looking every AltCheckInterval ms for at most AltWaitLimit ms. Alt still held after
+// that, the key is not pressed; out.cfg waits for the player's own press of the key.
+inline constexpr std::uint32_t AltCheckInterval = 50;
+inline constexpr std::uint32_t AltWaitLimit = 2000;
+inline constexpr std::uint8_t AltKeyCode = 0x12;
+// Waits while Alt is held, as above; true when Alt is up (at once or within the limit) and the program is
+// not closing.
+bool WaitForAltRelease();
+
 // After 250 ms, presses and releases the trigger key, only when the game window (game_window.h) is in
-// front. The first time a game window is found, its rights are compared with this program's.
+// front and Alt is not held (WaitForAltRelease). Keys the player holds otherwise (Ctrl and Shift duck and
+// walk in the game) are left as they are. The first time a game window is found, its rights are compared
+// with this program's.
 void PressTriggerKey();
 // Writes the lines, each followed by CR LF, and presses the trigger key.
 void SendAnswer(const std::vector<std::string>& lines);

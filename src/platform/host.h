@@ -51,6 +51,13 @@ class RegistryKey {
   virtual bool WriteUnicode(const std::string& name, const std::string& value) = 0;
 };
 
+// A rectangle of the desktop: the top left corner and the size.
+struct DesktopArea {
+  int left = 0;
+  int top = 0;
+  Size size;
+};
+
 // The registry roots the program reads other programs' settings from.
 enum class RegRoot { CurrentUser, LocalMachine };
 
@@ -89,6 +96,9 @@ class MainWindowEvents {
   virtual void OnTrayMessage(std::uint32_t mouseMessage) = 0;
   virtual void OnMinimize() = 0;
   virtual void OnHide() = 0;  // the main window has become hidden
+  // The notification-area icon could not be added for a while (it is still being tried again): the main
+  // window is the only way left to reach the program.
+  virtual void OnTrayIconMissing() = 0;
 };
 
 // What the manual WONID search dialog returns: the typed text, or nothing when it was cancelled.
@@ -169,6 +179,8 @@ class Host : public TopWindows {
   // Keyboard input as the user types it: key down, then key up, with the layout's scan code; false when
   // the system did not take both events.
   virtual bool PressKey(std::uint8_t virtualKey) = 0;
+  // Whether the key is held down right now, whichever program has the keyboard.
+  virtual bool IsKeyDown(std::uint8_t virtualKey) = 0;
 
   // Shell execution; an empty verb is the default verb. Nothing when it worked, otherwise the system's
   // description of the failure.
@@ -186,6 +198,10 @@ class Host : public TopWindows {
   // or changing anything; nothing when the key or the value is missing or the value holds no text.
   virtual std::optional<std::string> ReadRegistryText(RegRoot root, const std::string& path,
                                                       const std::string& name) = 0;
+  // A DWORD value of an existing key, read the same way; nothing when the key or the value is missing or the
+  // value is no DWORD.
+  virtual std::optional<std::uint32_t> ReadRegistryDword(RegRoot root, const std::string& path,
+                                                         const std::string& name) = 0;
 
   // The current user's data protection: a secret becomes an opaque blob only this user can open.
   virtual std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) = 0;
@@ -231,7 +247,9 @@ class Host : public TopWindows {
   virtual void ShowMainWindow() = 0;  // restore, bring to the front, show
   virtual void HideMainWindow() = 0;
   virtual void HideTaskbarButton() = 0;
-  // Adds the icon; the host adds it again whenever the taskbar is created anew (Explorer restarted).
+  // Adds the icon, true when it is there. The host keeps the icon: a failed add is tried again on a timer,
+  // and the icon is added again whenever the taskbar is created anew (Explorer restarted), until
+  // RemoveTrayIcon. When the adds keep failing, events.OnTrayIconMissing is called.
   virtual bool AddTrayIcon() = 0;
   virtual void RemoveTrayIcon() = 0;
   // A notice that pops up from the icon for a few seconds (a balloon or a toast).
@@ -290,6 +308,9 @@ class Host : public TopWindows {
   // Whether the desktop is the primary screen alone (one monitor): a Print Screen picture then shows
   // exactly what a copy of the screen shows.
   virtual bool DesktopIsPrimaryScreen() = 0;
+  // The whole desktop, every screen together (what a Print Screen picture shows), in the coordinates of
+  // CaptureScreenBlock: its top left corner may lie left of or above the primary screen's.
+  virtual DesktopArea Desktop() = 0;
   // The device name of the first display mode of the current display device (up to 32 characters).
   virtual std::string DisplayDeviceName() = 0;
   // Draws the text with its top left at (x, y) in white, bold "Arial" 15 pixels high: on the background

@@ -106,6 +106,18 @@ std::optional<std::string> FakeHost::ReadRegistryText(platform::RegRoot root, co
   return std::string(value->second.data.begin(), value->second.data.end());
 }
 
+std::optional<std::uint32_t> FakeHost::ReadRegistryDword(platform::RegRoot root, const std::string& path,
+                                                         const std::string& name) {
+  const auto& hive = root == platform::RegRoot::CurrentUser ? registry : machineRegistry;
+  const auto key = hive.find(path);  // never created by a read
+  if (registryBroken || key == hive.end()) return std::nullopt;
+  const auto value = key->second.find(name);
+  if (value == key->second.end() || value->second.type != platform::RegType::Dword || value->second.data.size() != 4)
+    return std::nullopt;
+  const auto& d = value->second.data;
+  return std::uint32_t(d[0]) | std::uint32_t(d[1]) << 8 | std::uint32_t(d[2]) << 16 | std::uint32_t(d[3]) << 24;
+}
+
 std::optional<platform::GameChoiceResult> FakeHost::ShowChooseGameDialog(const std::vector<platform::GameChoice>& games,
                                                                          std::size_t selected) {
   gameDialogs.push_back({games, selected});

@@ -136,6 +136,12 @@ class FakeHost : public platform::Host {
     keys.push_back(virtualKey);
     return inputWorks;
   }
+  std::set<std::uint8_t> keysDown;  // the keys the player holds
+  bool IsKeyDown(std::uint8_t virtualKey) override {
+    keyQueries.push_back(virtualKey);
+    return keysDown.count(virtualKey) > 0;
+  }
+  std::vector<std::uint8_t> keyQueries;
   bool closeIgnored = false;  // the other instance runs on after a close request
   platform::CloseResult SendCloseAndWait(platform::WindowHandle window) override {
     closedWindows.push_back(window);
@@ -157,6 +163,8 @@ class FakeHost : public platform::Host {
   std::unique_ptr<platform::RegistryKey> OpenUserKey(const std::string& path) override;
   std::optional<std::string> ReadRegistryText(platform::RegRoot root, const std::string& path,
                                               const std::string& name) override;
+  std::optional<std::uint32_t> ReadRegistryDword(platform::RegRoot root, const std::string& path,
+                                                 const std::string& name) override;
   std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) override;
   std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
 
@@ -345,6 +353,10 @@ class FakeHost : public platform::Host {
     return taken;
   }
   bool DesktopIsPrimaryScreen() override { return desktopIsPrimaryScreen; }
+  std::optional<platform::DesktopArea> desktopArea;  // the primary screen alone when not set
+  platform::DesktopArea Desktop() override {
+    return desktopArea ? *desktopArea : platform::DesktopArea{0, 0, screenSize};
+  }
   std::string DisplayDeviceName() override { return displayDeviceName; }
   // Paints the text's box (7 pixels per character, 15 rows) white, so tests can find where it went.
   void DrawText(platform::Pixels& picture, int x, int y, const std::string& text,

@@ -17,6 +17,7 @@ void CheckRights(platform::win32::Win32Host& host, HWND mainWindow);            
 int LimitedChild(const char* window);                                              // rights_test.cpp
 void CheckTopWindows(platform::win32::Win32Host& host);                            // top_windows_test.cpp
 void CheckRegistry(platform::win32::Win32Host& host);                              // registry_test.cpp
+void CheckKeys(platform::win32::Win32Host& host);                                  // keys_test.cpp
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--limited-child") == 0) return LimitedChild(argv[2]);
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     CheckRights(host, window);
     CheckTopWindows(host);
     CheckRegistry(host);
+    CheckKeys(host);
     DestroyWindow(window);
   }
   return win32_tests::Summary();

@@ -21,6 +21,7 @@ class QuietEvents : public platform::MainWindowEvents {
   void OnTrayMessage(std::uint32_t) override {}
   void OnMinimize() override {}
   void OnHide() override {}
+  void OnTrayIconMissing() override {}
 };
 
 }  // namespace win32_tests

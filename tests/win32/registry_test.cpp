@@ -48,6 +48,11 @@ void CheckRegistry(platform::win32::Win32Host& host) {
   CHECK_EQ(host.ReadRegistryText(RegRoot::CurrentUser, kKey, "Unended").value_or("<none>"), std::string("abc"));
   CHECK(!host.ReadRegistryText(RegRoot::CurrentUser, kKey, "Number"));
   CHECK(!host.ReadRegistryText(RegRoot::CurrentUser, kKey, "Missing"));
+  // A DWORD is read as one; a text or a missing value is not.
+  CHECK_EQ(host.ReadRegistryDword(RegRoot::CurrentUser, kKey, "Number").value_or(0), 7u);
+  CHECK(!host.ReadRegistryDword(RegRoot::CurrentUser, kKey, "SteamPath"));
+  CHECK(!host.ReadRegistryDword(RegRoot::CurrentUser, kKey, "Missing"));
+  CHECK(!host.ReadRegistryDword(RegRoot::CurrentUser, "Software\\ZvNoSuchKey", "Number"));
   // The machine's side is read too (every Windows names itself there).
   CHECK(!host.ReadRegistryText(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "ProductName")
              .value_or("")

@@ -225,6 +225,9 @@ bool Win32Host::PressKey(std::uint8_t virtualKey) {
   return KeyPress(virtualKey, static_cast<std::uint8_t>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)));
 }
 
+// The high bit says the key is down now; the low bit (pressed since the last call) is not to be relied on.
+bool Win32Host::IsKeyDown(std::uint8_t virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
 WindowHandle Win32Host::FindTopWindow(const std::string& className) {
   return reinterpret_cast<WindowHandle>(FindWindowA(className.c_str(), nullptr));
 }
@@ -386,6 +389,20 @@ std::optional<std::string> Win32Host::ReadRegistryText(RegRoot root, const std::
   return text;
 }
 
+std::optional<std::uint32_t> Win32Host::ReadRegistryDword(RegRoot root, const std::string& path,
+                                                          const std::string& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0,
+                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  DWORD type = 0, value = 0, size = sizeof value;
+  const LSTATUS status =
+      RegQueryValueExW(key, Wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value) return std::nullopt;
+  return value;
+}
+
 std::optional<std::vector<std::uint8_t>> Win32Host::ProtectSecret(const std::string& secret) {
   DATA_BLOB in{static_cast<DWORD>(secret.size()), reinterpret_cast<BYTE*>(const_cast<char*>(secret.data()))};
   DATA_BLOB out{};
@@ -498,6 +515,7 @@ bool Win32Host::CreateMainWindow(MainWindowEvents& events) {
   LayoutChildren();
 
   taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
+  AllowTaskbarCreated();
   creating_ = true;
   events.FormCreate();
   creating_ = false;
@@ -638,6 +656,11 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_TIMER:
+      if (wParam == kTrayRetryTimer) {
+        KillTimer(main_, kTrayRetryTimer);
+        if (tray_.Wanted() && !tray_.Shown()) TryAddTrayIcon();
+        return 0;
+      }
       if (events_ != nullptr) events_->OnTimer(static_cast<TimerId>(wParam));
       return 0;
     case WM_CLOSE:
@@ -671,7 +694,10 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 0;
     default:
-      if (message == taskbarCreated_ && taskbarCreated_ != 0 && trayIconAdded_) AddTrayIcon();
+      if (message == taskbarCreated_ && taskbarCreated_ != 0 && tray_.Wanted()) {
+        tray_.Lost();
+        TryAddTrayIcon();
+      }
       break;
   }
   return DefWindowProcW(main_, message, wParam, lParam);

@@ -7,10 +7,13 @@
 #undef MessageBox
 #undef DrawText
 
+#include <shellapi.h>
+
 #include <map>
 #include <mutex>
 
 #include "platform/host.h"
+#include "platform/tray_icon_state.h"
 
 namespace platform::win32 {
 
@@ -36,6 +39,7 @@ class Win32Host : public Host {
   CloseResult SendCloseAndWait(WindowHandle window) override;
   bool RunsWithHigherRights(WindowHandle window) override;
   bool PressKey(std::uint8_t virtualKey) override;
+  bool IsKeyDown(std::uint8_t virtualKey) override;
   std::optional<std::string> ShellOpen(const std::string& verb, const std::string& file,
                                        const std::string& params) override;
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
@@ -43,6 +47,8 @@ class Win32Host : public Host {
 
   std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override;
   std::optional<std::string> ReadRegistryText(RegRoot root, const std::string& path, const std::string& name) override;
+  std::optional<std::uint32_t> ReadRegistryDword(RegRoot root, const std::string& path,
+                                                 const std::string& name) override;
   std::optional<std::vector<std::uint8_t>> ProtectSecret(const std::string& secret) override;
   std::optional<std::string> UnprotectSecret(const std::vector<std::uint8_t>& blob) override;
 
@@ -72,6 +78,13 @@ class Win32Host : public Host {
   bool AddTrayIcon() override;
   void ShowTrayBalloon(const std::string& text) override;
   void RemoveTrayIcon() override;
+  // The shell call behind the icon. Tests put a failing one in its place: a taskbar that refuses an icon
+  // cannot be made on purpose.
+  using NotifyIconCall = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAA);
+  void SetNotifyIconCall(NotifyIconCall call) { notifyIcon_ = call; }
+  bool TrayIconShown() const { return tray_.Shown(); }
+  // True when the main window takes "TaskbarCreated" from processes of a lower integrity level as well.
+  bool TaskbarCreatedAllowed() const { return taskbarCreatedAllowed_; }
   void ShowAboutBox(const std::vector<std::string>& lines) override;
   SearchDialogResult ShowSearchDialog() override;
   std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) override;
@@ -96,6 +109,7 @@ class Win32Host : public Host {
   std::uint32_t ClipboardSequence() override;
   std::optional<Pixels> TakeClipboardBitmap(std::uint32_t since) override;
   bool DesktopIsPrimaryScreen() override;
+  DesktopArea Desktop() override;
   std::string DisplayDeviceName() override;
   void DrawText(Pixels& picture, int x, int y, const std::string& text, std::optional<Colour> background) override;
   void RaiseThreadPriority() override;
@@ -128,7 +142,14 @@ class Win32Host : public Host {
   // process is handled whenever the set-up waits for one) is carried out once the set-up is complete.
   bool creating_ = false;
   bool closePending_ = false;
-  bool trayIconAdded_ = false;
+  TrayIconState tray_;
+  NotifyIconCall notifyIcon_ = Shell_NotifyIconA;
+  bool taskbarCreatedAllowed_ = false;
+  static constexpr UINT_PTR kTrayRetryTimer = 100;  // apart from the numbers of TimerId
+  // Adds the icon once and, by the result, starts or ends the timer of the next try.
+  bool TryAddTrayIcon();
+  // An instance run as administrator gets Explorer's broadcast only when it lets it through its filter.
+  void AllowTaskbarCreated();
   UINT taskbarCreated_ = 0;  // the message Explorer broadcasts when it has made a new taskbar
   // Answers every modal dialog and message box of this thread the way their Cancel or No button does, and
   // closes a tray menu that is open: a close request does not wait for the user.

@@ -132,7 +132,13 @@ std::uint32_t Win32Host::ClipboardSequence() { return GetClipboardSequenceNumber
 std::optional<Pixels> Win32Host::TakeClipboardBitmap(std::uint32_t since) {
   // A bitmap that was there before is the player's, not a new picture of the screen: it stays untouched.
   if (GetClipboardSequenceNumber() == since || !IsClipboardFormatAvailable(CF_BITMAP)) return std::nullopt;
-  if (!OpenClipboard(main_)) return std::nullopt;
+  // Another program that holds the clipboard open makes OpenClipboard fail for a moment.
+  bool open = false;
+  for (int attempt = 0; attempt < 5 && !open; ++attempt) {
+    if (attempt > 0) Sleep(10);
+    open = OpenClipboard(main_) != 0;
+  }
+  if (!open) return std::nullopt;
   std::optional<Pixels> result;
   if (IsClipboardFormatAvailable(CF_BITMAP)) {
     auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
@@ -152,6 +158,12 @@ std::optional<Pixels> Win32Host::TakeClipboardBitmap(std::uint32_t since) {
   }
   CloseClipboard();
   return result;
+}
+
+DesktopArea Win32Host::Desktop() {
+  return {GetSystemMetrics(SM_XVIRTUALSCREEN),
+          GetSystemMetrics(SM_YVIRTUALSCREEN),
+          {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}};
 }
 
 bool Win32Host::DesktopIsPrimaryScreen() {

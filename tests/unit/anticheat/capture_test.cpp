@@ -128,6 +128,56 @@ TEST_F(CaptureTest, OneScreenTakesThePrintScreenBlockFromTheScreen) {
   EXPECT_EQ(AC().ShotBitmap.rgb, ScreenBlock(192, 144, 640, 480).rgb);
 }
 
+// The keyboard setting read from the current user's registry says whether Print Screen opens the
+// screen-snip overlay: only a DWORD of 1 does.
+TEST_F(CaptureTest, SnippingSettingIsReadFromTheUsersKeyboardKey) {
+  struct Case {
+    const char* label;
+    std::optional<platform::RegValue> value;
+    bool snipping;
+  };
+  const Case cases[] = {
+      {"no value", std::nullopt, false},
+      {"off", testing_support::FakeHost::Dword(0), false},
+      {"on", testing_support::FakeHost::Dword(1), true},
+      {"text, not a DWORD", testing_support::FakeHost::Text("1"), false},
+  };
+  for (const Case& c : cases) {
+    host.registry.clear();
+    if (c.value) host.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = *c.value;
+    EXPECT_EQ(PrintScreenOpensSnipping(host), c.snipping) << c.label;
+  }
+  host.registry.clear();
+  host.machineRegistry["Control Panel\\Keyboard"]["PrintScreenKeyForSnippingEnabled"] =
+      testing_support::FakeHost::Dword(1);
+  EXPECT_FALSE(PrintScreenOpensSnipping(host)) << "the machine's key is not the user's setting";
+}
+
+// Several screens with the snipping setting on: no key is pressed and the clipboard is not touched; the
+// middle block of the whole desktop comes from the screen, marked as the clipboard's picture would be.
+TEST_F(CaptureTest, SnippingSettingTakesTheDesktopsMiddleFromTheScreen) {
+  host.desktopIsPrimaryScreen = false;
+  host.desktopArea = platform::DesktopArea{0, 0, {2048, 768}};
+  host.screen = testing_support::FakeHost::PositionPicture({2048, 768});
+  host.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = testing_support::FakeHost::Dword(1);
+  host.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
+  CaptureShot(host, 99);
+  EXPECT_TRUE(AC().ShotReady);
+  EXPECT_TRUE(host.keyPresses.empty()) << "no Print Screen key";
+  ASSERT_TRUE(host.clipboard) << "the clipboard is not touched";
+  EXPECT_EQ(host.clipboard->width, 300);
+  EXPECT_EQ(host.drawnTexts.at(0).text, "Code 004");
+  EXPECT_EQ(host.blocks, std::vector<std::string>{"block 704,144 640x480"});
+  EXPECT_EQ(AC().ShotBitmap.rgb, ScreenBlock(704, 144, 640, 480).rgb);
+
+  // The setting off: the same desktop goes through the Print Screen key and the clipboard.
+  host.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = testing_support::FakeHost::Dword(0);
+  host.blocks.clear();
+  CaptureShot(host, 99);
+  EXPECT_EQ(host.keyPresses, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0x2C, 1}}));
+  EXPECT_TRUE(host.blocks.empty());
+}
+
 TEST_F(CaptureTest, ScreenTimerCapturesOnlyAFullScreenGameInFront) {
   struct Case {
     const char* name;

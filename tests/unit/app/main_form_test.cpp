@@ -202,6 +202,19 @@ TEST_F(MainFormTest, TrayIconThatCannotBeAddedShowsTheWindow) {
   EXPECT_TRUE(host.mainVisible);
 }
 
+// The host tries a lost icon again by itself; when it keeps failing, a hidden window is shown so the
+// program can still be reached, and a window in view is left alone.
+TEST_F(MainFormTest, AnIconMissingForAWhileShowsAHiddenWindowOnce) {
+  form.FormCreate();
+  host.HideMainWindow();
+  host.log.clear();
+  form.OnTrayIconMissing();
+  EXPECT_TRUE(host.IsMainWindowVisible());
+  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Could not add the tray icon !"});
+  form.OnTrayIconMissing();
+  EXPECT_EQ(host.log.size(), 1u) << "a window in view is not shown again";
+}
+
 TEST_F(MainFormTest, FileMenuEnablesByFilesAndMarksBySettings) {
   form.FormCreate();
   form.OnMenuOpen(core::mnuFile);

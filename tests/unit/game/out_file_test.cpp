@@ -1,5 +1,7 @@
 #include "game/out_file.h"
 
+#include <set>
+
 #include "support/program_fixture.h"
 
 namespace game {
@@ -112,6 +114,74 @@ TEST_F(OutFileTest, GameThatLeavesTheFrontDuringTheWaitGetsNoKey) {
   host.onProcessMessages = [&] { host.windowList.clear(); };
   SendAnswer({"echo"});
   EXPECT_TRUE(host.keys.empty());
+}
+
+// Alt held makes the trigger key a system key (Alt+F4 closes the game): the key waits for its release,
+// looking every 50 ms, and is left unpressed when Alt stays down for 2 s. Ctrl and Shift (duck and walk)
+// do not hold the key back, and no release of them is sent: only the trigger key goes out.
+TEST_F(OutFileTest, HeldAltHoldsTheKeyBackAndOtherHeldKeysDoNot) {
+  constexpr std::uint8_t kShift = 0x10, kCtrl = 0x11, kAlt = 0x12;
+  struct Case {
+    const char* label;
+    std::set<std::uint8_t> held;
+    std::uint32_t altReleasedAfter;  // ms after the key's own 250 ms wait; 0: Alt never held
+    bool pressed;
+  };
+  const Case cases[] = {
+      {"Nothing held", {}, 0, true},
+      {"Ctrl held", {kCtrl}, 0, true},
+      {"Ctrl and Shift held", {kCtrl, kShift}, 0, true},
+      {"Alt released after 300 ms", {kAlt}, 300, true},
+      {"Alt released just before the limit", {kAlt}, 1900, true},
+      {"Alt held past 2 s", {kAlt}, 60000, false},
+  };
+  core::S().FKey = 4;
+  GameInFront();
+  for (const Case& c : cases) {
+    host.keys.clear();
+    host.keysDown = c.held;
+    // The trigger key's own wait runs first; the Alt time counts from its end.
+    const std::uint32_t altUpAt = host.tick + 250 + c.altReleasedAfter;
+    host.onProcessMessages = [&] {
+      if (c.altReleasedAfter != 0 && host.tick >= altUpAt) host.keysDown.erase(kAlt);
+    };
+    const std::uint32_t before = host.tick;
+    PressTriggerKey();
+    const std::uint32_t waited = host.tick - before;
+    if (c.pressed) {
+      EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x73}) << c.label << ": only the trigger key goes out";
+    } else {
+      EXPECT_TRUE(host.keys.empty()) << c.label;
+    }
+    if (c.held.count(kAlt) == 0) {
+      EXPECT_LT(waited, 250u + AltCheckInterval) << c.label << ": pressed at once after the key's own wait";
+    } else if (c.pressed) {
+      EXPECT_GE(waited, 250u + c.altReleasedAfter) << c.label << ": not before Alt is up";
+      EXPECT_LT(waited, 250u + c.altReleasedAfter + 2 * AltCheckInterval) << c.label << ": soon after Alt is up";
+    } else {
+      EXPECT_GE(waited, 250u + AltWaitLimit) << c.label;
+      EXPECT_LT(waited, 250u + AltWaitLimit + 2 * AltCheckInterval) << c.label << ": gives up at the limit";
+    }
+    for (std::uint8_t held : c.held)
+      if (held != kAlt) EXPECT_TRUE(host.keysDown.count(held)) << c.label;
+  }
+  host.onProcessMessages = nullptr;
+}
+
+// A game that leaves the front while the key waits for Alt gets no key.
+TEST_F(OutFileTest, GameThatLeavesTheFrontWhileAltIsHeldGetsNoKey) {
+  GameInFront();
+  host.keysDown = {0x12};
+  const std::uint32_t altUpAt = host.tick + 250 + 500;
+  host.onProcessMessages = [&] {
+    if (host.tick >= altUpAt) {
+      host.keysDown.clear();
+      host.foreground = 0x99;
+    }
+  };
+  PressTriggerKey();
+  EXPECT_TRUE(host.keys.empty());
+  host.onProcessMessages = nullptr;
 }
 
 TEST_F(OutFileTest, DebugLines) {
