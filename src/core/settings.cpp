@@ -1,6 +1,5 @@
 #include "core/settings.h"
 
-#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <variant>
@@ -77,9 +76,10 @@ struct Is {
   static constexpr bool Member = std::is_same_v<M, T Settings::*>;
 };
 
-void ReadField(platform::Host& host, RegistryKey& key, const Field& field, Settings& settings) {
+// True when the key holds the value (whatever its type).
+bool ReadField(platform::Host& host, RegistryKey& key, const Field& field, Settings& settings) {
   auto value = key.Read(field.name);
-  if (!value) return;
+  if (!value) return false;
   std::visit(
       [&](auto member) {
         using M = decltype(member);
@@ -97,6 +97,7 @@ void ReadField(platform::Host& host, RegistryKey& key, const Field& field, Setti
         }
       },
       field.member);
+  return true;
 }
 
 void WriteField(platform::Host& host, RegistryKey& key, const Field& field, const Settings& settings) {
@@ -128,17 +129,16 @@ Settings& S() {
 }
 
 bool LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc) {
-  bool firstStart = false;
-  if (auto key = host.OpenUserKey(SettingsKeyPath)) {
-    firstStart = std::none_of(Layout().begin(), Layout().end(),
-                              [&](const Field& field) { return key->Read(field.name).has_value(); });
+  bool anyStored = false;
+  auto key = host.OpenUserKey(SettingsKeyPath);
+  if (key) {
     for (const Field& field : Layout()) {
       if (std::strcmp(field.name, "SayCmd") == 0) key->DeleteValue("SayStr");
-      ReadField(host, *key, field, settings);
+      if (ReadField(host, *key, field, settings)) anyStored = true;
     }
   }
   if (optNoIrc) settings.IRCenable = false;
-  return firstStart;
+  return key && !anyStored;
 }
 
 void SaveSettings(platform::Host& host, const Settings& settings) {

@@ -162,8 +162,10 @@ TEST_F(OutFileTest, HeldAltHoldsTheKeyBackAndOtherHeldKeysDoNot) {
       EXPECT_GE(waited, 250u + AltWaitLimit) << c.label;
       EXPECT_LT(waited, 250u + AltWaitLimit + 2 * AltCheckInterval) << c.label << ": gives up at the limit";
     }
-    for (std::uint8_t held : c.held)
-      if (held != kAlt) EXPECT_TRUE(host.keysDown.count(held)) << c.label;
+    for (std::uint8_t held : c.held) {
+      if (held == kAlt) continue;
+      EXPECT_TRUE(host.keysDown.count(held)) << c.label;
+    }
   }
   host.onProcessMessages = nullptr;
 }
