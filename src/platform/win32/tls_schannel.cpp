@@ -126,8 +126,9 @@ std::string CheckCertificate(CtxtHandle& context, const std::wstring& host, std:
   chainPara.RequestedUsage.dwType = USAGE_MATCH_TYPE_OR;
   chainPara.RequestedUsage.Usage.cUsageIdentifier = 3;
   chainPara.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
-  // In milliseconds; 0 would be the system's default. A wait of 0 is no time-out here either.
-  chainPara.dwUrlRetrievalTimeout = timeoutMs;
+  // Each fetch of the chain (an issuer the server did not send) in milliseconds; 0 there would be the
+  // system's own default, so the shortest wait stays 1 ms.
+  chainPara.dwUrlRetrievalTimeout = timeoutMs > 0 ? timeoutMs : 1;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
   std::string failure;
   if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &chainPara, 0, nullptr,
