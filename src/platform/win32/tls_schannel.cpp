@@ -111,9 +111,9 @@ void DebugFailure(const std::string& failure, const char* call, SECURITY_STATUS 
   OutputDebugStringA(line.c_str());
 }
 
-// The server's certificate against the system's store and the host name; "" when it holds. The chain's
-// fetches from the network (missing issuers, revocation lists) last at most timeoutMs each, as every wait
-// of the connection does.
+// The server's certificate against the system's store and the host name; "" when it holds. A fetch of the
+// chain from the network (an issuer the server did not send) lasts at most timeoutMs, as every wait of the
+// connection does.
 std::string CheckCertificate(CtxtHandle& context, const std::wstring& host, std::uint32_t timeoutMs) {
   PCCERT_CONTEXT certificate = nullptr;
   if (QueryContextAttributesW(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) != SEC_E_OK ||
@@ -384,7 +384,7 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
     }
     // The handshake the server asked for, now that the data before it is read. With TLS 1.3 this is how
     // the messages after the handshake arrive: a session ticket (Schannel takes it and sends nothing), a
-    // key update (whose answer goes out). The connection goes on with the same certificate check behind it.
+    // key update (whose answer goes out). The server's certificate is not checked again.
     if (s.handshakeAgain) {
       s.handshakeAgain = false;
       if (!Handshake(s, false, timeoutMs, tls_errors::Broken, error)) return -1;
