@@ -2,8 +2,9 @@
 // server's certificate is checked as Windows checks it for its own programs: the chain against the
 // system's certificate store, then the SSL policy with the host name. The bytes go through the
 // TcpConnection, whose time-outs and Shutdown hold here too. A failure shows its reason's text; the
-// Schannel call that failed and its status go to the debugger's output (OutputDebugString), so that
-// failures with the same text can be told apart.
+// Schannel call that failed and its status are handed to Start's caller (the -debug line in the log pane)
+// and go to the debugger's output (OutputDebugString), so that failures with the same text can be told
+// apart.
 #define SECURITY_WIN32
 // SCH_CREDENTIALS and TLS_PARAMETERS, which schannel.h declares only with this name defined; their
 // UNICODE_STRING comes from <winternl.h>.
@@ -105,10 +106,13 @@ const char* ChainFailure(DWORD status) {
   return tls_errors::Untrusted;
 }
 
-// The debugger's line of a failed Schannel call.
+// The last failed Schannel call of this thread, as its debug line; Start hands it to its caller.
+thread_local std::string lastFailure;
+
+// The debug line of a failed Schannel call: kept for the caller and written to the debugger's output.
 void DebugFailure(const std::string& failure, const char* call, SECURITY_STATUS status) {
-  const std::string line = TlsFailureDebugLine(failure, call, static_cast<std::uint32_t>(status)) + "\n";
-  OutputDebugStringA(line.c_str());
+  lastFailure = TlsFailureDebugLine(failure, call, static_cast<std::uint32_t>(status));
+  OutputDebugStringA((lastFailure + "\n").c_str());
 }
 
 // The server's certificate against the system's store and the host name; "" when it holds. A fetch of the
@@ -313,7 +317,15 @@ TlsStream::TlsStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
 TlsStream::~TlsStream() = default;
 
 std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std::string& host, std::uint32_t timeoutMs,
-                                            std::string& error) {
+                                            std::string& error, std::string* detail) {
+  // Whatever way Start returns, the caller gets the failed call of this start, if any.
+  lastFailure.clear();
+  struct HandOver {
+    std::string* detail;
+    ~HandOver() {
+      if (detail != nullptr) *detail = lastFailure;
+    }
+  } handOver{detail};
   auto state = std::make_unique<State>(connection);
   State& s = *state;
   s.target = platform::win32::Wide(host);
@@ -322,7 +334,10 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
   SECURITY_STATUS refused;
   const SECURITY_STATUS acquired =
       AcquireClientCredentials(CredentialKindFor(RunningWindowsVersion()), s.credentials, used, refused);
-  if (refused != SEC_E_OK) DebugFailure("SCH_CREDENTIALS refused", "AcquireCredentialsHandle", refused);
+  if (refused != SEC_E_OK) {
+    DebugFailure("SCH_CREDENTIALS refused", "AcquireCredentialsHandle", refused);
+    lastFailure.clear();  // the older structure is tried instead: no failure of the start
+  }
   if (acquired != SEC_E_OK) {
     DebugFailure(tls_errors::Unavailable, "AcquireCredentialsHandle", acquired);
     error = tls_errors::Unavailable;
@@ -384,10 +399,15 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
     }
     // The handshake the server asked for, now that the data before it is read. With TLS 1.3 this is how
     // the messages after the handshake arrive: a session ticket (Schannel takes it and sends nothing), a
-    // key update (whose answer goes out). The server's certificate is not checked again.
+    // key update (whose answer goes out). A renegotiation may bring another certificate: the server's
+    // certificate is checked again, as after the first handshake, before any more data is taken.
     if (s.handshakeAgain) {
       s.handshakeAgain = false;
       if (!Handshake(s, false, timeoutMs, tls_errors::Broken, error)) return -1;
+      if (const std::string failure = CheckCertificate(s.context, s.target, timeoutMs); !failure.empty()) {
+        error = failure;
+        return -1;
+      }
       if (!QuerySizes(s, tls_errors::Broken, error)) return -1;
       continue;
     }
