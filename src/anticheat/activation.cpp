@@ -22,7 +22,7 @@ void mnuZVACClick() {
   if (s.ZVAC) {
     s.ZVAC = false;
   } else {
-    s.ZVAC = core::TheHost().MessageBox(ConsentText, core::AppTitle, platform::MsgButtons::YesNoDefaultNo,
+    s.ZVAC = core::TheMessageBoxes().MessageBox(ConsentText, core::AppTitle, platform::MsgButtons::YesNoDefaultNo,
                                         platform::MsgIcon::Question) == platform::MsgResult::Yes;
   }
   core::Timers().tmrConnect.SetEnabled(s.ZVAC);

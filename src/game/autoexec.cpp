@@ -180,7 +180,7 @@ void RestoreCommandMenu() {
   if (!files::Exists(backup)) return;
   core::DebugLine("Restoring backup of commandmenu.txt.");
   if (!files::CopyOver(backup, CommandMenuName)) {
-    core::ShowMessage(core::TheHost(), "ERROR while restoring commandmenu.txt !");
+    core::ShowMessage("ERROR while restoring commandmenu.txt !");
     return;
   }
   menuAdapted = false;

@@ -5,7 +5,7 @@
 
 #include "core/runtime.h"
 #include "game/game_state.h"
-#include "platform/host.h"
+#include "platform/desktop.h"
 
 namespace game {
 namespace {
@@ -55,9 +55,9 @@ std::string FoundLine(ClientKind kind) {
 }
 
 std::optional<GameWindow> FindGameWindow() {
-  platform::Host& host = core::TheHost();
-  const auto windows = host.ListTopWindows({ClassicWindowClass, Valve001WindowClass, SdlWindowClass});
-  const auto game = ChooseGameWindow(windows, host.ForegroundWindow());
+  platform::Desktop& desktop = core::TheDesktop();
+  const auto windows = desktop.ListTopWindows({ClassicWindowClass, Valve001WindowClass, SdlWindowClass});
+  const auto game = ChooseGameWindow(windows, desktop.ForegroundWindow());
   if (game && GS().LoggedGameWindows.insert(game->handle).second) core::DebugLine(FoundLine(game->kind));
   return game;
 }
