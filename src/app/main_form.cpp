@@ -36,8 +36,6 @@ constexpr std::uint32_t kLeftButtonDoubleClick = 0x0203;
 
 }  // namespace
 
-MainForm::MainForm() { core::Timers().Attach(&core::TheMainWindow()); }
-
 void MainForm::OnTimer(platform::TimerId id) {
   Running running(*this);
   if (core::Closing()) return;  // a close is pending: no new work

@@ -18,8 +18,6 @@ inline constexpr const char* FirstStartBalloon = "Zandrovel runs here: double-cl
 
 class MainForm : public platform::MainWindowEvents {
  public:
-  MainForm();
-
   // Start-up and exit sequences. A close request runs the exit sequence once: at once when no handler is
   // running, otherwise when the outermost running handler has ended (it stops at its next wait).
   void FormCreate() override;

@@ -92,6 +92,8 @@ void EnterModDirFoundThroughSteam() {
 
 void RunMainWindow() {
   MainForm form;
+  // From now on every timer switches its system timer through the window.
+  core::Timers().Attach(&core::TheMainWindow());
   // While a request waits for its peer the window takes what others send it (a close from "-close", the
   // end of the session); the close then ends the request (online::HTTP() stops once the program closes).
   online::HTTP().whileWaiting = [] { core::ThePump().ProcessSentMessages(); };

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "checks/list_search.h"
-#include "fuzz_host.h"
+#include "fake_system.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool custom = input.Byte() & 1;
   const std::string list = input.Rest();
   std::ofstream(custom ? checks::CustomFileName : checks::BlacklistFileName, std::ios::binary | std::ios::trunc) << list;
-  fuzz::HostScope host;
+  fuzz::FakeSystem system;
   checks::PlayerTable players = {{"Bob", "7", "123456", false},
                                {"", "8", "654321", false},
                                {"Twin", "9", "123456", false},

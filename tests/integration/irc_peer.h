@@ -35,18 +35,19 @@ inline void UseTestRelaySettings(std::uint16_t port) {
 // while it runs a timer.
 class RelayTest : public ProgramTest {
  protected:
+  RelayTest() { Use(logPane); }
   // waitMs: how long WaitUntil waits.
-  explicit RelayTest(int waitMs) : waitMs_(waitMs) {}
+  explicit RelayTest(int waitMs) : waitMs_(waitMs) { Use(logPane); }
   void TearDown() override { relay.Close(); }
 
   // The settings for a server of the tests on this port; the relay joins the window.
   void AttachRelay(std::uint16_t port) {
     UseTestRelaySettings(port);
-    relay.Attach(host);
+    relay.Attach(pump);
   }
   template <typename Work>
   auto Window(Work work) {
-    std::lock_guard<std::mutex> lock(host.synchronizeMutex);
+    std::lock_guard<std::mutex> lock(pump.synchronizeMutex);
     return work();
   }
   template <typename Condition>

@@ -77,6 +77,7 @@ int main() {
   platform::win32::Win32Host host(GetModuleHandleA(nullptr));
   InstallAll(host);
   host.SetAppTitle("Zandrovel");
+  Timers().Attach(&host);
   MainForm form;
   CHECK(host.CreateMainWindow(form));
 
