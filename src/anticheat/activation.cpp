@@ -23,7 +23,7 @@ void mnuZVACClick() {
     s.ZVAC = false;
   } else {
     s.ZVAC = core::TheMessageBoxes().MessageBox(ConsentText, core::AppTitle, platform::MsgButtons::YesNoDefaultNo,
-                                        platform::MsgIcon::Question) == platform::MsgResult::Yes;
+                                                platform::MsgIcon::Question) == platform::MsgResult::Yes;
   }
   core::Timers().tmrConnect.SetEnabled(s.ZVAC);
   if (s.ZVAC) {

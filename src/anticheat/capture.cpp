@@ -45,7 +45,7 @@ std::optional<platform::Pixels> CaptureByPath(int r) {
     const int w = std::min(ShotWidth, desktop.size.width), h = std::min(ShotHeight, desktop.size.height);
     platform::Pixels shot = Marked(display, w, h, "Code 004");
     const auto copy = display.CaptureScreenBlock(desktop.left + (desktop.size.width - w) / 2,
-                                              desktop.top + (desktop.size.height - h) / 2, w, h);
+                                                 desktop.top + (desktop.size.height - h) / 2, w, h);
     if (copy) shot.CopyFrom(*copy, 0, 0, w, h, 0, 0);
     return shot;
   }

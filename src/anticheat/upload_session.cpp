@@ -28,7 +28,8 @@ void RedrawQuarters(platform::Screen& display, AntiCheatState& ac, platform::Pix
   const int corners[4][2] = {{0, 0}, {qw, 0}, {0, qh}, {qw, qh}};
   for (int i = 0; i < 4; ++i) {
     if (i > 0) ac.IdTCPClient.Pause(2000);
-    if (auto view = display.CaptureScreenScaled(qw, qh)) shot.CopyFrom(*view, 0, 0, qw, qh, corners[i][0], corners[i][1]);
+    if (auto view = display.CaptureScreenScaled(qw, qh))
+      shot.CopyFrom(*view, 0, 0, qw, qh, corners[i][0], corners[i][1]);
   }
 }
 

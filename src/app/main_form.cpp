@@ -105,7 +105,7 @@ void MainForm::mnuOptionsClick() {
 
 void MainForm::mnuDeleteLogClick() {
   if (core::TheMessageBoxes().MessageBox("Really delete logfile ?", "Delete logfile", platform::MsgButtons::YesNo,
-                      platform::MsgIcon::None) == platform::MsgResult::Yes)
+                                         platform::MsgIcon::None) == platform::MsgResult::Yes)
     files::Delete(checks::CheckLogName);
 }
 
@@ -145,7 +145,8 @@ void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
   if (mouseMessage == kLeftButtonDoubleClick) {
     mnuActionClick();
   } else if (mouseMessage == kRightButtonDown || mouseMessage == kLeftButtonDown) {
-    core::TheMenus().SetMenuCaption(core::mnuAction, core::TheMainWindow().IsMainWindowVisible() ? "Hide main window" : "Show main window");
+    core::TheMenus().SetMenuCaption(
+        core::mnuAction, core::TheMainWindow().IsMainWindowVisible() ? "Hide main window" : "Show main window");
     core::TheTray().PopupTrayMenu();
   }
 }

@@ -26,9 +26,9 @@ void MainForm::bindFKeyClick(int n) { game::WriteGameScript(n); }
 
 void MainForm::mnuConvertClick() {
   core::TheMenus().SetMenuItemState(core::mnuConvert, false, false);
-  if (core::TheMessageBoxes().MessageBox("Zandrovel will now convert all your ingame screenshots into JPG format. Continue ?",
-                      "Convert Screenshots", platform::MsgButtons::YesNo,
-                      platform::MsgIcon::None) == platform::MsgResult::Yes)
+  if (core::TheMessageBoxes().MessageBox(
+          "Zandrovel will now convert all your ingame screenshots into JPG format. Continue ?", "Convert Screenshots",
+          platform::MsgButtons::YesNo, platform::MsgIcon::None) == platform::MsgResult::Yes)
     convert::ConvertScreenshots(convert::ScreenshotDir);
   core::TheMenus().SetMenuItemState(core::mnuConvert, true, false);
 }

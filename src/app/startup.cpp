@@ -46,8 +46,7 @@ int FinishUpdate() {
   // The old version may still be ending and hold its file.
   if (!RetryWithDelay(500, [&] { return platform::files::CopyOver(g.ExePath, program); })) {
     core::ShowMessage("ERROR: Could not replace \"" + program +
-                                "\" with the update. Please close Zandrovel and start " + core::UpdateFileName +
-                                " again !");
+                      "\" with the update. Please close Zandrovel and start " + core::UpdateFileName + " again !");
     return 0;
   }
   StartProgram(program, g.ArgLine);
@@ -71,8 +70,9 @@ int CloseRunningInstance() {
   const platform::WindowHandle window = core::TheDesktop().FindTopWindow(core::MainWindowClass);
   if (window == 0) return 0;
   // Windows drops the close request of a program without elevation to an elevated one.
-  const platform::CloseResult result =
-      core::TheDesktop().RunsWithHigherRights(window) ? platform::CloseResult::Refused : core::TheDesktop().SendCloseAndWait(window);
+  const platform::CloseResult result = core::TheDesktop().RunsWithHigherRights(window)
+                                           ? platform::CloseResult::Refused
+                                           : core::TheDesktop().SendCloseAndWait(window);
   if (result == platform::CloseResult::Ended) return 0;
   core::ShowMessage(result == platform::CloseResult::Refused ? HigherRightsCloseMessage : StillRunningCloseMessage);
   return 1;
@@ -103,8 +103,8 @@ void RunMainWindow() {
   if (!core::TheMainWindow().CreateMainWindow(form)) return;
   form.startupQuestionOpen = true;
   if (!core::S().ZVAC &&
-      core::TheMessageBoxes().MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle, MsgButtons::YesNoDefaultNo,
-                      MsgIcon::Question) == platform::MsgResult::Yes &&
+      core::TheMessageBoxes().MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle,
+                                         MsgButtons::YesNoDefaultNo, MsgIcon::Question) == platform::MsgResult::Yes &&
       !core::Closing()) {
     anticheat::mnuZVACClick();
   }
@@ -151,8 +151,8 @@ int RunProgram() {
   if (!platform::files::Exists("config.cfg")) EnterModDirFoundThroughSteam();
   if (!platform::files::Exists("config.cfg")) {
     core::ShowMessage("ERROR: \"" + g.ModDir +
-                          "\" is no valid HL mod directory. Either install Zandrovel into an HL mod dir or start it "
-                          "with parameter -dir DIRNAME !");
+                      "\" is no valid HL mod directory. Either install Zandrovel into an HL mod dir or start it "
+                      "with parameter -dir DIRNAME !");
   } else {
     RunMainWindow();
   }

@@ -1,4 +1,5 @@
-// Folder core: what every part of the program uses: options, settings, log pane, Delay, the system's parts, timers, text, names.
+// Folder core: what every part of the program uses: options, settings, log pane, Delay, the system's parts, timers,
+// text, names.
 //
 // The helpers every part of the program uses with the system: the log pane, the message box, the shell,
 // the stop and the message-pumping wait.

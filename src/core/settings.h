@@ -46,7 +46,7 @@ struct Settings {
   // The mod directory last chosen among those found through Steam (without a trailing backslash); a start
   // outside any mod directory goes there while it still is one.
   std::string LastModDir;
-  std::string SteamApiKey;      // the player's own Steam Web API key, a secret; empty: none
+  std::string SteamApiKey;  // the player's own Steam Web API key, a secret; empty: none
 };
 
 // The one instance; tests reset it by assigning Settings{}.

@@ -1,4 +1,5 @@
-// Folder core: what every part of the program uses: options, settings, log pane, Delay, the system's parts, timers, text, names.
+// Folder core: what every part of the program uses: options, settings, log pane, Delay, the system's parts, timers,
+// text, names.
 //
 // The operating system as the running program reaches it: one accessor for each of the platform's
 // interfaces. The program installs its Win32 implementations at start; a test installs the fakes of only

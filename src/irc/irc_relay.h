@@ -33,8 +33,8 @@ class IrcRelay {
   IrcRelay();
   ~IrcRelay();
 
-  // The message pump the relay's client waits and hands over through; set in the main window's creation steps. Until then the relay
-  // does nothing.
+  // The message pump the relay's client waits and hands over through; set in the main window's creation steps. Until
+  // then the relay does nothing.
   void Attach(platform::MessagePump& pump);
 
   void tmrJoinTimer();

@@ -25,9 +25,7 @@ void mnuBrowseLiveClick() {
   UpdateBrowseCaption();
 }
 
-void mnuRegisterClick() {
-  core::OpenWithShell("open", std::string(core::BnPage) + RegisterPath, "");
-}
+void mnuRegisterClick() { core::OpenWithShell("open", std::string(core::BnPage) + RegisterPath, ""); }
 
 bool mnuEnterRegClick() {
   core::Settings& s = core::S();

@@ -1,7 +1,7 @@
 // The online blacklist service's answer: one line per player of the request, the listing records of a hit.
+#include "checks/online_search.h"
 #include "fake_system.h"
 #include "fuzz_input.h"
-#include "checks/online_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input input(data, size);

@@ -1,13 +1,13 @@
 // The relay against servers that misbehave (scripted on loopback), and the Ident server.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "irc/ident_server.h"
 #include "irc/irc_relay.h"

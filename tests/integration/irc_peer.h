@@ -1,5 +1,5 @@
 // The IRC side of the network tests: the relay's settings for a server of the tests, a fixture that runs
-// the relay in a main window of the fake host, and a second IRC user: a plain connection that registers,
+// the relay in a fake main window, and a second IRC user: a plain connection that registers,
 // joins, says things and waits for lines from the server, answering its PINGs.
 #pragma once
 
@@ -30,7 +30,7 @@ inline void UseTestRelaySettings(std::uint16_t port) {
   s.IRCIdent = false;
 }
 
-// The relay attached to a main window of the fake host; closed after each test. The test thread plays the
+// The relay attached to a fake main window; closed after each test. The test thread plays the
 // window thread: it holds the hand-over lock while it acts, as the window thread does not handle IRC lines
 // while it runs a timer.
 class RelayTest : public ProgramTest {

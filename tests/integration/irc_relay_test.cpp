@@ -31,7 +31,9 @@ class IrcRelayTest : public testing_support::RelayTest {
     AttachRelay(server.port());
   }
 
-  bool Logged(const std::string& line) { return std::find(logPane.lines.begin(), logPane.lines.end(), line) != logPane.lines.end(); }
+  bool Logged(const std::string& line) {
+    return std::find(logPane.lines.begin(), logPane.lines.end(), line) != logPane.lines.end();
+  }
   bool Queued(const std::string& line) {
     const auto& queue = relay.IrcQueue;
     return std::find(queue.begin(), queue.end(), line) != queue.end();

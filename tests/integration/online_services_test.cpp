@@ -94,7 +94,8 @@ TEST_F(OnlineServicesTest, OnlineSearchFailureIsReportedWithoutThePassword) {
   setenv(BlacklistAddressVariable, ClosedAddress().c_str(), 1);
   logPane.lines.clear();
   SearchOnlineBlacklist(players, ReportLines, VoteTarget);
-  EXPECT_EQ(logPane.lines, std::vector<std::string>{"ERROR: Online Blacklist does not respond ! (\"Connection refused.\")"});
+  EXPECT_EQ(logPane.lines,
+            std::vector<std::string>{"ERROR: Online Blacklist does not respond ! (\"Connection refused.\")"});
   EXPECT_EQ(LogText().find("se cret"), std::string::npos);
 }
 
@@ -124,7 +125,7 @@ TEST_F(OnlineServicesTest, ManualSearchRunsTheOnlineSearchBeforeTheCustomList) {
   form.mnuWONIDClick();
   ASSERT_EQ(boxes.messages.size(), 1u);
   EXPECT_NE(boxes.messages[0].text.find("\r\n\r\n(222)\r\n  listed 3 [4]\r\n1 player in online Blacklist.\r\n"
-                                       "\r\n(222) my note\r\n"),
+                                        "\r\n(222) my note\r\n"),
             std::string::npos)
       << boxes.messages[0].text;
   EXPECT_NE(server.Requests().find("&ids=111,222 HTTP/1.0"), std::string::npos);

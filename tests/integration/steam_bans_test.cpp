@@ -132,7 +132,7 @@ TEST_F(SteamBansServerTest, ReportFromBothRequestsThenTenMinutesWithoutARequest)
   EXPECT_EQ(dir.Read(CheckLogName).find(kKey), std::string::npos);
 
   // The same server a few minutes later: every answer is known, nothing is sent.
-  // (The clock of the fake host moves on in every wait, so the times are counted from the lookup.)
+  // (The fake message pump's clock moves on in every wait, so the times are counted from the lookup.)
   ASSERT_FALSE(C().SteamBans.empty());
   const std::uint32_t asked = C().SteamBans.begin()->second.fetchedAt;
   pump.tick = asked + checks::SteamBansCacheMs - 1;

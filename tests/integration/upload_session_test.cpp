@@ -77,7 +77,7 @@ TEST_F(UploadSessionTest, PictureReachesTheServerIntact) {
   const auto picture = testing_support::DecodeJpeg(got.jpeg);
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 510);
-  // The two text lines, where the host drew them: below the capture, on black.
+  // The two text lines, where they were drawn: below the capture, on black.
   ASSERT_GE(screen.drawnTexts.size(), 3u);
   const auto& first = screen.drawnTexts[screen.drawnTexts.size() - 2];
   const auto& second = screen.drawnTexts.back();
@@ -86,7 +86,7 @@ TEST_F(UploadSessionTest, PictureReachesTheServerIntact) {
   EXPECT_FALSE(first.background.has_value());
   EXPECT_EQ(second.text, "de_dust  12:00");
   EXPECT_EQ(std::make_pair(second.x, second.y), std::make_pair(5, 495));
-  // The fake host paints drawn text white: bright at the first line, black beside it, the capture above.
+  // The fake screen paints drawn text white: bright at the first line, black beside it, the capture above.
   auto at = [&](int x, int y) { return picture.rgb[(static_cast<std::size_t>(y) * 640 + x) * 3 + 1]; };
   EXPECT_GT(at(20, 488), 200);
   EXPECT_LT(at(600, 505), 40);

@@ -13,8 +13,8 @@ namespace testing_support {
 
 class FakeKeyboard : public platform::Keyboard {
  public:
-  bool inputWorks = true;               // the system takes the keys
-  std::set<std::uint8_t> keysDown;      // the keys the player holds
+  bool inputWorks = true;                        // the system takes the keys
+  std::set<std::uint8_t> keysDown;               // the keys the player holds
   std::function<void(std::uint8_t)> onKeyPress;  // the system's answer to a key (a Print Screen picture, say)
 
   std::vector<std::uint8_t> keys;                                 // PressKey: the keys in order

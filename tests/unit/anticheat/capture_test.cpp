@@ -109,7 +109,7 @@ TEST_F(CaptureTest, ClipboardPathTakesTheMiddleOfTheGrab) {
 TEST_F(CaptureTest, ClipboardPathLeavesABitmapThatWasThereBefore) {
   screen.desktopIsPrimaryScreen = false;
   screen.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
-  keyboard.onKeyPress = nullptr;                               // Print Screen brings nothing (a snip overlay)
+  keyboard.onKeyPress = nullptr;                             // Print Screen brings nothing (a snip overlay)
   AC().ShotReady = true;
   CaptureShot(99);
   EXPECT_FALSE(AC().ShotReady);

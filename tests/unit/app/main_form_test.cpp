@@ -16,10 +16,17 @@ namespace {
 
 class MainFormTest : public testing_support::ProgramTest {
  protected:
-  MainFormTest() { Use(process, calendar, pump, desktop, keyboard, shell, store, mainWindow, logPane, menus, tray, boxes, dialogs, screen); mainWindow.events_ = &form; }
-  bool Logged(const std::string& line) { return std::find(logPane.lines.begin(), logPane.lines.end(), line) != logPane.lines.end(); }
+  MainFormTest() {
+    Use(process, calendar, pump, desktop, keyboard, shell, store, mainWindow, logPane, menus, tray, boxes, dialogs,
+        screen);
+    mainWindow.events_ = &form;
+  }
+  bool Logged(const std::string& line) {
+    return std::find(logPane.lines.begin(), logPane.lines.end(), line) != logPane.lines.end();
+  }
   std::size_t IndexOf(const std::string& line) {
-    return static_cast<std::size_t>(std::find(logPane.lines.begin(), logPane.lines.end(), line) - logPane.lines.begin());
+    return static_cast<std::size_t>(std::find(logPane.lines.begin(), logPane.lines.end(), line) -
+                                    logPane.lines.begin());
   }
   MainForm form;
 };
@@ -202,7 +209,7 @@ TEST_F(MainFormTest, TrayIconThatCannotBeAddedShowsTheWindow) {
   EXPECT_TRUE(mainWindow.mainVisible);
 }
 
-// The host tries a lost icon again by itself; when it keeps failing, a hidden window is shown so the
+// The tray icon is tried again by itself; when it keeps failing, a hidden window is shown so the
 // program can still be reached, and a window in view is left alone.
 TEST_F(MainFormTest, AnIconMissingForAWhileShowsAHiddenWindowOnce) {
   form.FormCreate();

@@ -38,7 +38,9 @@ class StartupTest : public testing_support::ProgramTest {
 TEST_F(StartupTest, UpdateCheckWaitsUntilTheStartupQuestionIsAnswered) {
   dir.Write("config.cfg", "");
   setenv("ZANDROVEL_UPDATE_ADDRESS", "127.0.0.1:9", 1);  // nothing listens: the check fails at once
-  const auto checked = [&] { return std::count(logPane.lines.begin(), logPane.lines.end(), "Checking for update ..."); };
+  const auto checked = [&] {
+    return std::count(logPane.lines.begin(), logPane.lines.end(), "Checking for update ...");
+  };
   long duringQuestion = -1;
   bool pendingAfterQuestion = false;
   boxes.onMessageBox = [&] {
@@ -169,8 +171,8 @@ TEST_F(StartupTest, NoModDirectoryShowsMessageAndStillStartsPendingUpdate) {
   ASSERT_EQ(boxes.messages.size(), 2u);
   EXPECT_EQ(boxes.messages[0].text, "ERROR: Could not delete \"" + Win("zvupdate.exe") + "\" !");
   EXPECT_EQ(boxes.messages[1].text, "ERROR: \"" + dir.str() +
-                                       "\\\" is no valid HL mod directory. Either install Zandrovel into an HL mod "
-                                       "dir or start it with parameter -dir DIRNAME !");
+                                        "\\\" is no valid HL mod directory. Either install Zandrovel into an HL mod "
+                                        "dir or start it with parameter -dir DIRNAME !");
   EXPECT_EQ(boxes.messages[1].caption, "Zandrovel");
   EXPECT_EQ(boxes.messages[1].buttons, MsgButtons::Ok);
   ASSERT_EQ(shell.shellCalls.size(), 1u);
@@ -305,7 +307,7 @@ TEST_F(StartupTest, UpdateProcessGivesUpAfterTheRetryLimit) {
   EXPECT_LT(pump.tick - start, UpdateRetryLimitMs + 2000);
   ASSERT_EQ(boxes.messages.size(), 1u);
   EXPECT_EQ(boxes.messages[0].text, "ERROR: Could not replace \"" + Win("Zandrovel.exe") +
-                                       "\" with the update. Please close Zandrovel and start zvupdate.exe again !");
+                                        "\" with the update. Please close Zandrovel and start zvupdate.exe again !");
   EXPECT_TRUE(shell.shellCalls.empty());
 }
 

@@ -11,10 +11,10 @@
 #include "app/startup.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "game/steam_games.h"
 #include "support/program_fixture.h"
 #include "support/update_key.h"
-#include "core/version.h"
 
 namespace app {
 namespace {
@@ -196,8 +196,8 @@ TEST_F(SteamStartTest, CancelShowsTheOldMessageAndStillStartsAPendingUpdate) {
   EXPECT_FALSE(mainWindow.mainWindowCreated);
   ASSERT_EQ(boxes.messages.size(), 1u);
   EXPECT_EQ(boxes.messages[0].text, "ERROR: \"" + Win("Downloads\\") +
-                                       "\" is no valid HL mod directory. Either install Zandrovel into an HL mod "
-                                       "dir or start it with parameter -dir DIRNAME !");
+                                        "\" is no valid HL mod directory. Either install Zandrovel into an HL mod "
+                                        "dir or start it with parameter -dir DIRNAME !");
   ASSERT_EQ(shell.shellCalls.size(), 1u);
   EXPECT_EQ(shell.shellCalls[0].file, Win("Downloads\\zvupdate.exe"));
   EXPECT_EQ(store.registry.count(core::SettingsKeyPath), 0u) << "no settings key is made";

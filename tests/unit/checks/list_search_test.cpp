@@ -191,8 +191,9 @@ TEST_F(SearchTest, MissingListsGiveTheLoadErrorInTheReportAndNoCountLine) {
             (std::vector<std::string>{"", "ERROR: Could not load blacklist_banned.cfg from your mod directory !", "",
                                       "ERROR: Could not load custom.cfg from your mod directory !"}));
   EXPECT_EQ(vote, "kept");
-  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !",
-                                                "ERROR: Could not load custom.cfg from your mod directory !"}));
+  EXPECT_EQ(logPane.lines,
+            (std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !",
+                                      "ERROR: Could not load custom.cfg from your mod directory !"}));
 }
 
 TEST_F(SearchTest, UnreadableListGivesTheLoadError) {
@@ -203,7 +204,8 @@ TEST_F(SearchTest, UnreadableListGivesTheLoadError) {
   SearchBlacklistFile(players, report, vote);
   EXPECT_EQ(report,
             (std::vector<std::string>{"", "ERROR: Could not load blacklist_banned.cfg from your mod directory !"}));
-  EXPECT_EQ(logPane.lines, std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !"});
+  EXPECT_EQ(logPane.lines,
+            std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !"});
 }
 
 TEST_F(SearchTest, DebugProgressLines) {

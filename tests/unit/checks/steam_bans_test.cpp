@@ -189,7 +189,7 @@ TEST_F(SteamBansCommandTest, KnownRecordsAreReportedLoggedAndFiledWithoutAReques
                                              "echo \"[ZV] " + lines[1] + "\"", "echo \"[ZV] " + lines[2] + "\"",
                                              "developer 0", ""}));
   EXPECT_EQ(logPane.lines, (std::vector<std::string>{lines[0], lines[1], lines[2], "Creating/opening Zandrovel.txt.",
-                                                "Zandrovel.txt written successfully."}));
+                                                     "Zandrovel.txt written successfully."}));
   EXPECT_EQ(dir.Read(CheckLogName), "Zandrovel.txt - Zandrovel log file\r\n\r\n" + std::string(54, '-') +
                                         "\r\n1.2.3.4:27015 \"Srv\"\r\n\r\n" + lines[0] + "\r\n" + lines[1] + "\r\n" +
                                         lines[2] + "\r\n\r\n");

@@ -94,7 +94,10 @@ TEST_F(WonidLogTest, UnusableLogIsReported) {
 
 class WonidLogPollerTest : public testing_support::ProgramTest {
  protected:
-  WonidLogPollerTest() { Use(calendar, pump, desktop, logPane); desktop.topWindows["Half-Life"] = 0x77; }
+  WonidLogPollerTest() {
+    Use(calendar, pump, desktop, logPane);
+    desktop.topWindows["Half-Life"] = 0x77;
+  }
   void PollStatus() {
     dir.Write("condump000.txt",
               "#      name userid uniqueid frag time ping loss adr\r\n"

@@ -161,8 +161,7 @@ TEST_F(DumpWatchTest, FoldersWithoutNotificationsAreLeftToTheTimerWithOneDebugLi
   UseScriptedWatch();
   StartDumpWatch();
   EXPECT_EQ(DW().watched, std::set<std::string>{""});
-  EXPECT_EQ(DebugLinesWith("No change notifications for ..\\cstrike_addon: the 500 ms poll looks for dumps there."),
-            1);
+  EXPECT_EQ(DebugLinesWith("No change notifications for ..\\cstrike_addon: the 500 ms poll looks for dumps there."), 1);
   EXPECT_EQ(DebugLinesWith("No change notifications for ..: the 500 ms poll finds dump folders made later."), 1);
   // Later news does not ask again, nor say it again.
   scripted->news.lost = true;

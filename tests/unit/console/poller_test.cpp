@@ -129,7 +129,8 @@ TEST_F(PollerTest, AnnouncementWhileActiveTakesTicketHostAndPort) {
 TEST_F(PollerTest, ZvTimeAnswer) {
   Poll("zvin\r\nzvtime\r\n");
   EXPECT_EQ(Out(), "developer 1\r\necho\r\necho \"[ZV] The Time: 13.12.2026 20:15:00\"\r\necho\r\ndeveloper 0\r\n\r\n");
-  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvtime", "The Time: 13.12.2026 20:15:00"}));
+  EXPECT_EQ(logPane.lines,
+            (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvtime", "The Time: 13.12.2026 20:15:00"}));
 }
 
 TEST_F(PollerTest, CountfragsAppendsKillLines) {

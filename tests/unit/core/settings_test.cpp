@@ -13,12 +13,11 @@ using platform::RegType;
 using testing_support::FakeUserStore;
 
 const char* const kOrder[] = {
-    "AutoSave",  "AutoVote",   "AutoConvert", "AVK",           "BrowsePB",        "BrowseLive",
-    "LiveName",  "LivePass",   "FKey",        "SayCmd",        "LogIDs",          "IRCHost",
-    "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick",    "IRCUserName",     "IRCRealName",
-    "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",     "SocksPort",       "SocksAuth",
-    "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL", "LastModDir",
-    "SteamApiKey"};
+    "AutoSave",        "AutoVote",   "AutoConvert", "AVK",         "BrowsePB",  "BrowseLive", "LiveName",
+    "LivePass",        "FKey",       "SayCmd",      "LogIDs",      "IRCHost",   "IRCPort",    "IRCChannel",
+    "IRCNick",         "IRCAltNick", "IRCUserName", "IRCRealName", "IRCIdent",  "IRCenable",  "SocksType",
+    "SocksHost",       "SocksPort",  "SocksAuth",   "SocksUser",   "SocksPass", "ZVAC",       "BannedListURL",
+    "OnlineSearchURL", "LastModDir", "SteamApiKey"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);

@@ -68,8 +68,8 @@ TEST_F(FindGameWindowTest, DebugLogsTheKindOncePerGameWindow) {
   desktop.windowList = {{10, "SDL_app", "steam.exe"}, {20, "SDL_app", "hl.exe"}};
   desktop.foreground = 10;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(FindGameWindow());
-  EXPECT_EQ(logPane.lines, std::vector<std::string>{
-                          "Game window found: Half-Life Steam client (window class \"SDL_app\" of hl.exe)"});
+  EXPECT_EQ(logPane.lines,
+            std::vector<std::string>{"Game window found: Half-Life Steam client (window class \"SDL_app\" of hl.exe)"});
   // The game is started again as the old client.
   desktop.windowList = {{30, "Half-Life", ""}};
   FindGameWindow();
@@ -79,7 +79,8 @@ TEST_F(FindGameWindowTest, DebugLogsTheKindOncePerGameWindow) {
   desktop.windowList = {{40, "Valve001", "hl.exe"}};
   FindGameWindow();
   ASSERT_EQ(logPane.lines.size(), 3u);
-  EXPECT_EQ(logPane.lines[2], "Game window found: Half-Life Steam client before 2013 (window class \"Valve001\" of hl.exe)");
+  EXPECT_EQ(logPane.lines[2],
+            "Game window found: Half-Life Steam client before 2013 (window class \"Valve001\" of hl.exe)");
 }
 
 TEST_F(FindGameWindowTest, NothingLoggedWithoutDebugOrWithoutGame) {

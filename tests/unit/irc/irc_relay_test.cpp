@@ -20,7 +20,7 @@ TEST(RelayTextTest, Table) {
       {bob + "PRIVMSG #Brannowick :say \"quoted\" things", "Bob: say quoted things"},
       {bob + "PRIVMSG #Brannowick :\xE4\xF6\xFC\xDF \xC4\xD6\xDC", "Bob: aeoeuess AeOeUe"},
       {bob + "PRIVMSG ZvPlayer :private words", "Bob: private words"},  // the target is not looked at
-      {bob + "PRIVMSG #Brannowick :\x01VERSION\x01", "Bob: VERSION"},  // no control byte reaches the console
+      {bob + "PRIVMSG #Brannowick :\x01VERSION\x01", "Bob: VERSION"},   // no control byte reaches the console
       {bob + "PRIVMSG #Brannowick :a\tb\nc\x1b[2J\x7f", "Bob: abc[2J"},
       {bob + "PRIVMSG #Brannowick no colon", "Brannowick no colon"},  // no " :": the rest after 9 characters
       {bob + "PRIVMSG #Brannowick :a :b", "Bob: a :b"},
@@ -45,7 +45,10 @@ TEST(RelayTextTest, Table) {
 
 class IrcRelayUnitTest : public testing_support::ProgramTest {
  protected:
-  IrcRelayUnitTest() { Use(logPane); relay.Attach(pump); }
+  IrcRelayUnitTest() {
+    Use(logPane);
+    relay.Attach(pump);
+  }
   IrcRelay relay;
 };
 

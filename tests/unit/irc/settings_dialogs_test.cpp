@@ -160,7 +160,7 @@ TEST_F(SettingsDialogsTest, SayCommandDialog) {
   form.OnMenuCommand(core::mnuSayCommand);
   EXPECT_EQ(dialogs.sayCmdDialogs, std::vector<std::string>{"say"});
   EXPECT_EQ(core::S().SayCmd, " admin_say");  // kept with its blank
-  dialogs.sayCmdAnswer = std::nullopt;           // Cancel
+  dialogs.sayCmdAnswer = std::nullopt;        // Cancel
   form.OnMenuCommand(core::mnuSayCommand);
   EXPECT_EQ(core::S().SayCmd, " admin_say");
   dialogs.sayCmdAnswer = "";
