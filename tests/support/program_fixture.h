@@ -1,6 +1,7 @@
 // A test that runs program code in a fresh temporary mod directory, with every piece of process-wide state
-// reset. The fakes of every platform interface are at hand, but none is installed: a test installs with Use
-// the fakes of the interfaces its code touches, and the program stops with the name of any other it reaches.
+// reset. The fakes of every platform interface are at hand, but none is installed (only the timers switch
+// theirs in the fake main window): a test installs with Use the fakes of the interfaces its code touches,
+// and the program stops with the name of any other it reaches.
 #pragma once
 
 #include <gtest/gtest.h>
