@@ -53,13 +53,7 @@ class FakeDialogs : public platform::Dialogs, public Journaled {
   bool ShowIrcDialog(platform::IrcDialogValues& values,
                      const std::function<bool(platform::IrcDialogValues&)>& onOk) override {
     ircDialogs.push_back(values);
-    // The user edits and presses OK until the dialog closes or the user cancels.
-    for (int round = 0; round < 5; ++round) {
-      if (!ircDialogUser || !ircDialogUser(values)) return false;
-      if (onOk(values)) return true;
-      ircDialogRefusals.push_back(values);
-    }
-    return false;
+    return PlayUser(values, ircDialogUser, onOk, ircDialogRefusals);
   }
   bool ShowProxyDialog(platform::ProxyDialogValues& values) override {
     proxyDialogs.push_back(values);
@@ -72,12 +66,7 @@ class FakeDialogs : public platform::Dialogs, public Journaled {
   bool ShowOnlineServicesDialog(platform::OnlineServicesValues& values,
                                 const std::function<bool(platform::OnlineServicesValues&)>& onOk) override {
     onlineDialogs.push_back(values);
-    for (int round = 0; round < 5; ++round) {
-      if (!onlineDialogUser || !onlineDialogUser(values)) return false;
-      if (onOk(values)) return true;
-      onlineDialogRefusals.push_back(values);
-    }
-    return false;
+    return PlayUser(values, onlineDialogUser, onOk, onlineDialogRefusals);
   }
   std::optional<platform::Credentials> ShowRegDialog(const std::string& name, const std::string& pass) override {
     regDialogs.push_back({name, pass});
@@ -88,6 +77,20 @@ class FakeDialogs : public platform::Dialogs, public Journaled {
     gameDialogs.push_back({games, selected});
     Note("ShowChooseGameDialog");
     return gameAnswer;
+  }
+
+ private:
+  // The user edits and presses OK until the dialog closes or the user cancels; each refused OK's values are
+  // kept as the dialog shows them back.
+  template <typename Values>
+  static bool PlayUser(Values& values, const std::function<bool(Values&)>& user,
+                       const std::function<bool(Values&)>& onOk, std::vector<Values>& refusals) {
+    for (int round = 0; round < 5; ++round) {
+      if (!user || !user(values)) return false;
+      if (onOk(values)) return true;
+      refusals.push_back(values);
+    }
+    return false;
   }
 };
 
