@@ -22,8 +22,8 @@ void mnuZVACClick() {
   if (s.ZVAC) {
     s.ZVAC = false;
   } else {
-    s.ZVAC = core::TheHost().MessageBox(ConsentText, core::AppTitle, platform::MsgButtons::YesNoDefaultNo,
-                                        platform::MsgIcon::Question) == platform::MsgResult::Yes;
+    s.ZVAC = core::TheMessageBoxes().MessageBox(ConsentText, core::AppTitle, platform::MsgButtons::YesNoDefaultNo,
+                                                platform::MsgIcon::Question) == platform::MsgResult::Yes;
   }
   core::Timers().tmrConnect.SetEnabled(s.ZVAC);
   if (s.ZVAC) {

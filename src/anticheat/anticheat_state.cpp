@@ -41,16 +41,16 @@ void SeedRandom(std::uint32_t seed) {
 }
 
 void PrepareCaptureObjects() {
-  platform::Host& host = core::TheHost();
+  platform::Screen& screen = core::TheScreen();
   AntiCheatState& ac = AC();
-  std::string name = host.DisplayDeviceName();
+  std::string name = screen.DisplayDeviceName();
   name = name.substr(0, std::min(name.find('\0'), kDeviceNameLength));
   ac.DisplayDeviceName = name;
   ac.IdTCPClient.SetLineSpeed(core::G().LineSpeed);
   ac.ShotBitmap = platform::Pixels{};
   ac.ShotReady = false;
   ac.UploadBusy = false;
-  ac.ScreenDC = core::G().OptLag1 && host.AcquireScreenDC();
+  ac.ScreenDC = core::G().OptLag1 && screen.AcquireScreenDC();
   ForgetAnnouncedServer();
 }
 
@@ -67,7 +67,7 @@ void StopUploadSession() {
   ac.IdTCPClient.Stop();
   // The session may be handing its log line to this thread; keep messages running until it is done.
   while (ac.UploadBusy) {
-    core::TheHost().ProcessMessages();
+    core::ThePump().ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ac.UploadThread.reset();
@@ -77,7 +77,7 @@ void StopUploadSession() {
 void ReleaseCaptureObjects() {
   AntiCheatState& ac = AC();
   StopUploadSession();
-  if (ac.ScreenDC) core::TheHost().ReleaseScreenDC();
+  if (ac.ScreenDC) core::TheScreen().ReleaseScreenDC();
   ac.ScreenDC = false;
   std::lock_guard<std::recursive_mutex> lock(ac.CaptureLock);
   ac.ShotBitmap = platform::Pixels{};

@@ -21,7 +21,7 @@ struct AntiCheatState {
   AntiCheatState();
   ~AntiCheatState();
 
-  bool ScreenDC = false;        // the host holds the screen's device context
+  bool ScreenDC = false;        // the screen's device context is held
   platform::Pixels ShotBitmap;  // the latest capture, at most 640 x 480
   // Recursive like a critical section: the clipboard path waits with messages running while it holds it.
   std::recursive_mutex CaptureLock;

@@ -1,8 +1,9 @@
 // Photographing the game screen (tmrScreen) and starting upload sessions (tmrConnect).
 #pragma once
 
-#include "platform/host.h"
 #include "platform/pixels.h"
+#include "platform/top_windows.h"
+#include "platform/user_store.h"
 
 namespace anticheat {
 
@@ -17,15 +18,15 @@ void tmrConnectTimer();
 // the middle of the screen, below 95 the whole screen scaled down, otherwise the block in the middle of the
 // Print Screen picture: copied from the screen when the desktop is one screen or when the key opens the
 // screen-snip overlay (PrintScreenOpensSnipping), else through the clipboard.
-void CaptureShot(platform::Host& host, int r);
+void CaptureShot(int r);
 
 // Where Print Screen opens the system's screen-snip overlay instead of putting a picture on the clipboard:
 // the current user's keyboard setting, 1 for on.
 inline constexpr const char* KeyboardSettingsPath = "Control Panel\\Keyboard";
 inline constexpr const char* SnippingValueName = "PrintScreenKeyForSnippingEnabled";
-bool PrintScreenOpensSnipping(platform::Host& host);
+bool PrintScreenOpensSnipping(platform::UserStore& store);
 
 // The game window is in front, and its rectangle is exactly the size of the screen.
-bool GameInFrontFullScreen(platform::Host& host, platform::WindowHandle game);
+bool GameInFrontFullScreen(platform::WindowHandle game);
 
 }  // namespace anticheat

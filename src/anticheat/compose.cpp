@@ -11,11 +11,11 @@ std::string FirstTextLine(const std::string& line1, platform::Size screen) {
          std::to_string(screen.height);
 }
 
-platform::Pixels ComposeSendBitmap(platform::Host& host, const platform::Pixels& shot, const std::string& line1,
+platform::Pixels ComposeSendBitmap(platform::Screen& display, const platform::Pixels& shot, const std::string& line1,
                                    const std::string& line2, platform::Size screen,
                                    const std::function<void()>& pause) {
   platform::Pixels send(shot.width, shot.height, platform::Blue);
-  host.DrawText(send, 5, 5, "Code 001", platform::Blue);
+  display.DrawText(send, 5, 5, "Code 001", platform::Blue);
   // Bands keep the copy short between pauses, so a slow machine's game keeps its frame rate.
   const BandPlan plan = PlanBands(shot.height);
   int row = 0;
@@ -25,8 +25,8 @@ platform::Pixels ComposeSendBitmap(platform::Host& host, const platform::Pixels&
   }
   send.CopyFrom(shot, 0, row, shot.width, plan.restRows, 0, row);
   send.Resize(SendWidth, SendHeight, platform::Black);
-  host.DrawText(send, 5, 481, FirstTextLine(line1, screen), std::nullopt);
-  host.DrawText(send, 5, 495, line2, std::nullopt);
+  display.DrawText(send, 5, 481, FirstTextLine(line1, screen), std::nullopt);
+  display.DrawText(send, 5, 495, line2, std::nullopt);
   return send;
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/screen.h"
 
 namespace anticheat {
 
@@ -23,7 +23,7 @@ BandPlan PlanBands(int height);
 std::string FirstTextLine(const std::string& line1, platform::Size screen);
 
 // Composes the picture from the capture; pause runs after each full band.
-platform::Pixels ComposeSendBitmap(platform::Host& host, const platform::Pixels& shot, const std::string& line1,
+platform::Pixels ComposeSendBitmap(platform::Screen& display, const platform::Pixels& shot, const std::string& line1,
                                    const std::string& line2, platform::Size screen, const std::function<void()>& pause);
 
 }  // namespace anticheat

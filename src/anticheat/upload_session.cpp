@@ -19,16 +19,17 @@ std::string HandshakeText() {
 namespace {
 
 // Now and then the capture is replaced by four scaled views of the whole screen taken 2 seconds apart.
-void RedrawQuarters(platform::Host& host, AntiCheatState& ac, platform::Pixels& shot) {
-  const platform::Size screen = host.ScreenSize();
+void RedrawQuarters(platform::Screen& display, AntiCheatState& ac, platform::Pixels& shot) {
+  const platform::Size screen = display.ScreenSize();
   const int w = std::min(640, screen.width), h = std::min(480, screen.height);
   shot.Resize(w, h, platform::Blue);
-  host.DrawText(shot, 5, 5, "Code 005", platform::Blue);
+  display.DrawText(shot, 5, 5, "Code 005", platform::Blue);
   const int qw = w / 2, qh = h / 2;
   const int corners[4][2] = {{0, 0}, {qw, 0}, {0, qh}, {qw, qh}};
   for (int i = 0; i < 4; ++i) {
     if (i > 0) ac.IdTCPClient.Pause(2000);
-    if (auto view = host.CaptureScreenScaled(qw, qh)) shot.CopyFrom(*view, 0, 0, qw, qh, corners[i][0], corners[i][1]);
+    if (auto view = display.CaptureScreenScaled(qw, qh))
+      shot.CopyFrom(*view, 0, 0, qw, qh, corners[i][0], corners[i][1]);
   }
 }
 
@@ -52,12 +53,12 @@ void TthdScreen::WaitFor() {
 }
 
 void TthdScreen::Execute() {
-  platform::Host& host = core::TheHost();
+  platform::Screen& display = core::TheScreen();
   const core::Options& g = core::G();
   AntiCheatState& ac = AC();
   UploadClient& client = ac.IdTCPClient;
-  if (g.OptHigh) host.RaiseThreadPriority();
-  const std::string stamp = "[" + host.NowText() + "] ";
+  if (g.OptHigh) core::TheProcess().RaiseThreadPriority();
+  const std::string stamp = "[" + core::TheCalendar().NowText() + "] ";
   try {
     if (client.Connected()) client.Disconnect();
     client.Connect(host_, port_);
@@ -80,14 +81,14 @@ void TthdScreen::Execute() {
       }
       if (Random100() < 5) {
         try {
-          RedrawQuarters(host, ac, shot);
+          RedrawQuarters(display, ac, shot);
         } catch (...) {
           // The session goes on with whatever the capture holds.
         }
       }
       const std::uint32_t pause = g.OptLag3 ? 50 : 10;
       const platform::Pixels send =
-          ComposeSendBitmap(host, shot, line1, line2, host.ScreenSize(), [&] { client.Pause(pause); });
+          ComposeSendBitmap(display, shot, line1, line2, display.ScreenSize(), [&] { client.Pause(pause); });
       const auto jpeg = convert::EncodeJpeg(send, UploadQuality);
       if (!jpeg) throw UploadError("JPEG encoding failed.");
       client.WriteLine(Hex8(StreamChecksum(*jpeg)));
@@ -98,7 +99,7 @@ void TthdScreen::Execute() {
   } catch (const std::exception& error) {
     if (g.OptDebug) {
       const std::string line = stamp + "\"" + error.what() + "\".";
-      host.Synchronize([&] { core::LogLine(line); });
+      core::ThePump().Synchronize([&] { core::LogLine(line); });
     }
   }
   ac.UploadBusy = false;

@@ -7,6 +7,7 @@
 #include "core/lifecycle.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/system.h"
 #include "game/autoexec.h"
 #include "game/game_script.h"
 #include "game/out_file.h"
@@ -19,7 +20,7 @@ namespace app {
 MainForm::Running::Running(MainForm& form) : form_(form) { ++form_.running_; }
 
 MainForm::Running::~Running() {
-  if (--form_.running_ == 0 && core::Closing() && !form_.exitRun_) form_.host.CloseMainWindow();
+  if (--form_.running_ == 0 && core::Closing() && !form_.exitRun_) core::TheMainWindow().CloseMainWindow();
 }
 
 bool MainForm::OnCloseRequest() {
@@ -37,11 +38,11 @@ void MainForm::OnEndSession() {
 void MainForm::FormClose() {
   exitRun_ = true;
   core::BeginClosing();
-  host.RemoveTrayIcon();
+  core::TheTray().RemoveTrayIcon();
   for (core::Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrDumpRetry, &tmrUpdateCheck, &tmrJoin})
     timer->SetEnabled(false);
   console::StopDumpWatch();  // its thread is joined while the window it posts to still exists
-  core::SaveSettings(host, core::S());
+  core::SaveSettings(core::TheUserStore(), core::S());
   for (const char* name : {game::OutFileName, game::GameScriptName, console::TakenDumpName}) {
     platform::files::ClearAttributes(name);
     platform::files::Delete(name);

@@ -41,19 +41,19 @@ void RemoveAll(std::string& text, const std::string& part) {
 }
 
 // Looks for a running WinAMP or, failing that, Windows Media Player, whose commands the game may then use.
-void ProbeMediaPlayer(platform::Host& host) {
+void ProbeMediaPlayer(platform::Desktop& desktop) {
   core::Options& g = core::G();
-  platform::WindowHandle player = host.FindTopWindow("STUDIO");
-  if (player == 0) player = host.FindTopWindow("Winamp v1.x");
+  platform::WindowHandle player = desktop.FindTopWindow("STUDIO");
+  if (player == 0) player = desktop.FindTopWindow("Winamp v1.x");
   if (player == 0) {
     g.WmpControl = true;
-    player = host.FindTopWindow("Media Player 2");
+    player = desktop.FindTopWindow("Media Player 2");
   }
   if (player == 0) {
     core::DebugLine("No WinAMP window detected.");
     return;
   }
-  std::string title = host.WindowTitle(player).substr(0, 255);
+  std::string title = desktop.WindowTitle(player).substr(0, 255);
   RemoveAll(title, " - Winamp");
   RemoveAll(title, " - Windows Media Player");
   RemoveAll(title, "\"");
@@ -90,7 +90,7 @@ void MainForm::FormCreate() {
   core::LogLine(std::string("Initializing Zandrovel ") + core::ProgramVersion + " ...");
   if (!g.SteamModDir.empty()) core::LogLine("Running in " + g.SteamModDir + " (found through Steam).");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  const bool firstStart = core::LoadSettings(host, core::S(), g.OptNoIrc);
+  const bool firstStart = core::LoadSettings(core::TheUserStore(), core::S(), g.OptNoIrc);
   anticheat::PrepareCaptureObjects();
   core::DebugLine("Line speed is " + std::to_string(g.LineSpeed) + " B/s");
   checks::C() = checks::CheckState{};
@@ -107,10 +107,10 @@ void MainForm::FormCreate() {
       files::Delete(game::InFolder(folder, name));
     }
 
-  host.BuildMenus(MenuLayout());
-  host.SetStatusText(0, core::HomePage);
+  core::TheMenus().BuildMenus(MenuLayout());
+  core::TheMainWindow().SetStatusText(0, core::HomePage);
   online::UpdateBrowseCaption();
-  if (!g.OptNoWinamp) ProbeMediaPlayer(host);
+  if (!g.OptNoWinamp) ProbeMediaPlayer(core::TheDesktop());
 
   if (files::Exists(console::DumpName) && !files::Delete(console::DumpName))
     core::FatalStop("ERROR: Could not delete condump000.txt. Perhaps write protected ?");
@@ -123,7 +123,7 @@ void MainForm::FormCreate() {
   core::LogLine("");
 
   ReportListFiles();
-  irc::Relay().Attach(host);
+  irc::Relay().Attach(core::ThePump());
   irc::Relay().IdSocksInfo = irc::SocksInfoFromSettings(core::S());
 
   if (g.OptDebug) {
@@ -140,19 +140,19 @@ void MainForm::FormCreate() {
       "ATTENTION: Please keep in mind that this program is based on the Blacklist and NOT every player you find is "
       "automatically cheating at the moment !");
 
-  if (!host.AddTrayIcon()) {
+  if (!core::TheTray().AddTrayIcon()) {
     // Without the icon the hidden window could not be reached at all.
     core::LogLine("ERROR: Could not add the tray icon !");
     ShowApp();
   } else if (firstStart) {
     // New icons hide behind the arrow of the notification area: the first start says where the program is.
-    host.ShowTrayBalloon(FirstStartBalloon);
+    core::TheTray().ShowTrayBalloon(FirstStartBalloon);
   }
   tmrJoin.SetEnabled(irc::RelayComplete(core::S()));
   tmrCondumpCheck.SetEnabled(console::DumpTimerServes());
   tmrUpdateCheck.SetEnabled(true);
   tmrConnect.SetEnabled(core::S().ZVAC);
-  host.TrimWorkingSet();
+  core::TheProcess().TrimWorkingSet();
 }
 
 }  // namespace app

@@ -36,8 +36,6 @@ constexpr std::uint32_t kLeftButtonDoubleClick = 0x0203;
 
 }  // namespace
 
-MainForm::MainForm(platform::Host& h) : host(h) { core::Timers().Attach(&host); }
-
 void MainForm::OnTimer(platform::TimerId id) {
   Running running(*this);
   if (core::Closing()) return;  // a close is pending: no new work
@@ -85,45 +83,45 @@ void MainForm::OnMenuOpen(int id) {
 
 void MainForm::mnuFileClick() {
   const bool log = files::Exists(checks::CheckLogName);
-  host.SetMenuItemState(core::mnuViewLog, log, false);
-  host.SetMenuItemState(core::mnuDeleteLog, log, false);
-  host.SetMenuItemState(core::mnuViewLogID, files::Exists(checks::WonidLogName), false);
-  host.SetMenuItemState(core::mnuEditCustom, files::Exists(checks::CustomFileName), false);
+  core::TheMenus().SetMenuItemState(core::mnuViewLog, log, false);
+  core::TheMenus().SetMenuItemState(core::mnuDeleteLog, log, false);
+  core::TheMenus().SetMenuItemState(core::mnuViewLogID, files::Exists(checks::WonidLogName), false);
+  core::TheMenus().SetMenuItemState(core::mnuEditCustom, files::Exists(checks::CustomFileName), false);
   const FileMenuMarks marks = FileMenuCheckMarks(core::S());
-  host.SetMenuItemState(core::mnuAutoSave, true, marks.mnuAutoSave);
-  host.SetMenuItemState(core::mnuAutoConvert, true, marks.mnuAutoConvert);
-  host.SetMenuItemState(core::mnuLogIDs, true, marks.mnuLogIDs);
+  core::TheMenus().SetMenuItemState(core::mnuAutoSave, true, marks.mnuAutoSave);
+  core::TheMenus().SetMenuItemState(core::mnuAutoConvert, true, marks.mnuAutoConvert);
+  core::TheMenus().SetMenuItemState(core::mnuLogIDs, true, marks.mnuLogIDs);
 }
 
 void MainForm::mnuOptionsClick() {
   const OptionsMenuMarks marks = OptionsMenuCheckMarks(core::S());
-  host.SetMenuItemState(core::mnuBrowsePB, true, marks.mnuBrowsePB);
-  host.SetMenuItemState(core::mnuBrowseLive, true, marks.mnuBrowseLive);
-  host.SetMenuItemState(core::mnuNoVote, true, marks.mnuNoVote);
-  host.SetMenuItemState(core::mnuAutoVote, true, marks.mnuAutoVote);
-  host.SetMenuItemState(core::mnuAVK, true, marks.mnuAVK);
-  host.SetMenuItemState(core::mnuZVAC, true, marks.mnuZVAC);
+  core::TheMenus().SetMenuItemState(core::mnuBrowsePB, true, marks.mnuBrowsePB);
+  core::TheMenus().SetMenuItemState(core::mnuBrowseLive, true, marks.mnuBrowseLive);
+  core::TheMenus().SetMenuItemState(core::mnuNoVote, true, marks.mnuNoVote);
+  core::TheMenus().SetMenuItemState(core::mnuAutoVote, true, marks.mnuAutoVote);
+  core::TheMenus().SetMenuItemState(core::mnuAVK, true, marks.mnuAVK);
+  core::TheMenus().SetMenuItemState(core::mnuZVAC, true, marks.mnuZVAC);
 }
 
 void MainForm::mnuDeleteLogClick() {
-  if (host.MessageBox("Really delete logfile ?", "Delete logfile", platform::MsgButtons::YesNo,
-                      platform::MsgIcon::None) == platform::MsgResult::Yes)
+  if (core::TheMessageBoxes().MessageBox("Really delete logfile ?", "Delete logfile", platform::MsgButtons::YesNo,
+                                         platform::MsgIcon::None) == platform::MsgResult::Yes)
     files::Delete(checks::CheckLogName);
 }
 
-void MainForm::mnuAboutClick() { host.ShowAboutBox(AboutText()); }
+void MainForm::mnuAboutClick() { core::TheDialogs().ShowAboutBox(AboutText()); }
 
-void MainForm::ShowApp() { host.ShowMainWindow(); }
+void MainForm::ShowApp() { core::TheMainWindow().ShowMainWindow(); }
 
-void MainForm::HideApp() { host.HideMainWindow(); }
+void MainForm::HideApp() { core::TheMainWindow().HideMainWindow(); }
 
 void MainForm::FormHide() {
-  host.HideTaskbarButton();
-  host.TrimWorkingSet();
+  core::TheMainWindow().HideTaskbarButton();
+  core::TheProcess().TrimWorkingSet();
 }
 
 void MainForm::mnuActionClick() {
-  if (host.IsMainWindowVisible()) {
+  if (core::TheMainWindow().IsMainWindowVisible()) {
     HideApp();
   } else {
     ShowApp();
@@ -136,9 +134,9 @@ void MainForm::OnTrayMessage(std::uint32_t mouseMessage) {
   TaskbarEvent(mouseMessage);
 }
 
-// The icon is tried again by the host all the while; until it is back, the window is the way in.
+// The icon is tried again all the while; until it is back, the window is the way in.
 void MainForm::OnTrayIconMissing() {
-  if (core::Closing() || host.IsMainWindowVisible()) return;
+  if (core::Closing() || core::TheMainWindow().IsMainWindowVisible()) return;
   core::LogLine("ERROR: Could not add the tray icon !");
   ShowApp();
 }
@@ -147,8 +145,9 @@ void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
   if (mouseMessage == kLeftButtonDoubleClick) {
     mnuActionClick();
   } else if (mouseMessage == kRightButtonDown || mouseMessage == kLeftButtonDown) {
-    host.SetMenuCaption(core::mnuAction, host.IsMainWindowVisible() ? "Hide main window" : "Show main window");
-    host.PopupTrayMenu();
+    core::TheMenus().SetMenuCaption(
+        core::mnuAction, core::TheMainWindow().IsMainWindowVisible() ? "Hide main window" : "Show main window");
+    core::TheTray().PopupTrayMenu();
   }
 }
 
@@ -159,31 +158,31 @@ void MainForm::OnMenuCommand(int id) {
   switch (id) {
     case core::mnuExit:
     case core::mnuTrayExit:
-      host.CloseMainWindow();
+      core::TheMainWindow().CloseMainWindow();
       break;
     case core::mnuEditCustom:
-      core::OpenWithShell(host, "open", "notepad", checks::CustomFileName);
+      core::OpenWithShell("open", "notepad", checks::CustomFileName);
       break;
     case core::mnuViewLog:
-      core::OpenWithShell(host, "", "notepad", checks::CheckLogName);
+      core::OpenWithShell("", "notepad", checks::CheckLogName);
       break;
     case core::mnuViewLogID:
-      core::OpenWithShell(host, "", "notepad", checks::WonidLogName);
+      core::OpenWithShell("", "notepad", checks::WonidLogName);
       break;
     case core::mnuDeleteLog:
       mnuDeleteLogClick();
       break;
     case core::mnuZV:
     case core::mnuTrayZV:
-      core::OpenWithShell(host, "", core::HomePage, "");
+      core::OpenWithShell("", core::HomePage, "");
       break;
     case core::mnuBN:
     case core::mnuTrayBN:
-      core::OpenWithShell(host, "", core::BnPage, "");
+      core::OpenWithShell("", core::BnPage, "");
       break;
     case core::mnuForum:
     case core::mnuTrayForum:
-      core::OpenWithShell(host, "", core::ForumPage, "");
+      core::OpenWithShell("", core::ForumPage, "");
       break;
     case core::mnuAbout:
       mnuAboutClick();
@@ -213,16 +212,16 @@ void MainForm::OnMenuCommand(int id) {
       anticheat::mnuZVACClick();
       break;
     case core::mnuEnterIRCData:
-      irc::mnuEnterIRCDataClick(host);
+      irc::mnuEnterIRCDataClick();
       break;
     case core::mnuOnlineServices:
-      online::mnuOnlineServicesClick(host);
+      online::mnuOnlineServicesClick();
       break;
     case core::mnuProxyOptions:
-      irc::mnuProxyOptionsClick(host);
+      irc::mnuProxyOptionsClick();
       break;
     case core::mnuSayCommand:
-      irc::mnuSayCommandClick(host);
+      irc::mnuSayCommandClick();
       break;
     case core::mnuConvert:
     case core::mnuTrayConvert:
@@ -239,13 +238,13 @@ void MainForm::OnMenuCommand(int id) {
       online::mnuBrowsePBClick();
       break;
     case core::mnuBrowseLive:
-      online::mnuBrowseLiveClick(host);
+      online::mnuBrowseLiveClick();
       break;
     case core::mnuRegister:
-      online::mnuRegisterClick(host);
+      online::mnuRegisterClick();
       break;
     case core::mnuEnterReg:
-      online::mnuEnterRegClick(host);
+      online::mnuEnterRegClick();
       break;
     default:
       if (id >= core::bindF3 && id <= core::bindF12) bindFKeyClick(id - core::bindF3 + 3);

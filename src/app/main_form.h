@@ -2,14 +2,14 @@
 //
 // The program's top: the main window frmZV with the handlers the window system calls (menus, tray icon,
 // timers, creation and close), which call the parts of the program. The window itself (class TfrmZV, log pane, status
-// bar, menus, icon) is drawn by the host.
+// bar, menus, icon) is drawn by the platform.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "core/main_window.h"
-#include "platform/host.h"
+#include "platform/main_window.h"
 
 namespace app {
 
@@ -18,8 +18,6 @@ inline constexpr const char* FirstStartBalloon = "Zandrovel runs here: double-cl
 
 class MainForm : public platform::MainWindowEvents {
  public:
-  explicit MainForm(platform::Host& host);
-
   // Start-up and exit sequences. A close request runs the exit sequence once: at once when no handler is
   // running, otherwise when the outermost running handler has ended (it stops at its next wait).
   void FormCreate() override;
@@ -56,7 +54,6 @@ class MainForm : public platform::MainWindowEvents {
   void mnuBLDownloadClick();
   void mnuWONIDClick();
 
-  platform::Host& host;
   // While the start-up question about AntiCheat (and its consent) waits for the user, the update check waits
   // too, so that two questions never stand over each other.
   bool startupQuestionOpen = false;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/menu_ids.h"
-#include "platform/host.h"
+#include "platform/menus.h"
 
 namespace app {
 

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
-
 namespace app {
 
 // How long the update hand-over keeps retrying to replace or remove a program file that is still in use.
@@ -21,8 +19,8 @@ inline constexpr const char* StillRunningCloseMessage =
     "ERROR: The running Zandrovel did not end within 30 seconds. Close it from its icon in the notification "
     "area or its main window !";
 
-// Runs the whole program on the given host and returns the process exit code (0; 255 when another
+// Runs the whole program on the installed platform parts and returns the process exit code (0; 255 when another
 // instance runs; 1 when "-close" leaves an instance running).
-int RunProgram(platform::Host& host);
+int RunProgram();
 
 }  // namespace app

@@ -1,16 +1,18 @@
 #include "app/steam_start.h"
 
+#include "core/runtime.h"
 #include "core/settings.h"
 #include "game/steam_games.h"
 
 namespace app {
 
-std::string FindModDirThroughSteam(platform::Host& host) {
+std::string FindModDirThroughSteam() {
+  platform::UserStore& store = core::TheUserStore();
   // Edited by hand, the value may end in a backslash; the mod directory gets exactly one appended.
-  const std::string last = game::WindowsFolder(core::StoredLastModDir(host));
+  const std::string last = game::WindowsFolder(core::StoredLastModDir(store));
   if (game::IsSteamModDir(last)) return last;
 
-  const std::vector<game::SteamGame> games = game::FindSteamGames(game::SteamLibraries(host));
+  const std::vector<game::SteamGame> games = game::FindSteamGames(game::SteamLibraries(store));
   if (games.empty()) return "";
   if (games.size() == 1) return games.front().folder;
 
@@ -18,10 +20,10 @@ std::string FindModDirThroughSteam(platform::Host& host) {
   // choice: the first entry is selected.
   std::vector<platform::GameChoice> choices;
   for (const auto& game : games) choices.push_back({game.name, game.folder});
-  const auto answer = host.ShowChooseGameDialog(choices, 0);
+  const auto answer = core::TheDialogs().ShowChooseGameDialog(choices, 0);
   if (!answer || answer->index >= games.size()) return "";
   const std::string& chosen = games[answer->index].folder;
-  if (answer->remember) core::RememberModDir(host, core::S(), chosen);
+  if (answer->remember) core::RememberModDir(store, core::S(), chosen);
   return chosen;
 }
 

@@ -4,13 +4,11 @@
 
 #include <string>
 
-#include "platform/host.h"
-
 namespace app {
 
 // The mod directory to run in, without a trailing backslash: the remembered one (LastModDir) while it still
 // is a mod directory; otherwise the only one found through Steam, or the one the player chooses when there
 // are several ("Remember" stores it at once). Empty when none was found or the player cancelled.
-std::string FindModDirThroughSteam(platform::Host& host);
+std::string FindModDirThroughSteam();
 
 }  // namespace app

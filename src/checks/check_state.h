@@ -12,7 +12,7 @@
 
 namespace checks {
 
-// What the Steam Web API told about one account, and when (the host's tick count) it was asked.
+// What the Steam Web API told about one account, and when (the message pump's tick count) it was asked.
 struct SteamBansEntry {
   online::SteamBanRecord record;
   std::optional<std::uint64_t> created;  // the account's creation time; nullopt: a private profile

@@ -22,23 +22,23 @@ using Parser = std::optional<ListEntry> (*)(std::string_view);
 // Lets the window handle its messages while a long list is read. Handling them after every line would
 // cost more than the search itself; every kPumpMs keeps the window just as responsive. The clock is read
 // only after each kCheckBytes of input.
-class MessagePump {
+class PumpWhileReading {
  public:
-  MessagePump() : host_(core::TheHost()), last_(host_.TickCount()) {}
+  PumpWhileReading() : pump_(core::ThePump()), last_(pump_.TickCount()) {}
 
   void After(std::string_view line) {
     unread_ += line.size() + 1;
     if (unread_ < kCheckBytes) return;
     unread_ = 0;
-    if (host_.TickCount() - last_ < kPumpMs) return;
-    host_.ProcessMessages();
-    last_ = host_.TickCount();
+    if (pump_.TickCount() - last_ < kPumpMs) return;
+    pump_.ProcessMessages();
+    last_ = pump_.TickCount();
   }
 
  private:
   static constexpr std::uint32_t kPumpMs = 10;
   static constexpr std::size_t kCheckBytes = 8192;
-  platform::Host& host_;
+  platform::MessagePump& pump_;
   std::uint32_t last_;
   std::size_t unread_ = 0;
 };
@@ -159,7 +159,7 @@ SearchResult Search(const std::string& file, Parser parse, PlayerTable& players,
     return {SearchOutcome::Failed, ""};
   }
   core::DebugLine("File opened successfully.");
-  MessagePump pump;
+  PumpWhileReading pump;
   std::string_view line;
   // A close stops the search at its next handling of window messages.
   while (reader.Next(line)) {

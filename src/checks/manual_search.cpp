@@ -12,8 +12,8 @@
 #include "core/version.h"
 
 namespace checks {
-void ManualSearch(platform::Host& host, const std::string& typed) {
-  const std::string time = host.NowText();
+void ManualSearch(const std::string& typed) {
+  const std::string time = core::TheCalendar().NowText();
   core::LogLine("");
   core::LogLine("[" + time + "] Manual search");
   // A table of its own: a check running from the dump poller in the meantime keeps its players.
@@ -36,7 +36,7 @@ void ManualSearch(platform::Host& host, const std::string& typed) {
   // A close stops the search: no further search, and no box that would claim a result and hold the exit.
   if (outcome == SearchOutcome::Stopped || core::Closing()) return;
   if (SearchCustomFile(players, ReportLines) == SearchOutcome::Stopped || core::Closing()) return;
-  core::ShowMessage(host, core::JoinTextLines(ReportLines));
+  core::ShowMessage(core::JoinTextLines(ReportLines));
 }
 
 std::vector<std::string> ParseIdList(const std::string& typed) {

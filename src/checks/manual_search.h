@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-
 namespace checks {
 
 // The WONIDs of the dialog's text: blanks removed, split at commas, empty parts skipped.
 std::vector<std::string> ParseIdList(const std::string& typed);
 
 // Searches the WONIDs of the dialog's text and shows the report in a message box.
-void ManualSearch(platform::Host& host, const std::string& typed);
+void ManualSearch(const std::string& typed);
 
 }  // namespace checks

@@ -89,7 +89,7 @@ int ReadOnlineAnswer(const std::string& body, const checks::PlayerTable& players
       ++hits;
       for (const auto& detail : ListingDetails(line)) Report(ReportLines, detail);
     }
-    core::TheHost().ProcessMessages();
+    core::ThePump().ProcessMessages();
     if (core::Closing()) break;  // the caller reports nothing after a close
   }
   return hits;

@@ -145,8 +145,8 @@ void SteamBansReport() {
   const std::string key = online::SteamApiKey();
   if (key.empty()) return ReportFailure(SteamNoKeyText);
 
-  platform::Host& host = core::TheHost();
-  ForgetOldRecords(d.SteamBans, host.TickCount());
+  platform::MessagePump& pump = core::ThePump();
+  ForgetOldRecords(d.SteamBans, pump.TickCount());
   std::vector<std::uint64_t> unknown;
   for (std::uint64_t id : SteamAccountsOf(d.Players))
     if (!d.SteamBans.contains(id)) unknown.push_back(id);
@@ -162,7 +162,7 @@ void SteamBansReport() {
     }
     if (core::Closing()) return;
     if (debug) core::LogLine("Successful.");
-    const std::uint32_t now = host.TickCount();
+    const std::uint32_t now = pump.TickCount();
     for (auto& [id, entry] : found) {
       entry.fetchedAt = now;
       d.SteamBans[id] = entry;

@@ -61,7 +61,6 @@ void CheckRequest(const std::string& command) {
 }
 
 void AnticheatAnnouncement(const std::string& line) {
-  platform::Host& host = core::TheHost();
   if (!core::S().ZVAC) {
     core::LogLine("[" + checks::C().DumpTime + "] ANTICHEAT INACTIVE !");
     game::SendAnswer({"developer 1", "echo", Tagged("ANTICHEAT INACTIVE !"), "echo", "developer 0"});
@@ -75,8 +74,9 @@ void AnticheatAnnouncement(const std::string& line) {
   if (!announcement.port) return;
   ac.AcPort = *announcement.port;
   if (!core::G().OptLag1) {
-    if (ac.ScreenDC) host.ReleaseScreenDC();
-    ac.ScreenDC = host.AcquireScreenDC();
+    platform::Screen& screen = core::TheScreen();
+    if (ac.ScreenDC) screen.ReleaseScreenDC();
+    ac.ScreenDC = screen.AcquireScreenDC();
   }
   anticheat::tmrScreenTimer();
   anticheat::tmrConnectTimer();
@@ -99,7 +99,7 @@ void ZvIrc(const std::string& line) {
 
 // The time answer of "zvtime".
 void ShowTime(std::vector<std::string>& lines) {
-  const std::string time = "The Time: " + core::TheHost().NowText();
+  const std::string time = "The Time: " + core::TheCalendar().NowText();
   core::LogLine(time);
   lines = {"developer 1", "echo", Tagged(time), "echo", "developer 0"};
 }

@@ -63,7 +63,7 @@ void StartDumpWatch() {
     core::DebugLine("Change notifications switched off: the 500 ms poll alone looks for dumps.");
     return;
   }
-  w.watch = core::TheHost().StartFolderWatch();
+  w.watch = core::TheMainWindow().StartFolderWatch();
   if (!w.watch) {
     core::DebugLine("No change notifications: the 500 ms poll alone looks for dumps.");
     return;

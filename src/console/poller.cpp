@@ -27,12 +27,12 @@ namespace files = platform::files;
 namespace {
 
 // The current time as days since 30 December 1899, up to 15 significant digits, the user's separator.
-std::string KillStamp(platform::Host& host) {
+std::string KillStamp(platform::Calendar& calendar) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.15g", host.NowSerial());
+  std::snprintf(text, sizeof text, "%.15g", calendar.NowSerial());
   std::string stamp = text;
   for (char& c : stamp)
-    if (c == '.') c = host.DecimalSeparator();
+    if (c == '.') c = calendar.DecimalSeparator();
   return stamp;
 }
 
@@ -54,7 +54,7 @@ void HandOverIrcLines() {
 
 // One look with the timers off; returns when they may run again.
 TakeAttempt PollOnce(PollTrigger trigger) {
-  platform::Host& host = core::TheHost();
+  platform::Calendar& calendar = core::TheCalendar();
   const auto& g = core::G();
   // A client that writes into a sibling folder of the mod directory leaves its dump there.
   const std::string dump = game::FirstHolding(game::DumpFolders(game::ModName(g.ModDir)), DumpName);
@@ -64,7 +64,7 @@ TakeAttempt PollOnce(PollTrigger trigger) {
     return TakeAttempt::NoDump;
   }
   checks::CheckState& d = checks::C();
-  d.DumpTime = host.NowText();
+  d.DumpTime = calendar.NowText();
   files::ClearAttributes(TakenDumpName);
   files::Delete(TakenDumpName);  // a leftover of an earlier failed read
   if (g.OptCwait) core::Delay(200);
@@ -86,7 +86,7 @@ TakeAttempt PollOnce(PollTrigger trigger) {
   }
   std::function<void(const checks::PlayerEntry&)> logRow;
   if (core::S().LogIDs) logRow = [](const checks::PlayerEntry& row) { checks::AppendWonidLog(row.uniqueid, row.name); };
-  DumpReading reading = ReadDump(*content, KillStamp(host), logRow);
+  DumpReading reading = ReadDump(*content, KillStamp(calendar), logRow);
   if (reading.ServerName) d.ServerName = *reading.ServerName;
   if (reading.ServerAddress) d.ServerAddress = *reading.ServerAddress;
   if (reading.StatusRead) d.Players = std::move(reading.Players);
@@ -126,7 +126,7 @@ void Poll(PollTrigger trigger) {
   for (;;) {
     p.noticedMeanwhile = false;
     const TakeAttempt attempt = PollOnce(trigger);
-    retry = p.retry.After(attempt, trigger, core::TheHost().TickCount());
+    retry = p.retry.After(attempt, trigger, core::ThePump().TickCount());
     // A dump noticed while this one was served (the game answers quickly) is looked for at once; one still
     // being written waits for the retry.
     if (!p.noticedMeanwhile || retry || core::Closing()) break;

@@ -22,7 +22,7 @@ constexpr std::uint8_t kSpace = 0x20;
 constexpr std::uint8_t kFullStop = 0xBE;
 
 void Post(WindowHandle window, std::uint32_t message, std::uintptr_t wParam) {
-  core::TheHost().PostMessageTo(window, message, wParam, 0);
+  core::TheDesktop().PostMessageTo(window, message, wParam, 0);
 }
 
 void Press(WindowHandle window, std::uint8_t key, int times = 1) {
@@ -95,14 +95,14 @@ bool IsMediaCommand(const std::string& command) {
 }
 
 void MediaCommand(const std::string& command) {
-  platform::Host& host = core::TheHost();
-  WindowHandle winamp = host.FindTopWindow("STUDIO");
-  if (winamp == 0) winamp = host.FindTopWindow("Winamp v1.x");
+  platform::Desktop& desktop = core::TheDesktop();
+  WindowHandle winamp = desktop.FindTopWindow("STUDIO");
+  if (winamp == 0) winamp = desktop.FindTopWindow("Winamp v1.x");
   if (winamp != 0) {
     DriveWinamp(winamp, command);
     return;
   }
-  const WindowHandle player = host.FindTopWindow("Media Player 2");
+  const WindowHandle player = desktop.FindTopWindow("Media Player 2");
   if (player != 0 && DriveMediaPlayer(player, command)) return;
   Answer("ERROR: No WinAMP window !");
 }

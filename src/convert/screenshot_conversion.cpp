@@ -33,9 +33,8 @@ bool ConvertOne(const std::string& source, const std::string& target) {
 }  // namespace
 
 void ConvertScreenshots(const std::string& dir) {
-  platform::Host& host = core::TheHost();
   core::LogLine("");
-  core::LogLine("[" + host.NowText() + "] Screenshot conversion");
+  core::LogLine("[" + core::TheCalendar().NowText() + "] Screenshot conversion");
   for (const std::string& name : files::Find(dir + "*.bmp")) {
     if (core::LowerCase(name) == "logo.bmp") continue;
     const std::string target =
@@ -45,7 +44,7 @@ void ConvertScreenshots(const std::string& dir) {
       core::LogLine("ERROR: " + name + " is not a valid BMP file !");
       continue;
     }
-    if (!files::Delete(dir + name)) core::ShowMessage(host, "ERROR while deleting " + name + " !");
+    if (!files::Delete(dir + name)) core::ShowMessage("ERROR while deleting " + name + " !");
   }
   core::LogLine("Done.");
 }

@@ -4,9 +4,9 @@
 
 namespace core {
 
-void MainTimers::Attach(platform::Host* host) {
+void MainTimers::Attach(platform::MainWindow* window) {
   for (Timer* timer : {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect, &tmrDumpRetry})
-    timer->Attach(host);
+    timer->Attach(window);
 }
 
 MainTimers& Timers() {
@@ -14,6 +14,6 @@ MainTimers& Timers() {
   return timers;
 }
 
-void SetCaption(const std::string& caption) { TheHost().SetMainCaption(caption); }
+void SetCaption(const std::string& caption) { TheMainWindow().SetMainCaption(caption); }
 
 }  // namespace core

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/timer.h"
-#include "platform/host.h"
+#include "platform/main_window.h"
 
 namespace core {
 
@@ -21,8 +21,8 @@ struct MainTimers {
   // The dump poller's quick second try at a dump the game was still writing when it was noticed.
   Timer tmrDumpRetry{platform::TimerId::DumpRetry, 20};
 
-  // Every timer switches its system timer through the host from now on.
-  void Attach(platform::Host* host);
+  // Every timer switches its system timer through the window from now on.
+  void Attach(platform::MainWindow* window);
 };
 
 // The one set of timers; tests reset it by assigning MainTimers{}.

@@ -1,5 +1,5 @@
 // Command identifiers of the main window's menu bar and of the notification icon's pop-up menu, so that a
-// part of the program can enable or check its own menu item through the host.
+// part of the program can enable or check its own menu item through the menus.
 #pragma once
 
 namespace core {

@@ -1,18 +1,16 @@
-// Folder core: what every part of the program uses: options, settings, log pane, Delay, the host, timers, text, names.
+// Folder core: what every part of the program uses: options, settings, log pane, Delay, the system's parts, timers,
+// text, names.
 //
-// The host the running program talks to, and the two helpers every part of the program uses with it:
-// the log pane and the message-pumping wait.
+// The helpers every part of the program uses with the system: the log pane, the message box, the shell,
+// the stop and the message-pumping wait.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/host.h"
+#include "core/system.h"
 
 namespace core {
-
-void SetHost(platform::Host* host);
-platform::Host& TheHost();
 
 // Appends the text as a new last line of the main window's log pane. Window thread only.
 void LogLine(const std::string& text);
@@ -22,12 +20,11 @@ void DebugLine(const std::string& text);
 
 // A message box with the program's title and only an OK button. When the Windows session ends nothing may
 // wait for the user: the text goes into the log pane instead.
-void ShowMessage(platform::Host& host, const std::string& text);
+void ShowMessage(const std::string& text);
 
 // Opens the file (a program, a document or a web address) through the shell; a failure is logged as
 // "ERROR while opening {file} ! ("{message}")", with {file} followed by the parameters when there are any.
-void OpenWithShell(platform::Host& host, const std::string& verb, const std::string& file,
-                   const std::string& params);
+void OpenWithShell(const std::string& verb, const std::string& file, const std::string& params);
 
 // Shows the message and ends the program at once, without the exit sequence of the main window; the
 // game's files are put back first (the stop cleanup of the lifecycle).

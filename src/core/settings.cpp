@@ -77,7 +77,7 @@ struct Is {
 };
 
 // True when the key holds the value (whatever its type).
-bool ReadField(platform::Host& host, RegistryKey& key, const Field& field, Settings& settings) {
+bool ReadField(platform::UserStore& store, RegistryKey& key, const Field& field, Settings& settings) {
   auto value = key.Read(field.name);
   if (!value) return false;
   std::visit(
@@ -93,14 +93,14 @@ bool ReadField(platform::Host& host, RegistryKey& key, const Field& field, Setti
           // Earlier versions stored the passwords as plain text; such a value is still read.
           settings.*member = AsText(*value);
         } else if (field.secret && value->type == RegType::Binary) {
-          if (auto secret = host.UnprotectSecret(value->data)) settings.*member = *secret;
+          if (auto secret = store.UnprotectSecret(value->data)) settings.*member = *secret;
         }
       },
       field.member);
   return true;
 }
 
-void WriteField(platform::Host& host, RegistryKey& key, const Field& field, const Settings& settings) {
+void WriteField(platform::UserStore& store, RegistryKey& key, const Field& field, const Settings& settings) {
   std::visit(
       [&](auto member) {
         using M = decltype(member);
@@ -112,7 +112,7 @@ void WriteField(platform::Host& host, RegistryKey& key, const Field& field, cons
           key.WriteUnicode(field.name, settings.*member);
         } else if (!field.secret) {
           key.WriteString(field.name, settings.*member);
-        } else if (auto blob = host.ProtectSecret(settings.*member)) {
+        } else if (auto blob = store.ProtectSecret(settings.*member)) {
           key.WriteBinary(field.name, *blob);
         }
         // A secret that cannot be protected is not written at all: the stored value stays as it was
@@ -128,32 +128,32 @@ Settings& S() {
   return settings;
 }
 
-bool LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc) {
+bool LoadSettings(platform::UserStore& store, Settings& settings, bool optNoIrc) {
   bool anyStored = false;
-  auto key = host.OpenUserKey(SettingsKeyPath);
+  auto key = store.OpenUserKey(SettingsKeyPath);
   if (key) {
     for (const Field& field : Layout()) {
       if (std::strcmp(field.name, "SayCmd") == 0) key->DeleteValue("SayStr");
-      if (ReadField(host, *key, field, settings)) anyStored = true;
+      if (ReadField(store, *key, field, settings)) anyStored = true;
     }
   }
   if (optNoIrc) settings.IRCenable = false;
   return key && !anyStored;
 }
 
-void SaveSettings(platform::Host& host, const Settings& settings) {
-  auto key = host.OpenUserKey(SettingsKeyPath);
+void SaveSettings(platform::UserStore& store, const Settings& settings) {
+  auto key = store.OpenUserKey(SettingsKeyPath);
   if (!key) return;
-  for (const Field& field : Layout()) WriteField(host, *key, field, settings);
+  for (const Field& field : Layout()) WriteField(store, *key, field, settings);
 }
 
-std::string StoredLastModDir(platform::Host& host) {
-  return host.ReadRegistryText(platform::RegRoot::CurrentUser, SettingsKeyPath, "LastModDir").value_or("");
+std::string StoredLastModDir(platform::UserStore& store) {
+  return store.ReadRegistryText(platform::RegRoot::CurrentUser, SettingsKeyPath, "LastModDir").value_or("");
 }
 
-void RememberModDir(platform::Host& host, Settings& settings, const std::string& folder) {
+void RememberModDir(platform::UserStore& store, Settings& settings, const std::string& folder) {
   settings.LastModDir = folder;
-  if (auto key = host.OpenUserKey(SettingsKeyPath)) key->WriteUnicode("LastModDir", folder);
+  if (auto key = store.OpenUserKey(SettingsKeyPath)) key->WriteUnicode("LastModDir", folder);
 }
 
 }  // namespace core

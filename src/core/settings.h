@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/user_store.h"
 
 namespace core {
 
@@ -46,7 +46,7 @@ struct Settings {
   // The mod directory last chosen among those found through Steam (without a trailing backslash); a start
   // outside any mod directory goes there while it still is one.
   std::string LastModDir;
-  std::string SteamApiKey;      // the player's own Steam Web API key, a secret; empty: none
+  std::string SteamApiKey;  // the player's own Steam Web API key, a secret; empty: none
 };
 
 // The one instance; tests reset it by assigning Settings{}.
@@ -55,18 +55,18 @@ Settings& S();
 // Reads every stored value over the in-memory one (a missing value or one of another registry type keeps
 // what is in memory), deletes the obsolete "SayStr", and turns IRC off when optNoIrc is set. True on the
 // program's first start for this user: the key could be opened and held none of the values.
-bool LoadSettings(platform::Host& host, Settings& settings, bool optNoIrc);
+bool LoadSettings(platform::UserStore& store, Settings& settings, bool optNoIrc);
 
 // Writes all 31 values in their fixed order. The two passwords and the Steam Web API key are stored
 // protected for the current user; LastModDir as Unicode text, so that every letter of the folder's name
 // survives.
-void SaveSettings(platform::Host& host, const Settings& settings);
+void SaveSettings(platform::UserStore& store, const Settings& settings);
 
 // The stored LastModDir, read before the settings are loaded and without creating the key; empty when
 // there is none.
-std::string StoredLastModDir(platform::Host& host);
+std::string StoredLastModDir(platform::UserStore& store);
 
 // Sets LastModDir and stores it at once, not only at close: the choice outlasts a run that ends otherwise.
-void RememberModDir(platform::Host& host, Settings& settings, const std::string& folder);
+void RememberModDir(platform::UserStore& store, Settings& settings, const std::string& folder);
 
 }  // namespace core

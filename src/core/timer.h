@@ -1,11 +1,11 @@
-// A timer of the main window: an enabled flag and an interval, mapped onto a system timer by the host.
+// A timer of the main window: an enabled flag and an interval, mapped onto a system timer by the main window.
 // Changing the interval of a running timer restarts its period.
 #pragma once
 
 #include <cstdint>
 
 #include "core/lifecycle.h"
-#include "platform/host.h"
+#include "platform/main_window.h"
 
 namespace core {
 
@@ -13,7 +13,7 @@ class Timer {
  public:
   Timer(platform::TimerId id, std::uint32_t interval) : id_(id), interval_(interval) {}
 
-  void Attach(platform::Host* host) { host_ = host; }
+  void Attach(platform::MainWindow* window) { window_ = window; }
   bool enabled() const { return enabled_; }
   std::uint32_t interval() const { return interval_; }
   platform::TimerId id() const { return id_; }
@@ -30,13 +30,13 @@ class Timer {
 
  private:
   void Apply() {
-    if (host_ != nullptr) host_->ApplyTimer(id_, enabled_ && interval_ > 0, interval_);
+    if (window_ != nullptr) window_->ApplyTimer(id_, enabled_ && interval_ > 0, interval_);
   }
 
   platform::TimerId id_;
   std::uint32_t interval_;
   bool enabled_ = false;
-  platform::Host* host_ = nullptr;
+  platform::MainWindow* window_ = nullptr;
 };
 
 }  // namespace core

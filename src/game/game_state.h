@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "platform/host.h"
+#include "platform/top_windows.h"
 
 namespace game {
 

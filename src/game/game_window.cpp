@@ -5,7 +5,7 @@
 
 #include "core/runtime.h"
 #include "game/game_state.h"
-#include "platform/host.h"
+#include "platform/desktop.h"
 
 namespace game {
 namespace {
@@ -13,8 +13,7 @@ namespace {
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -55,9 +54,9 @@ std::string FoundLine(ClientKind kind) {
 }
 
 std::optional<GameWindow> FindGameWindow() {
-  platform::Host& host = core::TheHost();
-  const auto windows = host.ListTopWindows({ClassicWindowClass, Valve001WindowClass, SdlWindowClass});
-  const auto game = ChooseGameWindow(windows, host.ForegroundWindow());
+  platform::Desktop& desktop = core::TheDesktop();
+  const auto windows = desktop.ListTopWindows({ClassicWindowClass, Valve001WindowClass, SdlWindowClass});
+  const auto game = ChooseGameWindow(windows, desktop.ForegroundWindow());
   if (game && GS().LoggedGameWindows.insert(game->handle).second) core::DebugLine(FoundLine(game->kind));
   return game;
 }

@@ -32,10 +32,11 @@ void WriteOutFile(const std::string& text) {
 }
 
 bool WaitForAltRelease() {
-  platform::Host& host = core::TheHost();
-  const std::uint32_t start = host.TickCount();
-  while (host.IsKeyDown(AltKeyCode)) {
-    if (host.TickCount() - start >= AltWaitLimit) {
+  platform::MessagePump& pump = core::ThePump();
+  platform::Keyboard& keyboard = core::TheKeyboard();
+  const std::uint32_t start = pump.TickCount();
+  while (keyboard.IsKeyDown(AltKeyCode)) {
+    if (pump.TickCount() - start >= AltWaitLimit) {
       core::DebugLine("Alt is held: the trigger key is not pressed.");
       return false;
     }
@@ -48,27 +49,26 @@ bool WaitForAltRelease() {
 void PressTriggerKey() {
   core::Delay(250);
   if (core::Closing()) return;
-  platform::Host& host = core::TheHost();
   // Looked for after the wait: the game may have closed, started again or left the front meanwhile.
   const auto found = FindGameWindow();
   const platform::WindowHandle game = found ? found->handle : 0;
   if (game != 0 && game != GS().RightsCheckedWindow) {
     // Windows silently drops the keys of a program without elevation aimed at an elevated one.
     GS().RightsCheckedWindow = game;
-    if (host.RunsWithHigherRights(game)) core::LogLine(HigherRightsLine);
+    if (core::TheDesktop().RunsWithHigherRights(game)) core::LogLine(HigherRightsLine);
   }
   // The key reaches the game only through the input focus; a game in the background runs out.cfg when
   // the player presses the key next.
   if (!found || !found->inFront) return;
   // Only the trigger key's own press and release are sent: a release of a key the player holds would end
   // the player's duck or walk.
-  if (host.IsKeyDown(AltKeyCode)) {
+  if (core::TheKeyboard().IsKeyDown(AltKeyCode)) {
     if (!WaitForAltRelease()) return;
     // The wait handled window messages: the game may have left the front or closed meanwhile.
     const auto after = FindGameWindow();
     if (!after || !after->inFront) return;
   }
-  if (!host.PressKey(TriggerKeyCode(core::S().FKey))) core::LogLine(KeyFailedLine);
+  if (!core::TheKeyboard().PressKey(TriggerKeyCode(core::S().FKey))) core::LogLine(KeyFailedLine);
 }
 
 void SendAnswer(const std::vector<std::string>& lines) {

@@ -77,10 +77,10 @@ bool IsSteamModDir(const std::string& folder) {
   return !folder.empty() && files::Exists(folder + "\\liblist.gam") && files::Exists(folder + "\\config.cfg");
 }
 
-std::vector<std::string> SteamLibraries(platform::Host& host) {
+std::vector<std::string> SteamLibraries(platform::UserStore& store) {
   std::vector<std::string> libraries;
   for (const SteamRegistryValue& place : SteamInstallValues) {
-    const auto text = host.ReadRegistryText(place.root, place.path, place.name);
+    const auto text = store.ReadRegistryText(place.root, place.path, place.name);
     if (!text) continue;
     const std::string steam = WindowsFolder(core::Trim(*text));
     if (steam.empty()) continue;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/user_store.h"
 
 namespace game {
 
@@ -46,7 +46,7 @@ bool IsSteamModDir(const std::string& folder);
 
 // Steam's install folders that the registry names, each followed by the libraries of its
 // libraryfolders.vdf; every folder once, in the spelling met first (the file's before the registry's).
-std::vector<std::string> SteamLibraries(platform::Host& host);
+std::vector<std::string> SteamLibraries(platform::UserStore& store);
 
 // The mod directories of Half-Life in the libraries: library by library, each one's in name order.
 std::vector<SteamGame> FindSteamGames(const std::vector<std::string>& libraries);

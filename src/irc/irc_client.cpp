@@ -73,7 +73,7 @@ std::vector<std::string> TakeIrcLines(std::string& pending) {
   return lines;
 }
 
-IrcClient::IrcClient(platform::Host& host) : host_(host) {}
+IrcClient::IrcClient(platform::MessagePump& pump) : pump_(pump) {}
 
 IrcClient::~IrcClient() { Disconnect(); }
 
@@ -90,7 +90,7 @@ bool IrcClient::Connect(std::string& error) {
   std::unique_ptr<platform::net::TcpConnection> connection;
   {
     platform::net::WaitPump pump([this, &stop] {
-      host_.ProcessSentMessages();
+      pump_.ProcessSentMessages();
       if (core::Closing()) stop.Trigger();
     });
     connection = ConnectThrough(socks, host, port, connectTimeoutMs, error, &stop);
@@ -135,8 +135,8 @@ void IrcClient::WaitForReader() {
   if (!reader_.joinable()) return;
   // The reader may be waiting for the window thread (this one) to take a line: keep handling messages.
   while (!readerDone_) {
-    host_.ProcessMessages();
-    host_.WaitForMessages(10);
+    pump_.ProcessMessages();
+    pump_.WaitForMessages(10);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   reader_.join();
@@ -159,7 +159,7 @@ void IrcClient::ReadLoop() {
     if (got <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(got));
     for (const std::string& line : TakeIrcLines(pending)) {
-      host_.Synchronize([this, &line] {
+      pump_.Synchronize([this, &line] {
         if (!stopping_) HandleLine(line);
       });
       if (stopping_ || selfDisconnect_) break;
@@ -168,7 +168,7 @@ void IrcClient::ReadLoop() {
   }
   connected_ = false;
   if (selfDisconnect_ && !stopping_) {
-    host_.Synchronize([this] {
+    pump_.Synchronize([this] {
       if (!stopping_ && events.onDisconnect) events.onDisconnect();
     });
   }

@@ -1,6 +1,6 @@
 // The IRC client of the relay (IRC as in RFC 1459): it connects (directly or through a SOCKS proxy),
 // registers, answers PING and the CTCP queries, falls back to the alternative nick, and reads on a thread of
-// its own. Every received line and every event is handed to the window thread through the host and handled
+// its own. Every received line and every event is handed to the window thread through the message pump and handled
 // there before the reader goes on.
 #pragma once
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "irc/socks.h"
-#include "platform/host.h"
+#include "platform/message_pump.h"
 #include "platform/sockets.h"
 
 namespace irc {
@@ -36,7 +36,7 @@ struct IrcClientEvents {
 
 class IrcClient {
  public:
-  explicit IrcClient(platform::Host& host);
+  explicit IrcClient(platform::MessagePump& pump);
   ~IrcClient();
   IrcClient(const IrcClient&) = delete;
   IrcClient& operator=(const IrcClient&) = delete;
@@ -91,7 +91,7 @@ class IrcClient {
   void DropConnection();
   void WaitForReader();
 
-  platform::Host& host_;
+  platform::MessagePump& pump_;
   std::unique_ptr<platform::net::TcpConnection> connection_;
   std::mutex sendMutex_;
   std::thread reader_;

@@ -93,10 +93,10 @@ IrcRelay::~IrcRelay() {
   if (client_) client_->Disconnect();
 }
 
-void IrcRelay::Attach(platform::Host& host) {
+void IrcRelay::Attach(platform::MessagePump& pump) {
   attached_ = true;
   closing_ = false;
-  client_ = std::make_unique<IrcClient>(host);
+  client_ = std::make_unique<IrcClient>(pump);
   client_->versionReply = std::string("Zandrovel ") + core::HomePage;
   client_->events.onReceive = [this](const std::string& line) { IdIRCReceive(line); };
   client_->events.onConnected = [this] { IdIRCConnected(); };

@@ -33,9 +33,9 @@ class IrcRelay {
   IrcRelay();
   ~IrcRelay();
 
-  // The host the relay's client runs on; set in the main window's creation steps. Until then the relay
-  // does nothing.
-  void Attach(platform::Host& host);
+  // The message pump the relay's client waits and hands over through; set in the main window's creation steps. Until
+  // then the relay does nothing.
+  void Attach(platform::MessagePump& pump);
 
   void tmrJoinTimer();
   void IdIRCReceive(const std::string& line);

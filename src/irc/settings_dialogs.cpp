@@ -39,7 +39,7 @@ platform::IrcDialogValues IrcDialogValuesOf(const core::Settings& s) {
   return v;
 }
 
-bool IrcDialogOk(platform::IrcDialogValues& v, core::Settings& s, platform::Host& host) {
+bool IrcDialogOk(platform::IrcDialogValues& v, core::Settings& s) {
   s.IRCHost = v.host;
   s.IRCPort = WholeNumberOr(v.port, 6667);
   s.IRCChannel = v.channel;
@@ -50,12 +50,12 @@ bool IrcDialogOk(platform::IrcDialogValues& v, core::Settings& s, platform::Host
   s.IRCIdent = v.ident;
   s.IRCenable = v.ircEnabled;
   if (!s.IRCenable || RelayComplete(s)) {
-    core::ShowMessage(host, RestartMessage);
+    core::ShowMessage(RestartMessage);
     return true;
   }
   v.ircEnabled = false;
   s.IRCenable = false;
-  core::ShowMessage(host, IncompleteIrcMessage);
+  core::ShowMessage(IncompleteIrcMessage);
   return false;
 }
 
@@ -71,7 +71,7 @@ platform::ProxyDialogValues ProxyDialogValuesOf(core::Settings& s) {
   return v;
 }
 
-void ProxyDialogOk(const platform::ProxyDialogValues& v, core::Settings& s, platform::Host& host) {
+void ProxyDialogOk(const platform::ProxyDialogValues& v, core::Settings& s) {
   // The list offers only the four types; anything else never replaces the stored choice with "No socks".
   if (v.type >= 0 && v.type <= 3) s.SocksType = v.type;
   s.SocksHost = v.host;
@@ -79,25 +79,25 @@ void ProxyDialogOk(const platform::ProxyDialogValues& v, core::Settings& s, plat
   s.SocksAuth = v.auth;
   s.SocksUser = v.user;
   s.SocksPass = v.pass;
-  core::ShowMessage(host, RestartMessage);
+  core::ShowMessage(RestartMessage);
 }
 
 bool SayCmdOkEnabled(const std::string& text) { return !text.empty(); }
 
-void mnuEnterIRCDataClick(platform::Host& host) {
+void mnuEnterIRCDataClick() {
   core::Settings& s = core::S();
   platform::IrcDialogValues values = IrcDialogValuesOf(s);
-  host.ShowIrcDialog(values, [&](platform::IrcDialogValues& v) { return IrcDialogOk(v, s, host); });
+  core::TheDialogs().ShowIrcDialog(values, [&](platform::IrcDialogValues& v) { return IrcDialogOk(v, s); });
 }
 
-void mnuProxyOptionsClick(platform::Host& host) {
+void mnuProxyOptionsClick() {
   core::Settings& s = core::S();
   platform::ProxyDialogValues values = ProxyDialogValuesOf(s);
-  if (host.ShowProxyDialog(values)) ProxyDialogOk(values, s, host);
+  if (core::TheDialogs().ShowProxyDialog(values)) ProxyDialogOk(values, s);
 }
 
-void mnuSayCommandClick(platform::Host& host) {
-  const auto command = host.ShowSayCmdDialog(core::S().SayCmd);
+void mnuSayCommandClick() {
+  const auto command = core::TheDialogs().ShowSayCmdDialog(core::S().SayCmd);
   // The dialog's OK is disabled for an empty text; an empty answer changes nothing either.
   if (command && SayCmdOkEnabled(*command)) core::S().SayCmd = *command;
 }

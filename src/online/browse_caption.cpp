@@ -11,7 +11,7 @@ std::string BrowseCaption(bool browseLive, bool browsePB) {
 }
 
 void UpdateBrowseCaption() {
-  core::TheHost().SetStatusText(1, BrowseCaption(core::S().BrowseLive, core::S().BrowsePB));
+  core::TheMainWindow().SetStatusText(1, BrowseCaption(core::S().BrowseLive, core::S().BrowsePB));
 }
 
 }  // namespace online

@@ -14,24 +14,22 @@ void mnuBrowsePBClick() {
   UpdateBrowseCaption();
 }
 
-void mnuBrowseLiveClick(platform::Host& host) {
+void mnuBrowseLiveClick() {
   core::Settings& s = core::S();
   if (s.BrowseLive || (!s.LiveName.empty() && !s.LivePass.empty())) {
     s.BrowseLive = !s.BrowseLive;
   } else {
-    s.BrowseLive = mnuEnterRegClick(host);
+    s.BrowseLive = mnuEnterRegClick();
   }
   if (s.BrowseLive) s.BrowsePB = false;
   UpdateBrowseCaption();
 }
 
-void mnuRegisterClick(platform::Host& host) {
-  core::OpenWithShell(host, "open", std::string(core::BnPage) + RegisterPath, "");
-}
+void mnuRegisterClick() { core::OpenWithShell("open", std::string(core::BnPage) + RegisterPath, ""); }
 
-bool mnuEnterRegClick(platform::Host& host) {
+bool mnuEnterRegClick() {
   core::Settings& s = core::S();
-  const auto typed = host.ShowRegDialog(s.LiveName, s.LivePass);
+  const auto typed = core::TheDialogs().ShowRegDialog(s.LiveName, s.LivePass);
   if (!typed) return false;
   s.LiveName = typed->name;
   s.LivePass = typed->pass;

@@ -2,16 +2,14 @@
 // "Register free ..." and "Enter registration data ...".
 #pragma once
 
-#include "platform/host.h"
-
 namespace online {
 
 inline constexpr const char* RegisterPath = "/index.php?aktion=toolreg";
 
 void mnuBrowsePBClick();
-void mnuBrowseLiveClick(platform::Host& host);
-void mnuRegisterClick(platform::Host& host);
+void mnuBrowseLiveClick();
+void mnuRegisterClick();
 // Shows the credentials dialog; on OK the typed texts become LiveName and LivePass. True on OK.
-bool mnuEnterRegClick(platform::Host& host);
+bool mnuEnterRegClick();
 
 }  // namespace online

@@ -70,11 +70,11 @@ std::vector<std::string> TigerAnswer(const std::string& page) {
       std::size_t row = i + 2;
       for (; row < lines.size() && lines[row] != "</table>"; ++row) {
         answer.push_back("echo \"" + TigerRow(lines[row]) + "\"");
-        core::TheHost().ProcessMessages();
+        core::ThePump().ProcessMessages();
       }
       i = row;
     }
-    core::TheHost().ProcessMessages();
+    core::ThePump().ProcessMessages();
   }
   answer.push_back("echo");
   answer.push_back("developer 0");

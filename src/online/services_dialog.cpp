@@ -22,20 +22,20 @@ platform::OnlineServicesValues OnlineServicesValuesOf(const core::Settings& s) {
   return {s.BannedListURL, s.OnlineSearchURL, s.SteamApiKey};
 }
 
-bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s, platform::Host& host) {
+bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s) {
   v.bannedListUrl = core::Trim(v.bannedListUrl);
   v.onlineSearchUrl = core::Trim(v.onlineSearchUrl);
   v.steamApiKey = core::Trim(v.steamApiKey);
   if (!v.bannedListUrl.empty() && !IsWholeUrl(v.bannedListUrl)) {
-    core::ShowMessage(host, NoAddressMessage(v.bannedListUrl));
+    core::ShowMessage(NoAddressMessage(v.bannedListUrl));
     return false;
   }
   if (!v.onlineSearchUrl.empty() && ServiceAddressOf(v.onlineSearchUrl).empty()) {
-    core::ShowMessage(host, NoAddressMessage(v.onlineSearchUrl));
+    core::ShowMessage(NoAddressMessage(v.onlineSearchUrl));
     return false;
   }
   if (!v.steamApiKey.empty() && !IsSteamApiKey(v.steamApiKey)) {
-    core::ShowMessage(host, NoSteamApiKeyMessage);
+    core::ShowMessage(NoSteamApiKeyMessage);
     return false;
   }
   s.BannedListURL = v.bannedListUrl;
@@ -44,11 +44,10 @@ bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s
   return true;
 }
 
-void mnuOnlineServicesClick(platform::Host& host) {
+void mnuOnlineServicesClick() {
   platform::OnlineServicesValues values = OnlineServicesValuesOf(core::S());
-  host.ShowOnlineServicesDialog(values, [&host](platform::OnlineServicesValues& typed) {
-    return OnlineServicesDialogOk(typed, core::S(), host);
-  });
+  core::TheDialogs().ShowOnlineServicesDialog(
+      values, [](platform::OnlineServicesValues& typed) { return OnlineServicesDialogOk(typed, core::S()); });
 }
 
 }  // namespace online

@@ -1,14 +1,14 @@
 // The online services dialog ("Online services ..." in the Options menu): the banned list's whole URL and
 // the online search's address, kept in the settings (BannedListURL, OnlineSearchURL); empty means the
 // built-in default, and an environment override still comes first (service_hosts.h). Besides them the
-// player's Steam Web API key (SteamApiKey, stored protected), empty or 32 hexadecimal digits. The host
+// player's Steam Web API key (SteamApiKey, stored protected), empty or 32 hexadecimal digits. The platform
 // draws the controls; these rules decide.
 #pragma once
 
 #include <string>
 
 #include "core/settings.h"
-#include "platform/host.h"
+#include "platform/dialogs.h"
 
 namespace online {
 
@@ -23,8 +23,8 @@ platform::OnlineServicesValues OnlineServicesValuesOf(const core::Settings& sett
 // btnOKClick: all texts trimmed; each address must be empty or an address (the banned list a whole http://
 // or https:// URL, the online search also the old host:port), the key empty or 32 hexadecimal digits.
 // Stores them and returns true, or shows what is wrong and returns false with the settings unchanged.
-bool OnlineServicesDialogOk(platform::OnlineServicesValues& values, core::Settings& settings, platform::Host& host);
+bool OnlineServicesDialogOk(platform::OnlineServicesValues& values, core::Settings& settings);
 
-void mnuOnlineServicesClick(platform::Host& host);
+void mnuOnlineServicesClick();
 
 }  // namespace online

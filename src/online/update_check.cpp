@@ -48,7 +48,6 @@ std::string UpdateQuestion(const std::vector<std::string>& versionLines) {
 }
 
 void CheckForUpdate() {
-  platform::Host& host = core::TheHost();
   core::LogLine("");
   core::LogLine("Checking for update ...");
   std::vector<std::string> lines;
@@ -63,9 +62,9 @@ void CheckForUpdate() {
   core::LogLine("Done.");
   if (lines.size() < 2 || !IsNewerVersion(lines[0], core::ProgramVersion)) return;
 
-  host.ShowMainWindow();
-  if (host.MessageBox(UpdateQuestion(lines), "Update Zandrovel ?", platform::MsgButtons::YesNo,
-                      platform::MsgIcon::None) != platform::MsgResult::Yes)
+  core::TheMainWindow().ShowMainWindow();
+  if (core::TheMessageBoxes().MessageBox(UpdateQuestion(lines), "Update Zandrovel ?", platform::MsgButtons::YesNo,
+                                         platform::MsgIcon::None) != platform::MsgResult::Yes)
     return;
 
   const std::string path = core::DirectoryOf(core::G().ExePath) + core::UpdateFileName;
@@ -86,7 +85,7 @@ void CheckForUpdate() {
     return;
   }
   core::LogLine("Done.");
-  host.CloseMainWindow();
+  core::TheMainWindow().CloseMainWindow();
 }
 
 }  // namespace online

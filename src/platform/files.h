@@ -1,9 +1,9 @@
 // Files as the program uses them: bare names relative to the current directory (the mod directory),
-// Windows path rules. Paths are UTF-8, as the host hands out the program's path and arguments; contents are
-// bytes. The Win32 build uses the wide-character Win32 file API; the native build maps the same calls onto
-// POSIX, treating a backslash as a path separator, so that the behaviour runs under native tests.
-// On Windows, a create, copy or replace that finds the file held open by another process (the game, a
-// virus scanner, the search indexer) is tried again for a fraction of a second before it fails.
+// Windows path rules. Paths are UTF-8, as the process interface hands out the program's path and arguments; contents
+// are bytes. The Win32 build uses the wide-character Win32 file API; the native build maps the same calls onto POSIX,
+// treating a backslash as a path separator, so that the behaviour runs under native tests. On Windows, a create, copy
+// or replace that finds the file held open by another process (the game, a virus scanner, the search indexer) is tried
+// again for a fraction of a second before it fails.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Folder watching: the system tells the program the moment a file in a folder changes, so that it need not
 // look again and again. One thread of the watch waits for the system's notifications and only wakes the
-// window thread (the wake callback, which the host turns into a posted message); the window thread then
+// window thread (the wake callback, which the main window turns into a posted message); the window thread then
 // takes what has happened and decides what to do. On Windows the watch is ReadDirectoryChangesW, natively
 // inotify. Paths are UTF-8, relative to the current directory or absolute, as in files.h.
 #pragma once

@@ -1,4 +1,4 @@
-// A 24-bit picture in memory: the bridge between the capture and drawing calls of the host and the portable
+// A 24-bit picture in memory: the bridge between the capture and drawing calls of the screen interface and the portable
 // composition, encoding and conversion code. Rows run top to bottom, three bytes per pixel in R, G, B order.
 #pragma once
 

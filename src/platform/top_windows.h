@@ -1,6 +1,6 @@
 // Folder platform: the top-level windows of other programs, as far as the program needs to tell the game's
-// window from the rest. A part of the host of its own, so that the game-window decision and its tests
-// depend on this small seam only.
+// window from the rest. A seam of its own (the desktop interface builds on it), so that the game-window decision and
+// its tests depend on this small seam only.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 // A GameTiger result page as the server may send it: the rows found after the marker, with their tags and
 // cells, become console lines that must stay single echo lines.
-#include "fuzz_host.h"
+#include "fake_system.h"
 #include "fuzz_input.h"
 #include "online/gametiger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input input(data, size);
   const std::string page = input.Rest();
-  fuzz::HostScope host;
+  fuzz::FakeSystem system;
   FUZZ_EXPECT(online::StripTags(page).find('<') == std::string::npos);
   const std::vector<std::string> answer = online::TigerAnswer(page);
   FUZZ_EXPECT(answer.size() >= 5);

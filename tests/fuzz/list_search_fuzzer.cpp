@@ -1,13 +1,13 @@
 // A banned list or custom list as a download or the user left it: the players of a table searched in it,
 // each reported at most once, with the comment of their entry.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "checks/list_search.h"
-#include "fuzz_host.h"
+#include "fake_system.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -37,14 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input input(data, size);
   const bool custom = input.Byte() & 1;
   const std::string list = input.Rest();
-  std::ofstream(custom ? checks::CustomFileName : checks::BlacklistFileName, std::ios::binary | std::ios::trunc) << list;
-  fuzz::HostScope host;
+  std::ofstream(custom ? checks::CustomFileName : checks::BlacklistFileName, std::ios::binary | std::ios::trunc)
+      << list;
+  fuzz::FakeSystem system;
   checks::PlayerTable players = {{"Bob", "7", "123456", false},
-                               {"", "8", "654321", false},
-                               {"Twin", "9", "123456", false},
-                               {"Zero", "10", "0", false},
-                               {"Steam", "11", "STEAM_0:1:12345", false},
-                               {"Lan", "12", "STEAM_ID_LAN", false}};
+                                 {"", "8", "654321", false},
+                                 {"Twin", "9", "123456", false},
+                                 {"Zero", "10", "0", false},
+                                 {"Steam", "11", "STEAM_0:1:12345", false},
+                                 {"Lan", "12", "STEAM_ID_LAN", false}};
   std::vector<std::string> report;
   std::string vote;
   if (custom) {

@@ -1,13 +1,13 @@
 // The online blacklist service's answer: one line per player of the request, the listing records of a hit.
-#include "fuzz_host.h"
-#include "fuzz_input.h"
 #include "checks/online_search.h"
+#include "fake_system.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input input(data, size);
   const std::size_t players = input.Byte() % 8;
   const std::string body = input.Rest();
-  fuzz::HostScope host;
+  fuzz::FakeSystem system;
   checks::PlayerTable table;
   for (std::size_t i = 0; i < players; ++i)
     table.push_back({"Player" + std::to_string(i), std::to_string(i + 1), std::to_string(100000 + i), false});

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "checks/steam_bans.h"
-#include "fuzz_host.h"
+#include "fake_system.h"
 #include "fuzz_input.h"
 #include "online/http_response.h"
 #include "online/steam_web_api.h"
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint64_t> asked;
   for (std::uint64_t i = 0; i < (control & 7u); ++i) asked.push_back(kFirst + 24691 * i);
   const std::string body = input.Rest();
-  fuzz::HostScope host;
+  fuzz::FakeSystem system;
   try {
     if (control & 8u) {
       for (const auto& [id, created] : online::ReadPlayerSummaries(body, asked)) {

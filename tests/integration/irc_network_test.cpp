@@ -1,13 +1,13 @@
 // The relay against servers that misbehave (scripted on loopback), and the Ident server.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "irc/ident_server.h"
 #include "irc/irc_relay.h"
@@ -116,7 +116,7 @@ TEST_F(IrcBadServerTest, UnreachableServerIsLoggedAndTriedAgainOnTheNextTick) {
   Tick();
   const std::string connecting = "Connecting to IRC (127.0.0.1:" + std::to_string(core::S().IRCPort) + ") ...";
   const std::string failed = "ERROR while connecting to IRC ! (\"Connection refused.\")";
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", connecting, failed, "", connecting, failed}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", connecting, failed, "", connecting, failed}));
 }
 
 TEST_F(IrcBadServerTest, IdentServerIsActivatedWhileConnectingAndAFailureIsLogged) {
@@ -127,9 +127,9 @@ TEST_F(IrcBadServerTest, IdentServerIsActivatedWhileConnectingAndAFailureIsLogge
   relay.IdentPort = taken->Port();  // already taken: the attempt goes on without it
   server.Run("", false);
   Tick();
-  ASSERT_GE(host.log.size(), 3u);
-  EXPECT_EQ(host.log[1].rfind("ERROR while activating Ident server ! (\"", 0), 0u) << host.log[1];
-  EXPECT_EQ(host.log[2].rfind("Connecting to IRC (", 0), 0u);
+  ASSERT_GE(logPane.lines.size(), 3u);
+  EXPECT_EQ(logPane.lines[1].rfind("ERROR while activating Ident server ! (\"", 0), 0u) << logPane.lines[1];
+  EXPECT_EQ(logPane.lines[2].rfind("Connecting to IRC (", 0), 0u);
 }
 
 // A server that registers a shorter nick than the one sent (a network with a nick limit cuts it) and

@@ -1,5 +1,5 @@
 // The IRC side of the network tests: the relay's settings for a server of the tests, a fixture that runs
-// the relay in a main window of the fake host, and a second IRC user: a plain connection that registers,
+// the relay in a fake main window, and a second IRC user: a plain connection that registers,
 // joins, says things and waits for lines from the server, answering its PINGs.
 #pragma once
 
@@ -30,23 +30,24 @@ inline void UseTestRelaySettings(std::uint16_t port) {
   s.IRCIdent = false;
 }
 
-// The relay attached to a main window of the fake host; closed after each test. The test thread plays the
+// The relay attached to a fake main window; closed after each test. The test thread plays the
 // window thread: it holds the hand-over lock while it acts, as the window thread does not handle IRC lines
 // while it runs a timer.
 class RelayTest : public ProgramTest {
  protected:
+  RelayTest() { Use(logPane); }
   // waitMs: how long WaitUntil waits.
-  explicit RelayTest(int waitMs) : waitMs_(waitMs) {}
+  explicit RelayTest(int waitMs) : waitMs_(waitMs) { Use(logPane); }
   void TearDown() override { relay.Close(); }
 
   // The settings for a server of the tests on this port; the relay joins the window.
   void AttachRelay(std::uint16_t port) {
     UseTestRelaySettings(port);
-    relay.Attach(host);
+    relay.Attach(pump);
   }
   template <typename Work>
   auto Window(Work work) {
-    std::lock_guard<std::mutex> lock(host.synchronizeMutex);
+    std::lock_guard<std::mutex> lock(pump.synchronizeMutex);
     return work();
   }
   template <typename Condition>

@@ -31,7 +31,9 @@ class IrcRelayTest : public testing_support::RelayTest {
     AttachRelay(server.port());
   }
 
-  bool Logged(const std::string& line) { return std::find(host.log.begin(), host.log.end(), line) != host.log.end(); }
+  bool Logged(const std::string& line) {
+    return std::find(logPane.lines.begin(), logPane.lines.end(), line) != logPane.lines.end();
+  }
   bool Queued(const std::string& line) {
     const auto& queue = relay.IrcQueue;
     return std::find(queue.begin(), queue.end(), line) != queue.end();
@@ -100,12 +102,12 @@ TEST_F(IrcRelayTest, AnswersTheServersPing) {
   Tick();
   ASSERT_TRUE(WaitUntil([&] { return relay.client()->Connected(); }));
   ASSERT_TRUE(WaitUntil([&] {
-    return std::any_of(host.log.begin(), host.log.end(),
+    return std::any_of(logPane.lines.begin(), logPane.lines.end(),
                        [](const std::string& line) { return line.rfind("PING ", 0) == 0; });
   })) << "no PING";
   // A second ping comes only after the first was answered.
   ASSERT_TRUE(WaitUntil([&] {
-    return std::count_if(host.log.begin(), host.log.end(),
+    return std::count_if(logPane.lines.begin(), logPane.lines.end(),
                          [](const std::string& line) { return line.rfind("PING ", 0) == 0; }) >= 2;
   })) << "the PONG was not accepted";
   EXPECT_TRUE(Window([&] { return relay.client()->Connected(); }));
@@ -135,7 +137,7 @@ TEST_F(IrcRelayTest, BothNicksTakenDisconnectsAndTheTimerReconnects) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ConnectAndJoin();
   EXPECT_EQ(relay.client()->CurrentNick(), "ZvPlayer");
-  EXPECT_EQ(std::count(host.log.begin(), host.log.end(),
+  EXPECT_EQ(std::count(logPane.lines.begin(), logPane.lines.end(),
                        "Connecting to IRC (127.0.0.1:" + std::to_string(server.port()) + ") ..."),
             2);
 }
@@ -155,7 +157,7 @@ TEST_F(IrcRelayTest, LongNicksAndRealNamesAreCutTo15Characters) {
 
 TEST_F(IrcRelayTest, SayWhileNotConnectedDropsTheText) {
   EXPECT_TRUE(relay.IrcSay("nobody hears this"));
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
 }
 
 TEST_F(IrcRelayTest, ExitQuitsTheChannelAndReturnsWhenTheServerIsGone) {
@@ -234,7 +236,7 @@ TEST_F(IrcRelayTest, CloseWhileConnectingThroughASilentProxyEndsTheConnect) {
   ASSERT_NE(silent, nullptr) << error;
   relay.IdSocksInfo = {SocksVersion::Socks5, "127.0.0.1", silent->Port(), false, "", ""};
   int waits = 0;
-  host.onProcessSentMessages = [&] {
+  pump.onProcessSentMessages = [&] {
     if (++waits == 5) core::BeginClosing();
   };
   const auto start = std::chrono::steady_clock::now();
@@ -242,7 +244,7 @@ TEST_F(IrcRelayTest, CloseWhileConnectingThroughASilentProxyEndsTheConnect) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000)) << "the connect ran on";
   EXPECT_GE(waits, 5);
   EXPECT_FALSE(relay.client()->Connected());
-  for (const auto& line : host.log) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+  for (const auto& line : logPane.lines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
 }
 
 TEST_F(IrcRelayTest, ProxyRefusingTheLoginIsLoggedAndRetried) {
@@ -254,7 +256,7 @@ TEST_F(IrcRelayTest, ProxyRefusingTheLoginIsLoggedAndRetried) {
   EXPECT_TRUE(Logged("ERROR while connecting to IRC ! (\"Socks proxy refused the login.\")"));
   timers.tmrJoin.SetEnabled(true);
   Tick();  // the timer stays in charge
-  EXPECT_EQ(std::count(host.log.begin(), host.log.end(),
+  EXPECT_EQ(std::count(logPane.lines.begin(), logPane.lines.end(),
                        "ERROR while connecting to IRC ! (\"Socks proxy refused the login.\")"),
             2);
   EXPECT_TRUE(timers.tmrJoin.enabled());

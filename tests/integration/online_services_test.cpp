@@ -29,6 +29,7 @@ using testing_support::HttpTestServer;
 class OnlineServicesTest : public testing_support::ProgramTest {
  protected:
   OnlineServicesTest() {
+    Use(calendar, pump, desktop, mainWindow, logPane, menus, boxes, dialogs);
     for (const char* variable : {BlacklistAddressVariable, GameTigerAddressVariable, UpdateAddressVariable})
       setenv(variable, server.address().c_str(), 1);
     core::S().LiveName = "me@example.org";
@@ -42,12 +43,12 @@ class OnlineServicesTest : public testing_support::ProgramTest {
   static std::string ClosedAddress() { return "127.0.0.1:" + std::to_string(testing_support::FreePort()); }
   std::string LogText() const {
     std::string text;
-    for (const auto& line : host.log) text += line + "\n";
+    for (const auto& line : logPane.lines) text += line + "\n";
     return text;
   }
 
   HttpTestServer server;
-  app::MainForm form{host};
+  app::MainForm form;
   checks::PlayerTable players = {{"Bob", "7", "111", false}, {"Ann", "9", "222", false}, {"Cy", "4", "333", false}};
 };
 
@@ -63,7 +64,7 @@ TEST_F(OnlineServicesTest, OnlineSearchAsksForAllPlayersAndReadsTheAnswer) {
   EXPECT_EQ(VoteTarget, "9");
   EXPECT_EQ(server.Requests(),
             "GET /dbrequest.php?tool=Zandrovel&name=me@example.org&pw=se%20cret&1&ids=111,222,333 HTTP/1.0\n");
-  EXPECT_EQ(host.log,
+  EXPECT_EQ(logPane.lines,
             (std::vector<std::string>{"Accessing online Blacklist ...", "Successful.", "#9 Ann (222)", "  a1 a3 [a4]",
                                       "  bb b3 [b4]", "ERROR: Online Blacklist returns: Note: nothing more",
                                       "1 player in online Blacklist.", "Search in online Blacklist successful."}));
@@ -72,13 +73,13 @@ TEST_F(OnlineServicesTest, OnlineSearchAsksForAllPlayersAndReadsTheAnswer) {
 // The answer is read handling window messages: a close there leaves a search without a count line.
 TEST_F(OnlineServicesTest, CloseWhileTheAnswerIsReadStopsTheOnlineSearch) {
   server.Serve("dbrequest.php", "\r\n\r\nx//y//z//w//\r\n");
-  host.onProcessMessages = [] { core::BeginClosing(); };
+  pump.onProcessMessages = [] { core::BeginClosing(); };
   std::vector<std::string> ReportLines;
   std::string VoteTarget = "old";
   EXPECT_EQ(SearchOnlineBlacklist(players, ReportLines, VoteTarget), checks::SearchOutcome::Stopped);
   EXPECT_EQ(ReportLines, std::vector<std::string>{""});
   EXPECT_EQ(VoteTarget, "old");
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
 }
 
 TEST_F(OnlineServicesTest, OnlineSearchFailureIsReportedWithoutThePassword) {
@@ -86,14 +87,15 @@ TEST_F(OnlineServicesTest, OnlineSearchFailureIsReportedWithoutThePassword) {
   std::string VoteTarget = "old";
   SearchOnlineBlacklist(players, ReportLines, VoteTarget);  // nothing served: 404
   EXPECT_EQ(ReportLines, (std::vector<std::string>{"", "ERROR: Online Blacklist does not respond !"}));
-  EXPECT_EQ(host.log,
+  EXPECT_EQ(logPane.lines,
             std::vector<std::string>{"ERROR: Online Blacklist does not respond ! (\"HTTP/1.0 404 Not Found\")"});
   EXPECT_EQ(VoteTarget, "");
 
   setenv(BlacklistAddressVariable, ClosedAddress().c_str(), 1);
-  host.log.clear();
+  logPane.lines.clear();
   SearchOnlineBlacklist(players, ReportLines, VoteTarget);
-  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Online Blacklist does not respond ! (\"Connection refused.\")"});
+  EXPECT_EQ(logPane.lines,
+            std::vector<std::string>{"ERROR: Online Blacklist does not respond ! (\"Connection refused.\")"});
   EXPECT_EQ(LogText().find("se cret"), std::string::npos);
 }
 
@@ -119,13 +121,13 @@ TEST_F(OnlineServicesTest, ManualSearchRunsTheOnlineSearchBeforeTheCustomList) {
   core::S().BrowseLive = true;
   dir.Write("custom.cfg", "222 my note\r\n");
   server.Serve("dbrequest.php", "\nlisted//2//3//4//\n");
-  host.searchAnswer = "111, 222";
+  dialogs.searchAnswer = "111, 222";
   form.mnuWONIDClick();
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].text.find("\r\n\r\n(222)\r\n  listed 3 [4]\r\n1 player in online Blacklist.\r\n"
-                                       "\r\n(222) my note\r\n"),
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_NE(boxes.messages[0].text.find("\r\n\r\n(222)\r\n  listed 3 [4]\r\n1 player in online Blacklist.\r\n"
+                                        "\r\n(222) my note\r\n"),
             std::string::npos)
-      << host.messages[0].text;
+      << boxes.messages[0].text;
   EXPECT_NE(server.Requests().find("&ids=111,222 HTTP/1.0"), std::string::npos);
 }
 
@@ -146,15 +148,15 @@ TEST_F(OnlineServicesTest, DownloadRewritesLineEndsAndCounts) {
   for (const Case& c : cases) {
     dir.Write("blacklist_banned.cfg", "banid 0.0 9 // old\r\n");
     server.Serve("black.list", c.body);
-    host.log.clear();
+    logPane.lines.clear();
     form.mnuBLDownloadClick();
     EXPECT_EQ(dir.Read("blacklist_banned.cfg"), c.file) << c.name;
-    ASSERT_EQ(host.log.size(), 4u) << c.name << "\n" << LogText();
-    EXPECT_EQ(host.log[0], "");
-    EXPECT_EQ(host.log[1], "Downloading current Blacklist ...");
-    EXPECT_EQ(host.log[2], "Download complete.");
-    EXPECT_TRUE(host.log[3].ends_with(c.count)) << host.log[3];
-    EXPECT_TRUE(host.menuStates[core::mnuBLDownload].enabled);
+    ASSERT_EQ(logPane.lines.size(), 4u) << c.name << "\n" << LogText();
+    EXPECT_EQ(logPane.lines[0], "");
+    EXPECT_EQ(logPane.lines[1], "Downloading current Blacklist ...");
+    EXPECT_EQ(logPane.lines[2], "Download complete.");
+    EXPECT_TRUE(logPane.lines[3].ends_with(c.count)) << logPane.lines[3];
+    EXPECT_TRUE(menus.states[core::mnuBLDownload].enabled);
   }
   EXPECT_NE(server.Requests().find("GET /black.list?modul=bl-banned HTTP/1.0\n"), std::string::npos);
 }
@@ -163,12 +165,12 @@ TEST_F(OnlineServicesTest, FailedDownloadKeepsTheOldListWhole) {
   dir.Write("blacklist_banned.cfg", "banid 0.0 9 // old\r\n");
   form.mnuBLDownloadClick();  // nothing served
   EXPECT_EQ(dir.Read("blacklist_banned.cfg"), "banid 0.0 9 // old\r\n");
-  EXPECT_EQ(host.log.back(), "ERROR while downloading Blacklist ! (\"HTTP/1.0 404 Not Found\")");
-  EXPECT_TRUE(host.menuStates[core::mnuBLDownload].enabled);
+  EXPECT_EQ(logPane.lines.back(), "ERROR while downloading Blacklist ! (\"HTTP/1.0 404 Not Found\")");
+  EXPECT_TRUE(menus.states[core::mnuBLDownload].enabled);
 
   setenv(BlacklistAddressVariable, ClosedAddress().c_str(), 1);
   form.OnMenuCommand(core::mnuBLDownload);
-  EXPECT_EQ(host.log.back(), "ERROR while downloading Blacklist ! (\"Connection refused.\")");
+  EXPECT_EQ(logPane.lines.back(), "ERROR while downloading Blacklist ! (\"Connection refused.\")");
   EXPECT_EQ(dir.Read("blacklist_banned.cfg"), "banid 0.0 9 // old\r\n");
 }
 
@@ -190,8 +192,8 @@ TEST_F(OnlineServicesTest, GameTigerFailureIsShownInTheGameUnderItsOwnHeading) {
   console::Dispatch("]zvtiger Bob");
   EXPECT_EQ(dir.Read("out.cfg"),
             "developer 1\r\necho\r\necho \"[ZV] ERROR: GameTiger does not respond !\"\r\necho\r\ndeveloper 0\r\n\r\n");
-  ASSERT_GE(host.log.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(host.log.end() - 3, host.log.end()),
+  ASSERT_GE(logPane.lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(logPane.lines.end() - 3, logPane.lines.end()),
             (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvtiger Bob",
                                       "ERROR: GameTiger does not respond ! (\"Connection refused.\")"}));
 }
@@ -202,12 +204,13 @@ TEST_F(OnlineServicesTest, GameTigerFailureIsShownInTheGameUnderItsOwnHeading) {
 class CloseDuringRequestTest : public OnlineServicesTest {
  protected:
   CloseDuringRequestTest() {
+    Use(store, tray);
     core::G().ExePath = dir.str() + "\\Zandrovel.exe";
     for (const char* variable : {BlacklistAddressVariable, GameTigerAddressVariable, UpdateAddressVariable})
       setenv(variable, silent.address().c_str(), 1);
-    HTTP().whileWaiting = [this] { host.ProcessSentMessages(); };
-    host.onProcessSentMessages = [this] {
-      if (++waits == 10) host.CloseMainWindow();
+    HTTP().whileWaiting = [this] { pump.ProcessSentMessages(); };
+    pump.onProcessSentMessages = [this] {
+      if (++waits == 10) mainWindow.CloseMainWindow();
     };
   }
   ~CloseDuringRequestTest() override { HTTP().whileWaiting = nullptr; }
@@ -248,30 +251,31 @@ TEST_F(CloseDuringRequestTest, EachCommandsRequestEndsAsStoppedAndTheExitRuns) {
   };
   for (const Case& c : cases) {
     core::ResetLifecycle();
-    host.mainWindowDestroyed = false;
-    app::MainForm caseForm{host};
-    host.events_ = &caseForm;
+    mainWindow.mainWindowDestroyed = false;
+    app::MainForm caseForm;
+    mainWindow.events_ = &caseForm;
     dir.Write("blacklist_banned.cfg", "banid 0.0 9 // old\r\n");
-    host.log.clear();
-    host.keys.clear();
+    logPane.lines.clear();
+    keyboard.keys.clear();
     waits = 0;
     c.command(caseForm);
     EXPECT_EQ(waits, 10) << c.name << ": the request ended at the close";
     EXPECT_TRUE(caseForm.ExitRun()) << c.name << ": the exit ran once the command had ended";
-    EXPECT_TRUE(host.mainWindowDestroyed) << c.name;
+    EXPECT_TRUE(mainWindow.mainWindowDestroyed) << c.name;
     EXPECT_EQ(dir.Read("blacklist_banned.cfg"), "banid 0.0 9 // old\r\n") << c.name;
     EXPECT_FALSE(dir.Has("zvupdate.exe")) << c.name;
-    EXPECT_TRUE(host.keys.empty()) << c.name << ": nothing went into the game";
-    for (const auto& line : host.log) EXPECT_EQ(line.find("ERROR"), std::string::npos) << c.name << ": " << line;
+    EXPECT_TRUE(keyboard.keys.empty()) << c.name << ": nothing went into the game";
+    for (const auto& line : logPane.lines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << c.name << ": " << line;
   }
-  host.events_ = &form;
+  mainWindow.events_ = &form;
 }
 
 class UpdateCheckTest : public OnlineServicesTest {
  protected:
   UpdateCheckTest() {
+    Use(store, tray);
     core::G().ExePath = dir.str() + "\\Zandrovel.exe";
-    host.events_ = &form;
+    mainWindow.events_ = &form;
     server.Serve("zandrovel.txt", "1.3.041\r\n-\r\nIRC relay fixed.\r\n");
     server.Serve("zvupdate.exe", program);
     server.Serve("zvupdate.exe.sig", key.Sign(program));
@@ -282,23 +286,23 @@ class UpdateCheckTest : public OnlineServicesTest {
 
 TEST_F(UpdateCheckTest, YesDownloadsTheSignedProgramAndClosesTheWindow) {
   timers.tmrUpdateCheck.SetEnabled(true);
-  host.answers = {platform::MsgResult::Yes};
+  boxes.answers = {platform::MsgResult::Yes};
   form.OnTimer(platform::TimerId::UpdateCheck);
   EXPECT_FALSE(timers.tmrUpdateCheck.enabled());
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text,
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text,
             "Version 1.3.041 of Zandrovel is available !\rIRC relay fixed.\r\r"
             "The update is not compatible to older Zandrovel versions. Do you want to update ?");
-  EXPECT_EQ(host.messages[0].caption, "Update Zandrovel ?");
-  EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNo);
-  EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::None);
-  EXPECT_TRUE(host.mainVisible);
+  EXPECT_EQ(boxes.messages[0].caption, "Update Zandrovel ?");
+  EXPECT_EQ(boxes.messages[0].buttons, platform::MsgButtons::YesNo);
+  EXPECT_EQ(boxes.messages[0].icon, platform::MsgIcon::None);
+  EXPECT_TRUE(mainWindow.mainVisible);
   EXPECT_EQ(dir.Read("zvupdate.exe"), program);
   EXPECT_EQ(dir.Read("zvupdate.exe.sig"), key.Sign(program));
-  EXPECT_EQ(std::vector<std::string>(host.log.begin(), host.log.begin() + 6),
+  EXPECT_EQ(std::vector<std::string>(logPane.lines.begin(), logPane.lines.begin() + 6),
             (std::vector<std::string>{"", "Checking for update ...", "Done.", "",
                                       "Downloading update (please be patient) ...", "Done."}));
-  EXPECT_TRUE(host.mainWindowDestroyed) << "the window closes for the hand-over";
+  EXPECT_TRUE(mainWindow.mainWindowDestroyed) << "the window closes for the hand-over";
 }
 
 TEST_F(UpdateCheckTest, BadDownloadsAreDeletedAndReported) {
@@ -323,13 +327,13 @@ TEST_F(UpdateCheckTest, BadDownloadsAreDeletedAndReported) {
       server.Serve("zvupdate.exe.sig", *c.signature);
     else
       server.Remove("zvupdate.exe.sig");
-    host.answers = {platform::MsgResult::Yes};
-    host.log.clear();
+    boxes.answers = {platform::MsgResult::Yes};
+    logPane.lines.clear();
     CheckForUpdate();
-    EXPECT_EQ(host.log.back(), "ERROR while downloading update ! (\"" + c.message + "\")") << c.name;
+    EXPECT_EQ(logPane.lines.back(), "ERROR while downloading update ! (\"" + c.message + "\")") << c.name;
     EXPECT_FALSE(dir.Has("zvupdate.exe")) << c.name;
     EXPECT_FALSE(dir.Has("zvupdate.exe.sig")) << c.name;
-    EXPECT_FALSE(host.mainWindowDestroyed) << c.name;
+    EXPECT_FALSE(mainWindow.mainWindowDestroyed) << c.name;
   }
 }
 
@@ -348,18 +352,18 @@ TEST_F(UpdateCheckTest, NoQuestionWithoutANewerVersion) {
   };
   for (const Case& c : cases) {
     server.Serve("zandrovel.txt", c.versionFile);
-    host.log.clear();
+    logPane.lines.clear();
     CheckForUpdate();
-    EXPECT_TRUE(host.messages.empty()) << c.name;
-    EXPECT_EQ(host.log, (std::vector<std::string>{"", "Checking for update ...", "Done."})) << c.name;
+    EXPECT_TRUE(boxes.messages.empty()) << c.name;
+    EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "Checking for update ...", "Done."})) << c.name;
   }
   EXPECT_EQ(server.Requests().find("zvupdate.exe"), std::string::npos);
 }
 
 TEST_F(UpdateCheckTest, AnswerNoWritesNothing) {
-  host.answers = {platform::MsgResult::No};
+  boxes.answers = {platform::MsgResult::No};
   CheckForUpdate();
-  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages.size(), 1u);
   EXPECT_FALSE(dir.Has("zvupdate.exe"));
   EXPECT_EQ(server.Requests().find("zvupdate.exe"), std::string::npos);
 }
@@ -367,8 +371,8 @@ TEST_F(UpdateCheckTest, AnswerNoWritesNothing) {
 TEST_F(UpdateCheckTest, UnreachableHostIsReported) {
   setenv(UpdateAddressVariable, ClosedAddress().c_str(), 1);
   CheckForUpdate();
-  EXPECT_EQ(host.log.back(), "ERROR: Could not access homepage ! (\"Connection refused.\")");
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(logPane.lines.back(), "ERROR: Could not access homepage ! (\"Connection refused.\")");
+  EXPECT_TRUE(boxes.messages.empty());
 }
 
 }  // namespace

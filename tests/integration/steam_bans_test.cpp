@@ -48,13 +48,14 @@ class SteamBansServerTest : public testing_support::ProgramTest {
   }
 
   SteamBansServerTest() {
+    Use(pump, desktop, logPane);
     authority->TrustInThisProcess();
     server->Serve("ISteamUser_GetPlayerBans_v1", "");
     server->Serve("ISteamUser_GetPlayerSummaries_v2", "");
     requestsBefore = server->Requests().size();
     setenv(online::SteamApiAddressVariable, server->base().c_str(), 1);
-    host.topWindows["Valve001"] = 0x77;
-    host.foreground = 0x77;
+    desktop.topWindows["Valve001"] = 0x77;
+    desktop.foreground = 0x77;
     C().ServerName = "Srv";
     C().ServerAddress = "1.2.3.4:27015";
     core::S().SteamApiKey = kKey;
@@ -70,14 +71,14 @@ class SteamBansServerTest : public testing_support::ProgramTest {
     C().BansMode = true;
     C().StatusAttempts = 1;
     C().Players = std::move(players);
-    host.log.clear();
+    logPane.lines.clear();
     CheckReport();
   }
   // The request lines this test caused.
   std::vector<std::string> Requests() const { return core::SplitTextLines(server->Requests().substr(requestsBefore)); }
   std::vector<std::string> Out() { return core::SplitTextLines(dir.Read("out.cfg")); }
   std::string OnlyLine(const std::string& line) {
-    EXPECT_EQ(host.log, std::vector<std::string>{line});
+    EXPECT_EQ(logPane.lines, std::vector<std::string>{line});
     // The game's echo line cannot hold a double quote: it is left out there.
     return "developer 1\necho\necho \"[ZV] " + core::ConsoleText(line) + "\"\ndeveloper 0\n";
   }
@@ -126,22 +127,22 @@ TEST_F(SteamBansServerTest, ReportFromBothRequestsThenTenMinutesWithoutARequest)
   EXPECT_EQ(OutText(), shown + "developer 0\n");
   std::vector<std::string> logged = lines;
   logged.insert(logged.end(), {"Creating/opening Zandrovel.txt.", "Zandrovel.txt written successfully."});
-  EXPECT_EQ(host.log, logged);
+  EXPECT_EQ(logPane.lines, logged);
   EXPECT_NE(dir.Read(CheckLogName).find("1.2.3.4:27015 \"Srv\"\r\n\r\n" + lines[0]), std::string::npos);
   EXPECT_EQ(dir.Read(CheckLogName).find(kKey), std::string::npos);
 
   // The same server a few minutes later: every answer is known, nothing is sent.
-  // (The clock of the fake host moves on in every wait, so the times are counted from the lookup.)
+  // (The fake message pump's clock moves on in every wait, so the times are counted from the lookup.)
   ASSERT_FALSE(C().SteamBans.empty());
   const std::uint32_t asked = C().SteamBans.begin()->second.fetchedAt;
-  host.tick = asked + checks::SteamBansCacheMs - 1;
+  pump.tick = asked + checks::SteamBansCacheMs - 1;
   dir.Write("out.cfg", "");
   Run(kTable);
   EXPECT_EQ(Requests().size(), 2u);
   EXPECT_EQ(OutText(), shown + "developer 0\n");
 
   // Ten minutes on, the records are asked for again.
-  host.tick = asked + checks::SteamBansCacheMs;
+  pump.tick = asked + checks::SteamBansCacheMs;
   Run(kTable);
   EXPECT_EQ(Requests().size(), 4u);
 }
@@ -191,14 +192,14 @@ TEST_P(FailureCases, OneLineInTheGameAndTheLogPaneAndNothingElse) {
   if (c.whole) {
     EXPECT_EQ(OutText(), OnlyLine(c.line));
   } else {
-    ASSERT_EQ(host.log.size(), 1u);
-    EXPECT_TRUE(host.log[0].starts_with(c.line) && host.log[0].ends_with("\")")) << host.log[0];
-    EXPECT_EQ(OutText(), OnlyLine(host.log[0]));
+    ASSERT_EQ(logPane.lines.size(), 1u);
+    EXPECT_TRUE(logPane.lines[0].starts_with(c.line) && logPane.lines[0].ends_with("\")")) << logPane.lines[0];
+    EXPECT_EQ(OutText(), OnlyLine(logPane.lines[0]));
   }
   EXPECT_FALSE(dir.Has(CheckLogName));
   EXPECT_TRUE(C().SteamBans.empty()) << "nothing is kept from a failed lookup";
   EXPECT_TRUE(C().Players.empty());
-  for (const auto& line : host.log) EXPECT_EQ(line.find(kKey), std::string::npos);
+  for (const auto& line : logPane.lines) EXPECT_EQ(line.find(kKey), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,7 +250,7 @@ TEST_F(SteamBansServerTest, CloseDuringTheLookupStopsItAndReportsNothing) {
   Run(kTable);
   closer.join();
   // Had the close not ended the request, its time-out would have been reported.
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
   EXPECT_FALSE(dir.Has("out.cfg"));
   EXPECT_TRUE(C().SteamBans.empty());
 }

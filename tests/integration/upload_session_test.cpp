@@ -24,6 +24,7 @@ using testing_support::ServerScript;
 class UploadSessionTest : public testing_support::ProgramTest {
  protected:
   UploadSessionTest() {
+    Use(process, calendar, pump, logPane, screen);
     StopUploadSession();
     // A seed whose first draw skips the quarter pictures, which take 6 seconds.
     std::uint32_t seed = 1;
@@ -32,13 +33,13 @@ class UploadSessionTest : public testing_support::ProgramTest {
       if (Random100() >= 5) break;
     }
     SeedRandom(seed);
-    host.screenSize = {800, 600};
+    screen.screenSize = {800, 600};
     core::G().OptDebug = true;
     AntiCheatState& ac = AC();
     ac.IdTCPClient.SetLineSpeed(60000);  // fast; the throttle is measured on its own below
     ac.IdTCPClient.readTimeoutMs = 20000;
     ac.DisplayDeviceName = "\\\\.\\DISPLAY1";
-    ac.ShotBitmap = testing_support::FakeHost::PositionPicture({640, 480});
+    ac.ShotBitmap = testing_support::FakeScreen::PositionPicture({640, 480});
   }
   ~UploadSessionTest() override {
     AC().IdTCPClient.SetLineSpeed(950);
@@ -76,21 +77,21 @@ TEST_F(UploadSessionTest, PictureReachesTheServerIntact) {
   const auto picture = testing_support::DecodeJpeg(got.jpeg);
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 510);
-  // The two text lines, where the host drew them: below the capture, on black.
-  ASSERT_GE(host.drawnTexts.size(), 3u);
-  const auto& first = host.drawnTexts[host.drawnTexts.size() - 2];
-  const auto& second = host.drawnTexts.back();
+  // The two text lines, where they were drawn: below the capture, on black.
+  ASSERT_GE(screen.drawnTexts.size(), 3u);
+  const auto& first = screen.drawnTexts[screen.drawnTexts.size() - 2];
+  const auto& second = screen.drawnTexts.back();
   EXPECT_EQ(first.text, "Player One   " + std::string(core::ProgramVersion) + "   800x600");
   EXPECT_EQ(std::make_pair(first.x, first.y), std::make_pair(5, 481));
   EXPECT_FALSE(first.background.has_value());
   EXPECT_EQ(second.text, "de_dust  12:00");
   EXPECT_EQ(std::make_pair(second.x, second.y), std::make_pair(5, 495));
-  // The fake host paints drawn text white: bright at the first line, black beside it, the capture above.
+  // The fake screen paints drawn text white: bright at the first line, black beside it, the capture above.
   auto at = [&](int x, int y) { return picture.rgb[(static_cast<std::size_t>(y) * 640 + x) * 3 + 1]; };
   EXPECT_GT(at(20, 488), 200);
   EXPECT_LT(at(600, 505), 40);
   EXPECT_NEAR(at(300, 300), 300 % 256, 24);  // green holds y
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
 }
 
 TEST_F(UploadSessionTest, RepliesOtherThanPicGetNoPicture) {
@@ -100,7 +101,7 @@ TEST_F(UploadSessionTest, RepliesOtherThanPicGetNoPicture) {
     EXPECT_FALSE(got.pictureSent) << reply;
     EXPECT_EQ(got.bytesAfterReply, 0u) << reply;
   }
-  EXPECT_TRUE(host.log.empty()) << "nothing is logged for a refusal";
+  EXPECT_TRUE(logPane.lines.empty()) << "nothing is logged for a refusal";
 }
 
 TEST_F(UploadSessionTest, PicWithCrLfIsAccepted) {
@@ -120,9 +121,9 @@ TEST_F(UploadSessionTest, ServerFailuresEndTheSessionWithADebugLine) {
   AC().IdTCPClient.readTimeoutMs = 1500;  // stands for the 20 s of the real client
   Session(ServerScript{.silent = true});
   Session(ServerScript{.closeEarly = true});
-  ASSERT_EQ(host.log.size(), 2u);
-  EXPECT_EQ(host.log[0], "[13.12.2026 20:15:00] \"Read timed out.\".");
-  EXPECT_EQ(host.log[1], "[13.12.2026 20:15:00] \"Connection closed gracefully.\".");
+  ASSERT_EQ(logPane.lines.size(), 2u);
+  EXPECT_EQ(logPane.lines[0], "[13.12.2026 20:15:00] \"Read timed out.\".");
+  EXPECT_EQ(logPane.lines[1], "[13.12.2026 20:15:00] \"Connection closed gracefully.\".");
 }
 
 TEST_F(UploadSessionTest, RefusedConnectionEndsTheSession) {
@@ -133,8 +134,8 @@ TEST_F(UploadSessionTest, RefusedConnectionEndsTheSession) {
   }
   { TthdScreen session("t", "127.0.0.1", port); }
   EXPECT_FALSE(AC().UploadBusy);
-  ASSERT_EQ(host.log.size(), 1u);
-  EXPECT_EQ(host.log[0], "[13.12.2026 20:15:00] \"Connection refused.\".");
+  ASSERT_EQ(logPane.lines.size(), 1u);
+  EXPECT_EQ(logPane.lines[0], "[13.12.2026 20:15:00] \"Connection refused.\".");
 }
 
 TEST_F(UploadSessionTest, WithoutDebugNothingIsLogged) {
@@ -142,8 +143,8 @@ TEST_F(UploadSessionTest, WithoutDebugNothingIsLogged) {
   core::G().OptHigh = true;  // -high: the session's thread runs a step above normal
   { TthdScreen session("t", "host.invalid", 1); }
   EXPECT_FALSE(AC().UploadBusy);
-  EXPECT_TRUE(host.log.empty());
-  EXPECT_EQ(host.threadPriorityRaised, 1);
+  EXPECT_TRUE(logPane.lines.empty());
+  EXPECT_EQ(process.threadPriorityRaised, 1);
 }
 
 TEST_F(UploadSessionTest, FloodWithoutTerminatorIsReadInBoundedPieces) {
@@ -175,7 +176,7 @@ TEST_F(UploadSessionTest, ExitStopsARunningSessionAndWaitsForIt) {
   EXPECT_FALSE(AC().UploadThread);
   EXPECT_FALSE(AC().UploadBusy);
   EXPECT_TRUE(AC().ShotBitmap.Empty());
-  ASSERT_EQ(host.log.size(), 1u) << "the session's debug line was handed over while the exit waited";
+  ASSERT_EQ(logPane.lines.size(), 1u) << "the session's debug line was handed over while the exit waited";
   served.get();
 }
 

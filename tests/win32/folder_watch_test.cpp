@@ -37,7 +37,7 @@ class WatchEvents : public win32_tests::QuietEvents {
 
 // Handles window messages until the window has had news beyond `seen`, for at most ten seconds: a bound
 // that only a missing notification reaches.
-bool NewsArrives(platform::Host& host, WatchEvents& events, int seen) {
+bool NewsArrives(platform::MessagePump& host, WatchEvents& events, int seen) {
   const DWORD start = GetTickCount();
   while (events.changes <= seen && GetTickCount() - start < 10000) {
     host.WaitForMessages(50);
@@ -92,7 +92,7 @@ int main() {
 
   platform::win32::Win32Host host(GetModuleHandleA(nullptr));
   host.SetAppTitle("Zandrovel");
-  core::SetHost(&host);
+  core::InstallAll(host);
   WatchEvents events;
   CHECK(host.CreateMainWindow(events));
 

@@ -34,7 +34,7 @@ void OpenBarMenu(HWND window, int position) {
   SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(GetMenu(window), position)), position);
 }
 
-void Pump(platform::Host& host) {
+void Pump(platform::MessagePump& host) {
   for (int i = 0; i < 5; ++i) {
     host.ProcessMessages();
     Sleep(20);
@@ -75,9 +75,10 @@ int main() {
   MakeModDirectory();
   RegDeleteKeyA(HKEY_CURRENT_USER, SettingsKeyPath);
   platform::win32::Win32Host host(GetModuleHandleA(nullptr));
-  SetHost(&host);
+  InstallAll(host);
   host.SetAppTitle("Zandrovel");
-  MainForm form(host);
+  Timers().Attach(&host);
+  MainForm form;
   CHECK(host.CreateMainWindow(form));
 
   HWND window = FindWindowA("TfrmZV", nullptr);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
+#include "platform/main_window.h"
 
 namespace win32_tests {
 

@@ -1,9 +1,11 @@
-// The host on the real Win32 API: the program's main window (class TfrmZV with its log pane), message
-// boxes, registry, shell, data protection, timers and the message loop.
+// Every interface of the platform on the real Win32 API, in one object because they share the main window
+// (class TfrmZV with its log pane, menus and icon), which owns the dialogs and message boxes, takes the
+// hand-overs and timers and runs the loop. Each concern is implemented in a file of its own
+// (win32_{concern}.cpp); the program reaches each only through its own interface.
 #pragma once
 
 #include <windows.h>
-// The host has a member of this name; keep the Win32 macro from renaming it.
+// The interfaces have members of these names; keep the Win32 macros from renaming them.
 #undef MessageBox
 #undef DrawText
 
@@ -12,12 +14,43 @@
 #include <map>
 #include <mutex>
 
-#include "platform/host.h"
+#include "platform/calendar.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/keyboard.h"
+#include "platform/log_pane.h"
+#include "platform/main_window.h"
+#include "platform/menus.h"
+#include "platform/message_boxes.h"
+#include "platform/message_pump.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "platform/shell.h"
+#include "platform/tray.h"
+#include "platform/user_store.h"
 #include "platform/tray_icon_state.h"
 
 namespace platform::win32 {
 
-class Win32Host : public Host {
+// The main window's own messages.
+inline constexpr UINT kTrayMessage = WM_USER + 1;         // the notification icon's mouse messages
+inline constexpr UINT kSynchronizeMessage = WM_APP + 1;   // lParam: the work of a worker thread's hand-over
+inline constexpr UINT kFolderChangeMessage = WM_APP + 2;  // the folder watch has news
+
+class Win32Host : public Process,
+                  public Calendar,
+                  public MessagePump,
+                  public Desktop,
+                  public Keyboard,
+                  public Shell,
+                  public UserStore,
+                  public MainWindow,
+                  public LogPane,
+                  public Menus,
+                  public Tray,
+                  public MessageBoxes,
+                  public Dialogs,
+                  public Screen {
  public:
   explicit Win32Host(HINSTANCE instance);
   ~Win32Host() override;
@@ -109,7 +142,7 @@ class Win32Host : public Host {
   std::uint32_t ClipboardSequence() override;
   std::optional<Pixels> TakeClipboardBitmap(std::uint32_t since) override;
   bool DesktopIsPrimaryScreen() override;
-  DesktopArea Desktop() override;
+  DesktopArea VirtualScreen() override;
   std::string DisplayDeviceName() override;
   void DrawText(Pixels& picture, int x, int y, const std::string& text, std::optional<Colour> background) override;
   void RaiseThreadPriority() override;

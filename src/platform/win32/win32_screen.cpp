@@ -116,17 +116,6 @@ std::optional<Pixels> Win32Host::CaptureScreenScaled(int width, int height) {
   return CaptureScreen(0, 0, screen.width, screen.height, width, height);
 }
 
-bool Win32Host::KeyPress(std::uint8_t virtualKey, std::uint8_t scanCode) {
-  INPUT keys[2] = {};
-  for (INPUT& key : keys) {
-    key.type = INPUT_KEYBOARD;
-    key.ki.wVk = virtualKey;
-    key.ki.wScan = scanCode;
-  }
-  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;  // a key left down stays down for every program
-  return SendInput(2, keys, sizeof(INPUT)) == 2;
-}
-
 std::uint32_t Win32Host::ClipboardSequence() { return GetClipboardSequenceNumber(); }
 
 std::optional<Pixels> Win32Host::TakeClipboardBitmap(std::uint32_t since) {
@@ -160,7 +149,7 @@ std::optional<Pixels> Win32Host::TakeClipboardBitmap(std::uint32_t since) {
   return result;
 }
 
-DesktopArea Win32Host::Desktop() {
+DesktopArea Win32Host::VirtualScreen() {
   return {GetSystemMetrics(SM_XVIRTUALSCREEN),
           GetSystemMetrics(SM_YVIRTUALSCREEN),
           {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}};
@@ -200,7 +189,5 @@ void Win32Host::DrawText(Pixels& picture, int x, int y, const std::string& text,
   DeleteObject(font);
   picture = canvas.Read();
 }
-
-void Win32Host::RaiseThreadPriority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL); }
 
 }  // namespace platform::win32

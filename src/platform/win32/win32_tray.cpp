@@ -15,7 +15,7 @@ NOTIFYICONDATAA IconRecord(HWND window, HICON icon) {
   record.hWnd = window;
   record.uID = 0;
   record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  record.uCallbackMessage = WM_USER + 1;
+  record.uCallbackMessage = kTrayMessage;
   record.hIcon = icon;
   lstrcpynA(record.szTip, "Zandrovel", sizeof record.szTip);
   return record;

@@ -18,6 +18,7 @@ using platform::TimerId;
 
 class ActivationTest : public testing_support::ProgramTest {
  protected:
+  ActivationTest() { Use(mainWindow, boxes); }
 };
 
 TEST_F(ActivationTest, ConsentTextKeepsItsWordsAndBreaksOnlyBetweenSentences) {
@@ -45,22 +46,22 @@ TEST_F(ActivationTest, ConsentTextKeepsItsWordsAndBreaksOnlyBetweenSentences) {
 }
 
 TEST_F(ActivationTest, YesSwitchesOnWithConnectTimerAndCaption) {
-  host.answers = {MsgResult::Yes};
+  boxes.answers = {MsgResult::Yes};
   mnuZVACClick();
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNoDefaultNo) << "Enter must answer No";
-  EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::Question);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].buttons, platform::MsgButtons::YesNoDefaultNo) << "Enter must answer No";
+  EXPECT_EQ(boxes.messages[0].icon, platform::MsgIcon::Question);
   EXPECT_TRUE(core::S().ZVAC);
-  EXPECT_TRUE(host.timers[TimerId::Connect].enabled);
-  EXPECT_EQ(host.caption, "Zandrovel");
+  EXPECT_TRUE(mainWindow.timers[TimerId::Connect].enabled);
+  EXPECT_EQ(mainWindow.caption, "Zandrovel");
 }
 
 TEST_F(ActivationTest, NoLeavesItOff) {
-  host.answers = {MsgResult::No};
+  boxes.answers = {MsgResult::No};
   mnuZVACClick();
   EXPECT_FALSE(core::S().ZVAC);
   EXPECT_FALSE(timers.tmrConnect.enabled());
-  EXPECT_EQ(host.caption, "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !");
+  EXPECT_EQ(mainWindow.caption, "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !");
 }
 
 TEST_F(ActivationTest, SwitchingOffAsksNothingAndStopsBothTimers) {
@@ -68,11 +69,11 @@ TEST_F(ActivationTest, SwitchingOffAsksNothingAndStopsBothTimers) {
   timers.tmrConnect.SetEnabled(true);
   timers.tmrScreen.SetEnabled(true);
   mnuZVACClick();
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(boxes.messages.empty());
   EXPECT_FALSE(core::S().ZVAC);
-  EXPECT_FALSE(host.timers[TimerId::Connect].enabled);
-  EXPECT_FALSE(host.timers[TimerId::Screen].enabled);
-  EXPECT_EQ(host.caption, "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !");
+  EXPECT_FALSE(mainWindow.timers[TimerId::Connect].enabled);
+  EXPECT_FALSE(mainWindow.timers[TimerId::Screen].enabled);
+  EXPECT_EQ(mainWindow.caption, "Zandrovel - AntiCheat feature inactive (see menu \"Options\") !");
 }
 
 }  // namespace

@@ -22,109 +22,110 @@ constexpr platform::WindowHandle kGame = 77;
 class CaptureTest : public testing_support::ProgramTest {
  protected:
   CaptureTest() {
+    Use(calendar, pump, desktop, keyboard, store, screen);
     StopUploadSession();
     AC().ShotBitmap = Pixels{};
     AC().ShotReady = false;
-    AC().ScreenDC = host.AcquireScreenDC();
+    AC().ScreenDC = screen.AcquireScreenDC();
     core::S().ZVAC = true;
-    host.topWindows["Half-Life"] = kGame;
-    host.foreground = kGame;
-    host.windowSizes[kGame] = host.screenSize;
+    desktop.topWindows["Half-Life"] = kGame;
+    desktop.foreground = kGame;
+    screen.windowSizes[kGame] = screen.screenSize;
   }
   ~CaptureTest() override { StopUploadSession(); }
 
   Pixels ScreenBlock(int x, int y, int w, int h) {
     Pixels block(w, h);
-    block.CopyFrom(host.screen, x, y, w, h, 0, 0);
+    block.CopyFrom(screen.picture, x, y, w, h, 0, 0);
     return block;
   }
 };
 
 TEST_F(CaptureTest, MiddleBlockOfALargeScreen) {
-  CaptureShot(host, 0);
+  CaptureShot(0);
   EXPECT_TRUE(AC().ShotReady);
-  EXPECT_EQ(host.blocks, std::vector<std::string>{"block 192,144 640x480"});
-  ASSERT_EQ(host.drawnTexts.size(), 1u);
-  EXPECT_EQ(host.drawnTexts[0].text, "Code 002");
-  EXPECT_EQ(std::make_pair(host.drawnTexts[0].x, host.drawnTexts[0].y), std::make_pair(5, 5));
-  EXPECT_EQ(host.drawnTexts[0].background, platform::Blue);
+  EXPECT_EQ(screen.blocks, std::vector<std::string>{"block 192,144 640x480"});
+  ASSERT_EQ(screen.drawnTexts.size(), 1u);
+  EXPECT_EQ(screen.drawnTexts[0].text, "Code 002");
+  EXPECT_EQ(std::make_pair(screen.drawnTexts[0].x, screen.drawnTexts[0].y), std::make_pair(5, 5));
+  EXPECT_EQ(screen.drawnTexts[0].background, platform::Blue);
   EXPECT_EQ(AC().ShotBitmap.rgb, ScreenBlock(192, 144, 640, 480).rgb) << "the copy covers the mark";
 }
 
 TEST_F(CaptureTest, ScaledPathDropsLines) {
-  CaptureShot(host, 80);
+  CaptureShot(80);
   EXPECT_TRUE(AC().ShotReady);
-  EXPECT_EQ(host.blocks, std::vector<std::string>{"scaled 640x480"});
-  EXPECT_EQ(host.drawnTexts.at(0).text, "Code 003");
+  EXPECT_EQ(screen.blocks, std::vector<std::string>{"scaled 640x480"});
+  EXPECT_EQ(screen.drawnTexts.at(0).text, "Code 003");
   EXPECT_EQ(AC().ShotBitmap.width, 640);
-  EXPECT_EQ(AC().ShotBitmap.At(639, 479), host.screen.At(639 * 1024 / 640, 479 * 768 / 480));
+  EXPECT_EQ(AC().ShotBitmap.At(639, 479), screen.picture.At(639 * 1024 / 640, 479 * 768 / 480));
 }
 
 TEST_F(CaptureTest, SmallScreenGivesTheSameSizeBothWays) {
-  host.screenSize = {640, 480};
+  screen.screenSize = {640, 480};
   for (int r : {0, 74, 75, 94}) {
-    CaptureShot(host, r);
+    CaptureShot(r);
     EXPECT_EQ(AC().ShotBitmap.width, 640) << r;
     EXPECT_EQ(AC().ShotBitmap.height, 480) << r;
   }
-  EXPECT_EQ(host.blocks,
+  EXPECT_EQ(screen.blocks,
             (std::vector<std::string>{"block 0,0 640x480", "block 0,0 640x480", "scaled 640x480", "scaled 640x480"}));
 }
 
 TEST_F(CaptureTest, FailedCopyStillGivesTheMarkedPicture) {
-  host.ReleaseScreenDC();  // the copy call fails; its result is not examined
-  CaptureShot(host, 10);
+  screen.ReleaseScreenDC();  // the copy call fails; its result is not examined
+  CaptureShot(10);
   EXPECT_TRUE(AC().ShotReady);
   EXPECT_EQ(AC().ShotBitmap.At(5, 5), platform::White);
   EXPECT_EQ(AC().ShotBitmap.At(600, 400), platform::Blue);
 }
 
 TEST_F(CaptureTest, ClipboardPathWithoutABitmapLeavesNothingReady) {
-  host.desktopIsPrimaryScreen = false;
+  screen.desktopIsPrimaryScreen = false;
   AC().ShotReady = true;
-  CaptureShot(host, 97);
-  EXPECT_EQ(host.keyPresses, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0x2C, 1}}));
-  EXPECT_GT(host.processMessagesCount, 0) << "messages run during the 100 ms wait";
+  CaptureShot(97);
+  EXPECT_EQ(keyboard.keyPresses, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0x2C, 1}}));
+  EXPECT_GT(pump.processMessagesCount, 0) << "messages run during the 100 ms wait";
   EXPECT_FALSE(AC().ShotReady);
   EXPECT_TRUE(AC().ShotBitmap.Empty());
 }
 
 TEST_F(CaptureTest, ClipboardPathTakesTheMiddleOfTheGrab) {
-  host.desktopIsPrimaryScreen = false;
-  const Pixels grab = testing_support::FakeHost::PositionPicture({800, 600});
+  screen.desktopIsPrimaryScreen = false;
+  const Pixels grab = testing_support::FakeScreen::PositionPicture({800, 600});
   // Print Screen puts the picture on the clipboard while the program waits.
-  host.onKeyPress = [&](std::uint8_t key) {
-    if (key == 0x2C) host.PutOnClipboard(grab);
+  keyboard.onKeyPress = [&](std::uint8_t key) {
+    if (key == 0x2C) screen.PutOnClipboard(grab);
   };
-  CaptureShot(host, 99);
+  CaptureShot(99);
   EXPECT_TRUE(AC().ShotReady);
-  EXPECT_FALSE(host.clipboard) << "the clipboard is emptied";
-  EXPECT_EQ(host.drawnTexts.at(0).text, "Code 004");
+  EXPECT_FALSE(screen.clipboard) << "the clipboard is emptied";
+  EXPECT_EQ(screen.drawnTexts.at(0).text, "Code 004");
   Pixels middle(640, 480);
   middle.CopyFrom(grab, 80, 60, 640, 480, 0, 0);
   EXPECT_EQ(AC().ShotBitmap.rgb, middle.rgb);
 }
 
 TEST_F(CaptureTest, ClipboardPathLeavesABitmapThatWasThereBefore) {
-  host.desktopIsPrimaryScreen = false;
-  host.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
-  host.onKeyPress = nullptr;                               // Print Screen brings nothing (a snip overlay)
+  screen.desktopIsPrimaryScreen = false;
+  screen.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
+  keyboard.onKeyPress = nullptr;                             // Print Screen brings nothing (a snip overlay)
   AC().ShotReady = true;
-  CaptureShot(host, 99);
+  CaptureShot(99);
   EXPECT_FALSE(AC().ShotReady);
   EXPECT_TRUE(AC().ShotBitmap.Empty());
-  ASSERT_TRUE(host.clipboard) << "the player's clipboard stays as it was";
-  EXPECT_EQ(host.clipboard->width, 300);
+  ASSERT_TRUE(screen.clipboard) << "the player's clipboard stays as it was";
+  EXPECT_EQ(screen.clipboard->width, 300);
 }
 
 TEST_F(CaptureTest, OneScreenTakesThePrintScreenBlockFromTheScreen) {
-  host.PutOnClipboard(Pixels(300, 200, platform::Black));
-  CaptureShot(host, 95);
+  screen.PutOnClipboard(Pixels(300, 200, platform::Black));
+  CaptureShot(95);
   EXPECT_TRUE(AC().ShotReady);
-  EXPECT_TRUE(host.keyPresses.empty()) << "no Print Screen key";
-  ASSERT_TRUE(host.clipboard) << "the clipboard is not touched";
-  EXPECT_EQ(host.drawnTexts.at(0).text, "Code 004");
-  EXPECT_EQ(host.blocks, std::vector<std::string>{"block 192,144 640x480"});
+  EXPECT_TRUE(keyboard.keyPresses.empty()) << "no Print Screen key";
+  ASSERT_TRUE(screen.clipboard) << "the clipboard is not touched";
+  EXPECT_EQ(screen.drawnTexts.at(0).text, "Code 004");
+  EXPECT_EQ(screen.blocks, std::vector<std::string>{"block 192,144 640x480"});
   EXPECT_EQ(AC().ShotBitmap.rgb, ScreenBlock(192, 144, 640, 480).rgb);
 }
 
@@ -138,44 +139,44 @@ TEST_F(CaptureTest, SnippingSettingIsReadFromTheUsersKeyboardKey) {
   };
   const Case cases[] = {
       {"no value", std::nullopt, false},
-      {"off", testing_support::FakeHost::Dword(0), false},
-      {"on", testing_support::FakeHost::Dword(1), true},
-      {"text, not a DWORD", testing_support::FakeHost::Text("1"), false},
+      {"off", testing_support::FakeUserStore::Dword(0), false},
+      {"on", testing_support::FakeUserStore::Dword(1), true},
+      {"text, not a DWORD", testing_support::FakeUserStore::Text("1"), false},
   };
   for (const Case& c : cases) {
-    host.registry.clear();
-    if (c.value) host.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = *c.value;
-    EXPECT_EQ(PrintScreenOpensSnipping(host), c.snipping) << c.label;
+    store.registry.clear();
+    if (c.value) store.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = *c.value;
+    EXPECT_EQ(PrintScreenOpensSnipping(store), c.snipping) << c.label;
   }
-  host.registry.clear();
-  host.machineRegistry["Control Panel\\Keyboard"]["PrintScreenKeyForSnippingEnabled"] =
-      testing_support::FakeHost::Dword(1);
-  EXPECT_FALSE(PrintScreenOpensSnipping(host)) << "the machine's key is not the user's setting";
+  store.registry.clear();
+  store.machineRegistry["Control Panel\\Keyboard"]["PrintScreenKeyForSnippingEnabled"] =
+      testing_support::FakeUserStore::Dword(1);
+  EXPECT_FALSE(PrintScreenOpensSnipping(store)) << "the machine's key is not the user's setting";
 }
 
 // Several screens with the snipping setting on: no key is pressed and the clipboard is not touched; the
 // middle block of the whole desktop comes from the screen, marked as the clipboard's picture would be.
 TEST_F(CaptureTest, SnippingSettingTakesTheDesktopsMiddleFromTheScreen) {
-  host.desktopIsPrimaryScreen = false;
-  host.desktopArea = platform::DesktopArea{0, 0, {2048, 768}};
-  host.screen = testing_support::FakeHost::PositionPicture({2048, 768});
-  host.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = testing_support::FakeHost::Dword(1);
-  host.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
-  CaptureShot(host, 99);
+  screen.desktopIsPrimaryScreen = false;
+  screen.desktopArea = platform::DesktopArea{0, 0, {2048, 768}};
+  screen.picture = testing_support::FakeScreen::PositionPicture({2048, 768});
+  store.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = testing_support::FakeUserStore::Dword(1);
+  screen.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
+  CaptureShot(99);
   EXPECT_TRUE(AC().ShotReady);
-  EXPECT_TRUE(host.keyPresses.empty()) << "no Print Screen key";
-  ASSERT_TRUE(host.clipboard) << "the clipboard is not touched";
-  EXPECT_EQ(host.clipboard->width, 300);
-  EXPECT_EQ(host.drawnTexts.at(0).text, "Code 004");
-  EXPECT_EQ(host.blocks, std::vector<std::string>{"block 704,144 640x480"});
+  EXPECT_TRUE(keyboard.keyPresses.empty()) << "no Print Screen key";
+  ASSERT_TRUE(screen.clipboard) << "the clipboard is not touched";
+  EXPECT_EQ(screen.clipboard->width, 300);
+  EXPECT_EQ(screen.drawnTexts.at(0).text, "Code 004");
+  EXPECT_EQ(screen.blocks, std::vector<std::string>{"block 704,144 640x480"});
   EXPECT_EQ(AC().ShotBitmap.rgb, ScreenBlock(704, 144, 640, 480).rgb);
 
   // The setting off: the same desktop goes through the Print Screen key and the clipboard.
-  host.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = testing_support::FakeHost::Dword(0);
-  host.blocks.clear();
-  CaptureShot(host, 99);
-  EXPECT_EQ(host.keyPresses, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0x2C, 1}}));
-  EXPECT_TRUE(host.blocks.empty());
+  store.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = testing_support::FakeUserStore::Dword(0);
+  screen.blocks.clear();
+  CaptureShot(99);
+  EXPECT_EQ(keyboard.keyPresses, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0x2C, 1}}));
+  EXPECT_TRUE(screen.blocks.empty());
 }
 
 TEST_F(CaptureTest, ScreenTimerCapturesOnlyAFullScreenGameInFront) {
@@ -187,66 +188,66 @@ TEST_F(CaptureTest, ScreenTimerCapturesOnlyAFullScreenGameInFront) {
       {"full screen in front", [] {}, true},
       {"minimised",
        [&] {
-         host.windowSizes[kGame] = {160, 24};
+         screen.windowSizes[kGame] = {160, 24};
        },
        false},
       {"windowed",
        [&] {
-         host.windowSizes[kGame] = {800, 600};
+         screen.windowSizes[kGame] = {800, 600};
        },
        false},
-      {"behind another window", [&] { host.foreground = 5; }, false},
+      {"behind another window", [&] { desktop.foreground = 5; }, false},
       {"no screen context", [&] { AC().ScreenDC = false; }, false},
       {"mode off", [&] { core::S().ZVAC = false; }, false},
   };
   for (const Case& c : cases) {
-    host.windowSizes[kGame] = host.screenSize;
-    host.foreground = kGame;
+    screen.windowSizes[kGame] = screen.screenSize;
+    desktop.foreground = kGame;
     AC().ScreenDC = true;
     core::S().ZVAC = true;
     AC().ShotReady = false;
-    host.blocks.clear();
+    screen.blocks.clear();
     c.setup();
     tmrScreenTimer();
-    EXPECT_EQ(!host.blocks.empty() || !host.keyPresses.empty(), c.captures) << c.name;
-    EXPECT_TRUE(host.timers[TimerId::Screen].enabled) << c.name;
-    EXPECT_EQ(host.timers[TimerId::Screen].interval, 8000u) << c.name;
-    host.keyPresses.clear();
+    EXPECT_EQ(!screen.blocks.empty() || !keyboard.keyPresses.empty(), c.captures) << c.name;
+    EXPECT_TRUE(mainWindow.timers[TimerId::Screen].enabled) << c.name;
+    EXPECT_EQ(mainWindow.timers[TimerId::Screen].interval, 8000u) << c.name;
+    keyboard.keyPresses.clear();
   }
 }
 
 TEST_F(CaptureTest, TodaysClientIsCapturedAndSteamsWindowIsNot) {
-  host.topWindows.clear();
-  host.windowList = {{10, "SDL_app", "steam.exe"}, {kGame, "SDL_app", "hl.exe"}};
-  host.windowSizes[10] = host.screenSize;
-  host.foreground = 10;
+  desktop.topWindows.clear();
+  desktop.windowList = {{10, "SDL_app", "steam.exe"}, {kGame, "SDL_app", "hl.exe"}};
+  screen.windowSizes[10] = screen.screenSize;
+  desktop.foreground = 10;
   tmrScreenTimer();
-  EXPECT_TRUE(host.blocks.empty()) << "Steam's full-screen window in front";
-  EXPECT_TRUE(host.timers[TimerId::Screen].enabled) << "the game is there, so the timer runs on";
-  host.foreground = kGame;
+  EXPECT_TRUE(screen.blocks.empty()) << "Steam's full-screen window in front";
+  EXPECT_TRUE(mainWindow.timers[TimerId::Screen].enabled) << "the game is there, so the timer runs on";
+  desktop.foreground = kGame;
   tmrScreenTimer();
-  EXPECT_FALSE(host.blocks.empty());
+  EXPECT_FALSE(screen.blocks.empty());
   EXPECT_TRUE(AC().ShotReady);
 }
 
 TEST_F(CaptureTest, ClipboardPathDropsAPictureTakenAfterTheGameLeftTheFront) {
-  host.desktopIsPrimaryScreen = false;
-  host.onKeyPress = [&](std::uint8_t key) {
-    if (key == 0x2C) host.PutOnClipboard(Pixels(800, 600, platform::Black));
+  screen.desktopIsPrimaryScreen = false;
+  keyboard.onKeyPress = [&](std::uint8_t key) {
+    if (key == 0x2C) screen.PutOnClipboard(Pixels(800, 600, platform::Black));
   };
-  host.onProcessMessages = [&] { host.foreground = 5; };  // the player switches away during the wait
-  CaptureShot(host, 99);
+  pump.onProcessMessages = [&] { desktop.foreground = 5; };  // the player switches away during the wait
+  CaptureShot(99);
   EXPECT_FALSE(AC().ShotReady);
   EXPECT_TRUE(AC().ShotBitmap.Empty());
-  EXPECT_FALSE(host.clipboard) << "the program's own Print Screen picture does not stay on the clipboard";
+  EXPECT_FALSE(screen.clipboard) << "the program's own Print Screen picture does not stay on the clipboard";
 }
 
 TEST_F(CaptureTest, ScreenTimerWithoutGameKeepsItsState) {
-  host.topWindows.clear();
+  desktop.topWindows.clear();
   tmrScreenTimer();
   EXPECT_FALSE(timers.tmrScreen.enabled());
   EXPECT_EQ(timers.tmrScreen.interval(), 8000u);
-  EXPECT_TRUE(host.blocks.empty());
+  EXPECT_TRUE(screen.blocks.empty());
 }
 
 TEST_F(CaptureTest, ConnectTimerStartsOneSessionPerCapture) {
@@ -254,15 +255,15 @@ TEST_F(CaptureTest, ConnectTimerStartsOneSessionPerCapture) {
   anticheat::AC().AcPort = 1;  // nothing listens there: the session ends at once
   tmrConnectTimer();
   EXPECT_FALSE(AC().UploadThread) << "no capture yet";
-  EXPECT_EQ(host.timers[TimerId::Connect].interval, 20000u);
-  EXPECT_TRUE(host.timers[TimerId::Connect].enabled);
+  EXPECT_EQ(mainWindow.timers[TimerId::Connect].interval, 20000u);
+  EXPECT_TRUE(mainWindow.timers[TimerId::Connect].enabled);
 
   AC().ShotReady = true;
-  host.windowSizes[kGame] = {800, 600};
+  screen.windowSizes[kGame] = {800, 600};
   tmrConnectTimer();
   EXPECT_FALSE(AC().UploadThread) << "windowed game";
 
-  host.windowSizes[kGame] = host.screenSize;
+  screen.windowSizes[kGame] = screen.screenSize;
   tmrConnectTimer();
   ASSERT_TRUE(AC().UploadThread);
   EXPECT_FALSE(AC().ShotReady);
@@ -283,67 +284,67 @@ TEST_F(CaptureTest, ConnectTimerNeedsAnAnnouncedHost) {
 }
 
 TEST_F(CaptureTest, ComposedPictureHasTheCaptureAboveTwoTextLines) {
-  const Pixels shot = testing_support::FakeHost::PositionPicture({640, 480});
+  const Pixels shot = testing_support::FakeScreen::PositionPicture({640, 480});
   int pauses = 0;
-  const Pixels send = ComposeSendBitmap(host, shot, "one", "two", {1024, 768}, [&] { ++pauses; });
+  const Pixels send = ComposeSendBitmap(screen, shot, "one", "two", {1024, 768}, [&] { ++pauses; });
   EXPECT_EQ(pauses, 19);
   EXPECT_EQ(send.width, 640);
   EXPECT_EQ(send.height, 510);
   EXPECT_EQ(send.At(300, 479), shot.At(300, 479)) << "the last 5 rows are copied too";
   EXPECT_EQ(send.At(300, 200), shot.At(300, 200));
   EXPECT_EQ(send.At(639, 509), platform::Black);
-  ASSERT_EQ(host.drawnTexts.size(), 3u);
-  EXPECT_EQ(host.drawnTexts[0].text, "Code 001");
-  EXPECT_EQ(host.drawnTexts[1].text, "one   " + std::string(core::ProgramVersion) + "   1024x768");
-  EXPECT_EQ(host.drawnTexts[2].text, "two");
+  ASSERT_EQ(screen.drawnTexts.size(), 3u);
+  EXPECT_EQ(screen.drawnTexts[0].text, "Code 001");
+  EXPECT_EQ(screen.drawnTexts[1].text, "one   " + std::string(core::ProgramVersion) + "   1024x768");
+  EXPECT_EQ(screen.drawnTexts[2].text, "two");
 
   pauses = 0;
   const Pixels small =
-      ComposeSendBitmap(host, Pixels(640, 400, platform::White), "", "", {640, 400}, [&] { ++pauses; });
+      ComposeSendBitmap(screen, Pixels(640, 400, platform::White), "", "", {640, 400}, [&] { ++pauses; });
   EXPECT_EQ(pauses, 16);
   EXPECT_EQ(small.At(0, 399), platform::White);
   EXPECT_EQ(small.At(0, 400), platform::Black);
 }
 
 TEST_F(CaptureTest, AnnouncementTakesTheScreenAndRunsBothTimers) {
-  host.ReleaseScreenDC();
+  screen.ReleaseScreenDC();
   AC().ScreenDC = false;
   console::Dispatch("rididodoT1:127.0.0.1:1");
   EXPECT_EQ(anticheat::AC().AcTicket, "T1");
   EXPECT_EQ(anticheat::AC().AcHost, "127.0.0.1");
   EXPECT_EQ(anticheat::AC().AcPort, 1);
   EXPECT_TRUE(AC().ScreenDC);
-  EXPECT_TRUE(host.timers[TimerId::Screen].enabled);
-  EXPECT_EQ(host.timers[TimerId::Screen].interval, 8000u);
-  EXPECT_EQ(host.timers[TimerId::Connect].interval, 20000u);
+  EXPECT_TRUE(mainWindow.timers[TimerId::Screen].enabled);
+  EXPECT_EQ(mainWindow.timers[TimerId::Screen].interval, 8000u);
+  EXPECT_EQ(mainWindow.timers[TimerId::Connect].interval, 20000u);
 }
 
 TEST_F(CaptureTest, AnnouncementWithABadPortCapturesNothing) {
   for (const char* line : {"rididodoT:host:port", "rididodoT:host:70000", "rididodoT:host:-1"}) {
     console::Dispatch(line);
-    EXPECT_TRUE(host.blocks.empty()) << line;
-    EXPECT_FALSE(host.timers[TimerId::Screen].enabled) << line;
+    EXPECT_TRUE(screen.blocks.empty()) << line;
+    EXPECT_FALSE(mainWindow.timers[TimerId::Screen].enabled) << line;
   }
   console::Dispatch("rididodo" + std::string(100000, 'T') + ":no.such.host.invalid:5");
   EXPECT_EQ(anticheat::AC().AcTicket.size(), 100000u);
 }
 
 TEST_F(CaptureTest, StartUpReadsTheDeviceNameAndTakesTheScreenOnlyWithLag1) {
-  host.ReleaseScreenDC();
-  host.displayDeviceName = std::string(40, 'D');
+  screen.ReleaseScreenDC();
+  screen.displayDeviceName = std::string(40, 'D');
   core::G().LineSpeed = 400;
   PrepareCaptureObjects();
   EXPECT_EQ(AC().DisplayDeviceName, std::string(32, 'D'));
   EXPECT_EQ(AC().IdTCPClient.LineSpeed(), 400);
   EXPECT_FALSE(AC().ScreenDC);
-  host.displayDeviceName = std::string("DISPLAY\0garbage", 15);
+  screen.displayDeviceName = std::string("DISPLAY\0garbage", 15);
   core::G().OptLag1 = true;
   PrepareCaptureObjects();
   EXPECT_EQ(AC().DisplayDeviceName, "DISPLAY");
   EXPECT_TRUE(AC().ScreenDC);
-  EXPECT_TRUE(host.screenDC);
+  EXPECT_TRUE(screen.screenDC);
   ReleaseCaptureObjects();
-  EXPECT_FALSE(host.screenDC);
+  EXPECT_FALSE(screen.screenDC);
   AC().IdTCPClient.SetLineSpeed(950);
 }
 

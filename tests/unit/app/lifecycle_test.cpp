@@ -36,22 +36,23 @@ std::size_t Count(const std::vector<std::string>& calls, const std::string& name
 class LifecycleTest : public testing_support::ProgramTest {
  protected:
   LifecycleTest() {
-    host.events_ = &form;
-    host.topWindows["Half-Life"] = kGame;
-    host.foreground = kGame;
-    host.windowSizes[kGame] = host.screenSize;
+    Use(process, calendar, pump, desktop, keyboard, store, mainWindow, logPane, menus, tray, boxes, screen);
+    mainWindow.events_ = &form;
+    desktop.topWindows["Half-Life"] = kGame;
+    desktop.foreground = kGame;
+    screen.windowSizes[kGame] = screen.screenSize;
     dir.Write("blacklist_banned.cfg", "banid 0.000 111 // a\r\nbanid 0.000 222 // b\r\nbanid 0.000 333 // c\r\n");
     form.FormCreate();
-    host.calls.clear();
+    journal.clear();
   }
 
   // The first time `when` holds inside a wait, a close request arrives (as a posted WM_CLOSE would).
   void CloseInsideWait(std::function<bool()> when) {
-    host.onProcessMessages = [this, when] {
+    pump.onProcessMessages = [this, when] {
       if (closeSent_ || !when()) return;
       closeSent_ = true;
-      keysAtClose_ = host.keys.size();
-      host.CloseMainWindow();
+      keysAtClose_ = keyboard.keys.size();
+      mainWindow.CloseMainWindow();
       EXPECT_FALSE(form.ExitRun()) << "the exit waits until the running command has ended";
     };
   }
@@ -82,17 +83,17 @@ class LifecycleTest : public testing_support::ProgramTest {
   void ExpectClosedOnceAndNothingAfter() {
     ASSERT_TRUE(closeSent_) << "no wait was reached";
     EXPECT_TRUE(form.ExitRun());
-    EXPECT_TRUE(host.mainWindowDestroyed);
-    EXPECT_EQ(Count(host.calls, "RemoveTrayIcon"), 1u);
-    EXPECT_EQ(host.keys.size(), keysAtClose_) << "a key was pressed after the close";
+    EXPECT_TRUE(mainWindow.mainWindowDestroyed);
+    EXPECT_EQ(Count(journal, "RemoveTrayIcon"), 1u);
+    EXPECT_EQ(keyboard.keys.size(), keysAtClose_) << "a key was pressed after the close";
     EXPECT_FALSE(dir.Has("out.cfg")) << "out.cfg was written after the exit deleted it";
     EXPECT_FALSE(dir.Has("zv.cfg"));
     for (auto id : {platform::TimerId::CondumpCheck, platform::TimerId::UpdateCheck, platform::TimerId::Join,
                     platform::TimerId::Screen, platform::TimerId::Connect})
-      EXPECT_FALSE(host.timers[id].enabled) << static_cast<int>(id);
+      EXPECT_FALSE(mainWindow.timers[id].enabled) << static_cast<int>(id);
   }
 
-  MainForm form{host};
+  MainForm form;
   bool closeSent_ = false;
   std::size_t keysAtClose_ = 0;
 };
@@ -100,26 +101,26 @@ class LifecycleTest : public testing_support::ProgramTest {
 TEST_F(LifecycleTest, CloseInsideASaidReportSaysNoFurtherLine) {
   core::S().BrowsePB = true;
   Poll("]zvsay\r\nzvsay\r\n");
-  ASSERT_EQ(host.keys.size(), 1u);
+  ASSERT_EQ(keyboard.keys.size(), 1u);
   // The first said line has gone out; the close comes in the pause before the second.
-  CloseInsideWait([&] { return host.keys.size() == 2; });
+  CloseInsideWait([&] { return keyboard.keys.size() == 2; });
   Poll(kStatusDump);
   ExpectClosedOnceAndNothingAfter();
-  EXPECT_EQ(host.keys.size(), 2u);
+  EXPECT_EQ(keyboard.keys.size(), 2u);
 }
 
 TEST_F(LifecycleTest, CloseInsideTheCheckRequestSendsNoAnswer) {
   CloseInsideWait([] { return true; });
   Poll("]zvin\r\nzvin\r\n");
   ExpectClosedOnceAndNothingAfter();
-  EXPECT_TRUE(host.keys.empty());
+  EXPECT_TRUE(keyboard.keys.empty());
 }
 
 TEST_F(LifecycleTest, CloseInsideTheKeyPressWaitPressesNothing) {
   CloseInsideWait([] { return true; });
   Poll("]zvtime\r\nzvtime\r\n");
   ExpectClosedOnceAndNothingAfter();
-  EXPECT_TRUE(host.keys.empty());
+  EXPECT_TRUE(keyboard.keys.empty());
 }
 
 TEST_F(LifecycleTest, CloseInsideTheListSearchStopsIt) {
@@ -128,12 +129,12 @@ TEST_F(LifecycleTest, CloseInsideTheListSearchStopsIt) {
   for (int i = 0; i < 5000; ++i) list += "banid 0.000 9" + std::to_string(i) + " // filler comment\r\n";
   dir.Write("blacklist_banned.cfg", list + "banid 0.000 111 // a\r\n");
   Poll("]zvin\r\nzvin\r\n");
-  host.tickPerRead = 20;  // time passes while the list is read, so the search handles messages
+  pump.tickPerRead = 20;  // time passes while the list is read, so the search handles messages
   CloseInsideWait([] { return true; });
   Poll(kStatusDump);
   ExpectClosedOnceAndNothingAfter();
-  EXPECT_EQ(host.keys.size(), 1u) << "only the request's key";
-  EXPECT_EQ(std::find(host.log.begin(), host.log.end(), "#7 Bob (111) a"), host.log.end())
+  EXPECT_EQ(keyboard.keys.size(), 1u) << "only the request's key";
+  EXPECT_EQ(std::find(logPane.lines.begin(), logPane.lines.end(), "#7 Bob (111) a"), logPane.lines.end())
       << "the search went on to the end of the list";
 }
 
@@ -143,11 +144,11 @@ TEST_F(LifecycleTest, CloseInsideTheClipboardCaptureWithASessionRunning) {
   auto listener = platform::net::TcpListener::Listen(0, true, error);
   ASSERT_NE(listener, nullptr) << error;
   anticheat::AntiCheatState& ac = anticheat::AC();
-  ac.ScreenDC = host.AcquireScreenDC();
+  ac.ScreenDC = screen.AcquireScreenDC();
   ac.UploadThread = std::make_unique<anticheat::TthdScreen>("t", "127.0.0.1", listener->Port());
   core::S().ZVAC = true;
-  host.desktopIsPrimaryScreen = false;  // several screens: the Print Screen path, which waits
-  host.clipboard = platform::Pixels(800, 600, platform::White);
+  screen.desktopIsPrimaryScreen = false;  // several screens: the Print Screen path, which waits
+  screen.clipboard = platform::Pixels(800, 600, platform::White);
   bool lockFree = false;
   CloseInsideWait([&] {
     // The capture's wait must not hold the lock a session needs.
@@ -159,7 +160,7 @@ TEST_F(LifecycleTest, CloseInsideTheClipboardCaptureWithASessionRunning) {
   });
   {
     MainForm::Running running(form);
-    anticheat::CaptureShot(host, 99);  // the Print Screen path
+    anticheat::CaptureShot(99);  // the Print Screen path
   }
   ExpectClosedOnceAndNothingAfter();
   EXPECT_TRUE(lockFree);
@@ -174,12 +175,12 @@ TEST_F(LifecycleTest, SecondCloseDuringTheExitIsIgnored) {
   game::AdaptCommandMenu();
   std::filesystem::remove(dir.path() / "commandmenu.txt");
   std::filesystem::create_directory(dir.path() / "commandmenu.txt");  // the restore fails with a message box
-  host.onMessageBox = [&] { host.CloseMainWindow(); };
-  host.CloseMainWindow();
-  EXPECT_EQ(Count(host.calls, "RemoveTrayIcon"), 1u);
-  EXPECT_EQ(Count(host.calls, "MessageBox"), 1u);
-  EXPECT_EQ(Count(host.calls, "OpenUserKey"), 1u) << "settings saved once";
-  EXPECT_TRUE(host.mainWindowDestroyed);
+  boxes.onMessageBox = [&] { mainWindow.CloseMainWindow(); };
+  mainWindow.CloseMainWindow();
+  EXPECT_EQ(Count(journal, "RemoveTrayIcon"), 1u);
+  EXPECT_EQ(Count(journal, "MessageBox"), 1u);
+  EXPECT_EQ(Count(journal, "OpenUserKey"), 1u) << "settings saved once";
+  EXPECT_TRUE(mainWindow.mainWindowDestroyed);
 }
 
 TEST_F(LifecycleTest, ExitRunsItsStepsInOrder) {
@@ -187,10 +188,10 @@ TEST_F(LifecycleTest, ExitRunsItsStepsInOrder) {
   dir.Write("out.cfg", "x");
   dir.Write("condump.tmp", "x");
   core::S().AutoVote = true;
-  host.calls.clear();
-  host.CloseMainWindow();
+  journal.clear();
+  mainWindow.CloseMainWindow();
 
-  const auto& calls = host.calls;
+  const auto& calls = journal;
   const auto at = [&](const std::string& name) {
     return static_cast<std::size_t>(std::find(calls.begin(), calls.end(), name) - calls.begin());
   };
@@ -199,11 +200,11 @@ TEST_F(LifecycleTest, ExitRunsItsStepsInOrder) {
   // Then the six timers, then the settings; the game's files follow.
   EXPECT_EQ(at("OpenUserKey"), 7u);
   for (std::size_t i = 1; i < at("OpenUserKey"); ++i) EXPECT_EQ(calls[i], "TimerOff");
-  EXPECT_EQ(host.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
+  EXPECT_EQ(store.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
   for (const char* gone : {"out.cfg", "zv.cfg", "condump.tmp"}) EXPECT_FALSE(dir.Has(gone)) << gone;
   ExpectPlayersFilesBack();
   EXPECT_TRUE(form.ExitRun());
-  EXPECT_TRUE(host.mainWindowDestroyed);
+  EXPECT_TRUE(mainWindow.mainWindowDestroyed);
 }
 
 TEST_F(LifecycleTest, EndOfTheSessionRestoresWithoutAskingOrConverting) {
@@ -211,16 +212,16 @@ TEST_F(LifecycleTest, EndOfTheSessionRestoresWithoutAskingOrConverting) {
   AdaptPlayersFiles();
   core::S().AutoVote = true;
   form.OnEndSession();
-  EXPECT_TRUE(host.messages.empty()) << "nothing may wait for the user";
+  EXPECT_TRUE(boxes.messages.empty()) << "nothing may wait for the user";
   ExpectPlayersFilesBack();
   EXPECT_FALSE(dir.Has("zv.cfg"));
-  EXPECT_EQ(host.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
-  EXPECT_EQ(std::count_if(host.log.begin(), host.log.end(),
+  EXPECT_EQ(store.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
+  EXPECT_EQ(std::count_if(logPane.lines.begin(), logPane.lines.end(),
                           [](const std::string& line) { return line.rfind("Converting", 0) == 0; }),
             0);
   // A close that Windows sends afterwards finds the exit done.
-  host.CloseMainWindow();
-  EXPECT_EQ(Count(host.calls, "RemoveTrayIcon"), 1u);
+  mainWindow.CloseMainWindow();
+  EXPECT_EQ(Count(journal, "RemoveTrayIcon"), 1u);
 }
 
 TEST_F(LifecycleTest, FatalStopFromTheFKeyMenuPutsTheGameFilesBack) {
@@ -228,7 +229,7 @@ TEST_F(LifecycleTest, FatalStopFromTheFKeyMenuPutsTheGameFilesBack) {
   std::filesystem::remove(dir.path() / "zv.cfg");
   std::filesystem::create_directory(dir.path() / "zv.cfg");  // cannot be deleted nor created
   EXPECT_EQ(StopCode([&] { form.OnMenuCommand(core::bindF3 + 7); }), 0);
-  ASSERT_EQ(host.messages.size(), 1u);
+  ASSERT_EQ(boxes.messages.size(), 1u);
   ExpectPlayersFilesBack();
 }
 
@@ -241,7 +242,7 @@ TEST_F(IrcHandOverTest, LinesArrivingDuringTheKeyPressWaitForTheNextHandOver) {
   Receive("one");
   Receive("two");
   bool added = false;
-  host.onProcessMessages = [&] {
+  pump.onProcessMessages = [&] {
     if (added) return;
     added = true;
     Receive("three");
@@ -252,7 +253,7 @@ TEST_F(IrcHandOverTest, LinesArrivingDuringTheKeyPressWaitForTheNextHandOver) {
             "developer 0\r\necho\r\n");
   form.OnTimer(platform::TimerId::CondumpCheck);
   EXPECT_EQ(dir.Read("out.cfg"), "developer 1\r\necho\r\necho \"[ZV] [IRC] Bob: three\"\r\ndeveloper 0\r\necho\r\n");
-  EXPECT_EQ(host.keys.size(), 2u);
+  EXPECT_EQ(keyboard.keys.size(), 2u);
 }
 
 TEST_F(IrcHandOverTest, AFloodKeepsTheNewestLinesAndSaysHowManyWereSkipped) {

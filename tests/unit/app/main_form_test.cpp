@@ -16,12 +16,19 @@ namespace {
 
 class MainFormTest : public testing_support::ProgramTest {
  protected:
-  MainFormTest() { host.events_ = &form; }
-  bool Logged(const std::string& line) { return std::find(host.log.begin(), host.log.end(), line) != host.log.end(); }
-  std::size_t IndexOf(const std::string& line) {
-    return static_cast<std::size_t>(std::find(host.log.begin(), host.log.end(), line) - host.log.begin());
+  MainFormTest() {
+    Use(process, calendar, pump, desktop, keyboard, shell, store, mainWindow, logPane, menus, tray, boxes, dialogs,
+        screen);
+    mainWindow.events_ = &form;
   }
-  MainForm form{host};
+  bool Logged(const std::string& line) {
+    return std::find(logPane.lines.begin(), logPane.lines.end(), line) != logPane.lines.end();
+  }
+  std::size_t IndexOf(const std::string& line) {
+    return static_cast<std::size_t>(std::find(logPane.lines.begin(), logPane.lines.end(), line) -
+                                    logPane.lines.begin());
+  }
+  MainForm form;
 };
 
 // New tray icons hide behind the notification area's arrow: the first start (no stored settings) says where
@@ -39,12 +46,12 @@ TEST_F(MainFormTest, FirstStartShowsTheBalloonOnce) {
       {"NoIcon", false, false, {}},
   };
   for (const Case& c : cases) {
-    host.registry.clear();
-    if (c.stored) host.Key(core::SettingsKeyPath)["ZVAC"] = testing_support::FakeHost::Dword(0);
-    host.trayIconWorks = c.iconWorks;
-    host.balloons.clear();
+    store.registry.clear();
+    if (c.stored) store.Key(core::SettingsKeyPath)["ZVAC"] = testing_support::FakeUserStore::Dword(0);
+    tray.trayIconWorks = c.iconWorks;
+    tray.balloons.clear();
     form.FormCreate();
-    EXPECT_EQ(host.balloons, c.balloons) << c.label;
+    EXPECT_EQ(tray.balloons, c.balloons) << c.label;
   }
   EXPECT_EQ(std::string(FirstStartBalloon), "Zandrovel runs here: double-click for its window.");
 }
@@ -73,7 +80,7 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
   std::size_t last = 0;
   for (const auto& line : order) {
     const std::size_t at = IndexOf(line);
-    ASSERT_LT(at, host.log.size()) << "missing: " << line;
+    ASSERT_LT(at, logPane.lines.size()) << "missing: " << line;
     EXPECT_GE(at, last) << "out of order: " << line;
     last = at;
   }
@@ -87,20 +94,20 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
   EXPECT_TRUE(
       Logged("blacklist_banned.cfg not found. You can download it at http://www.blacklist-network.net or with File, "
              "\"Download new blacklist_banned.cfg ...\"."));
-  EXPECT_EQ(host.log.back(),
+  EXPECT_EQ(logPane.lines.back(),
             "ATTENTION: Please keep in mind that this program is based on the Blacklist and NOT every player you find "
             "is automatically cheating at the moment !");
-  EXPECT_EQ(host.statusTexts[0], "http://www.zandrovel.net");
-  EXPECT_EQ(host.statusTexts[1], "Browse blacklist_banned.cfg.");
-  EXPECT_TRUE(host.trayIcon);
-  EXPECT_TRUE(host.timers[platform::TimerId::CondumpCheck].enabled);
-  EXPECT_TRUE(host.timers[platform::TimerId::UpdateCheck].enabled);
-  EXPECT_FALSE(host.timers[platform::TimerId::Join].enabled);
-  EXPECT_FALSE(host.timers[platform::TimerId::Connect].enabled);
-  EXPECT_FALSE(host.timers[platform::TimerId::Screen].enabled);
-  EXPECT_EQ(host.caption, core::CaptionInactive);
-  EXPECT_EQ(host.trimCount, 1);
-  EXPECT_FALSE(host.menus.empty());
+  EXPECT_EQ(mainWindow.statusTexts[0], "http://www.zandrovel.net");
+  EXPECT_EQ(mainWindow.statusTexts[1], "Browse blacklist_banned.cfg.");
+  EXPECT_TRUE(tray.trayIcon);
+  EXPECT_TRUE(mainWindow.timers[platform::TimerId::CondumpCheck].enabled);
+  EXPECT_TRUE(mainWindow.timers[platform::TimerId::UpdateCheck].enabled);
+  EXPECT_FALSE(mainWindow.timers[platform::TimerId::Join].enabled);
+  EXPECT_FALSE(mainWindow.timers[platform::TimerId::Connect].enabled);
+  EXPECT_FALSE(mainWindow.timers[platform::TimerId::Screen].enabled);
+  EXPECT_EQ(mainWindow.caption, core::CaptionInactive);
+  EXPECT_EQ(process.trimCount, 1);
+  EXPECT_FALSE(menus.items.empty());
 }
 
 TEST_F(MainFormTest, WithoutDebugNoProgressLinesAndNoSprayHelp) {
@@ -129,8 +136,8 @@ TEST_P(MediaProbeTest, FindsThePlayer) {
   const auto& c = GetParam();
   platform::WindowHandle next = 0x100;
   for (const auto& [cls, title] : c.windows) {
-    host.topWindows[cls] = next;
-    host.windowTitles[next++] = title;
+    desktop.topWindows[cls] = next;
+    desktop.windowTitles[next++] = title;
   }
   core::G().OptDebug = true;
   core::G().OptNoWinamp = c.noWinamp;
@@ -166,73 +173,73 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainFormTest, IrcHelpAndJoinTimer) {
   core::S().IRCenable = true;
-  host.Key(core::SettingsKeyPath)["IRCenable"] = testing_support::FakeHost::Dword(1);
+  store.Key(core::SettingsKeyPath)["IRCenable"] = testing_support::FakeUserStore::Dword(1);
   form.FormCreate();
   EXPECT_TRUE(Logged("zvirc TEXT\t\tsays a text in the IRC channel,"));
-  EXPECT_FALSE(host.timers[platform::TimerId::Join].enabled) << "the nick is empty";
+  EXPECT_FALSE(mainWindow.timers[platform::TimerId::Join].enabled) << "the nick is empty";
 }
 
 TEST_F(MainFormTest, CompleteIrcSettingsStartTheJoinTimerUnlessNoIrc) {
-  auto& key = host.Key(core::SettingsKeyPath);
-  key["IRCenable"] = testing_support::FakeHost::Dword(1);
+  auto& key = store.Key(core::SettingsKeyPath);
+  key["IRCenable"] = testing_support::FakeUserStore::Dword(1);
   for (const char* name : {"IRCNick", "IRCAltNick", "IRCUserName", "IRCRealName"})
-    key[name] = testing_support::FakeHost::Text("zv");
+    key[name] = testing_support::FakeUserStore::Text("zv");
   form.FormCreate();
-  EXPECT_TRUE(host.timers[platform::TimerId::Join].enabled);
+  EXPECT_TRUE(mainWindow.timers[platform::TimerId::Join].enabled);
 
-  MainForm second(host);
+  MainForm second;
   core::G().OptNoIrc = true;
-  host.log.clear();
+  logPane.lines.clear();
   second.FormCreate();
-  EXPECT_FALSE(host.timers[platform::TimerId::Join].enabled);
+  EXPECT_FALSE(mainWindow.timers[platform::TimerId::Join].enabled);
   EXPECT_FALSE(Logged("zvirc TEXT\t\tsays a text in the IRC channel,"));
 }
 
 TEST_F(MainFormTest, UndeletableDumpStops) {
   std::filesystem::create_directory(dir.path() / "condump000.txt");
   EXPECT_EQ(StopCode([&] { form.FormCreate(); }), 0);
-  EXPECT_EQ(host.messages.back().text, "ERROR: Could not delete condump000.txt. Perhaps write protected ?");
+  EXPECT_EQ(boxes.messages.back().text, "ERROR: Could not delete condump000.txt. Perhaps write protected ?");
   EXPECT_FALSE(dir.Has("zv.cfg"));
 }
 
 TEST_F(MainFormTest, TrayIconThatCannotBeAddedShowsTheWindow) {
-  host.trayIconWorks = false;
+  tray.trayIconWorks = false;
   form.FormCreate();
   EXPECT_TRUE(Logged("ERROR: Could not add the tray icon !"));
-  EXPECT_TRUE(host.mainVisible);
+  EXPECT_TRUE(mainWindow.mainVisible);
 }
 
-// The host tries a lost icon again by itself; when it keeps failing, a hidden window is shown so the
+// The tray icon is tried again by itself; when it keeps failing, a hidden window is shown so the
 // program can still be reached, and a window in view is left alone.
 TEST_F(MainFormTest, AnIconMissingForAWhileShowsAHiddenWindowOnce) {
   form.FormCreate();
-  host.HideMainWindow();
-  host.log.clear();
+  mainWindow.HideMainWindow();
+  logPane.lines.clear();
   form.OnTrayIconMissing();
-  EXPECT_TRUE(host.IsMainWindowVisible());
-  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Could not add the tray icon !"});
+  EXPECT_TRUE(mainWindow.IsMainWindowVisible());
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"ERROR: Could not add the tray icon !"});
   form.OnTrayIconMissing();
-  EXPECT_EQ(host.log.size(), 1u) << "a window in view is not shown again";
+  EXPECT_EQ(logPane.lines.size(), 1u) << "a window in view is not shown again";
 }
 
 TEST_F(MainFormTest, FileMenuEnablesByFilesAndMarksBySettings) {
   form.FormCreate();
   form.OnMenuOpen(core::mnuFile);
-  EXPECT_FALSE(host.menuStates[core::mnuViewLog].enabled);
-  EXPECT_FALSE(host.menuStates[core::mnuDeleteLog].enabled);
-  EXPECT_FALSE(host.menuStates[core::mnuViewLogID].enabled);
-  EXPECT_TRUE(host.menuStates[core::mnuEditCustom].enabled) << "custom.cfg was created at start";
-  EXPECT_TRUE(host.menuStates[core::mnuAutoSave].checked);
+  EXPECT_FALSE(menus.states[core::mnuViewLog].enabled);
+  EXPECT_FALSE(menus.states[core::mnuDeleteLog].enabled);
+  EXPECT_FALSE(menus.states[core::mnuViewLogID].enabled);
+  EXPECT_TRUE(menus.states[core::mnuEditCustom].enabled) << "custom.cfg was created at start";
+  EXPECT_TRUE(menus.states[core::mnuAutoSave].checked);
   dir.Write("Zandrovel.txt", "log");
   dir.Write("WONIDs.txt", "ids");
   form.OnMenuCommand(core::mnuAutoSave);
   form.OnMenuCommand(core::mnuLogIDs);
   form.OnMenuOpen(core::mnuFile);
-  EXPECT_TRUE(host.menuStates[core::mnuViewLog].enabled);
-  EXPECT_TRUE(host.menuStates[core::mnuDeleteLog].enabled);
-  EXPECT_TRUE(host.menuStates[core::mnuViewLogID].enabled);
-  EXPECT_FALSE(host.menuStates[core::mnuAutoSave].checked);
-  EXPECT_TRUE(host.menuStates[core::mnuLogIDs].checked);
+  EXPECT_TRUE(menus.states[core::mnuViewLog].enabled);
+  EXPECT_TRUE(menus.states[core::mnuDeleteLog].enabled);
+  EXPECT_TRUE(menus.states[core::mnuViewLogID].enabled);
+  EXPECT_FALSE(menus.states[core::mnuAutoSave].checked);
+  EXPECT_TRUE(menus.states[core::mnuLogIDs].checked);
 }
 
 TEST_F(MainFormTest, OptionsMenuResetsOnlineSearchWithoutCredentials) {
@@ -241,12 +248,12 @@ TEST_F(MainFormTest, OptionsMenuResetsOnlineSearchWithoutCredentials) {
   core::S().LiveName = "me@example.org";
   form.OnMenuOpen(core::mnuOptions);
   EXPECT_FALSE(core::S().BrowseLive);
-  EXPECT_TRUE(host.menuStates[core::mnuBrowsePB].checked);
-  EXPECT_TRUE(host.menuStates[core::mnuNoVote].checked);
+  EXPECT_TRUE(menus.states[core::mnuBrowsePB].checked);
+  EXPECT_TRUE(menus.states[core::mnuNoVote].checked);
   form.OnMenuCommand(core::mnuAVK);
   form.OnMenuOpen(core::mnuOptions);
-  EXPECT_TRUE(host.menuStates[core::mnuAVK].checked);
-  EXPECT_FALSE(host.menuStates[core::mnuNoVote].checked);
+  EXPECT_TRUE(menus.states[core::mnuAVK].checked);
+  EXPECT_FALSE(menus.states[core::mnuNoVote].checked);
 }
 
 TEST_F(MainFormTest, FKeySubmenuAndChoice) {
@@ -255,18 +262,18 @@ TEST_F(MainFormTest, FKeySubmenuAndChoice) {
   EXPECT_EQ(core::S().FKey, 8);
   EXPECT_NE(dir.Read("zv.cfg").find("bind f8 zvout"), std::string::npos);
   form.OnMenuOpen(core::mnuFKey);
-  for (int n = 3; n <= 12; ++n) EXPECT_EQ(host.menuStates[core::bindF3 + n - 3].checked, n == 8) << n;
+  for (int n = 3; n <= 12; ++n) EXPECT_EQ(menus.states[core::bindF3 + n - 3].checked, n == 8) << n;
 }
 
 TEST_F(MainFormTest, DeleteLogAsksFirst) {
   dir.Write("Zandrovel.txt", "log");
   form.OnMenuCommand(core::mnuDeleteLog);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "Really delete logfile ?");
-  EXPECT_EQ(host.messages[0].caption, "Delete logfile");
-  EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::None);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "Really delete logfile ?");
+  EXPECT_EQ(boxes.messages[0].caption, "Delete logfile");
+  EXPECT_EQ(boxes.messages[0].icon, platform::MsgIcon::None);
   EXPECT_TRUE(dir.Has("Zandrovel.txt")) << "No keeps the file";
-  host.answers = {platform::MsgResult::Yes};
+  boxes.answers = {platform::MsgResult::Yes};
   form.OnMenuCommand(core::mnuDeleteLog);
   EXPECT_FALSE(dir.Has("Zandrovel.txt"));
 }
@@ -276,21 +283,21 @@ TEST_F(MainFormTest, ShellCommands) {
   form.OnMenuCommand(core::mnuViewLog);
   form.OnMenuCommand(core::mnuViewLogID);
   form.OnMenuCommand(core::mnuTrayBN);
-  ASSERT_EQ(host.shellCalls.size(), 4u);
-  EXPECT_EQ(host.shellCalls[0].verb, "open");
-  EXPECT_EQ(host.shellCalls[0].file, "notepad");
-  EXPECT_EQ(host.shellCalls[0].params, "custom.cfg");
-  EXPECT_EQ(host.shellCalls[1].verb, "");
-  EXPECT_EQ(host.shellCalls[1].params, "Zandrovel.txt");
-  EXPECT_EQ(host.shellCalls[2].params, "WONIDs.txt");
-  EXPECT_EQ(host.shellCalls[3].file, "http://www.blacklist-network.net");
+  ASSERT_EQ(shell.shellCalls.size(), 4u);
+  EXPECT_EQ(shell.shellCalls[0].verb, "open");
+  EXPECT_EQ(shell.shellCalls[0].file, "notepad");
+  EXPECT_EQ(shell.shellCalls[0].params, "custom.cfg");
+  EXPECT_EQ(shell.shellCalls[1].verb, "");
+  EXPECT_EQ(shell.shellCalls[1].params, "Zandrovel.txt");
+  EXPECT_EQ(shell.shellCalls[2].params, "WONIDs.txt");
+  EXPECT_EQ(shell.shellCalls[3].file, "http://www.blacklist-network.net");
 }
 
 TEST_F(MainFormTest, ShellFailureIsLogged) {
-  host.shellFailure = "The system cannot find the file specified.";
+  shell.shellFailure = "The system cannot find the file specified.";
   form.OnMenuCommand(core::mnuViewLog);
   form.OnMenuCommand(core::mnuZV);
-  EXPECT_EQ(host.log,
+  EXPECT_EQ(logPane.lines,
             (std::vector<std::string>{
                 "ERROR while opening notepad Zandrovel.txt ! (\"The system cannot find the file specified.\")",
                 "ERROR while opening http://www.zandrovel.net ! (\"The system cannot find the file "
@@ -299,13 +306,13 @@ TEST_F(MainFormTest, ShellFailureIsLogged) {
 
 TEST_F(MainFormTest, AboutBoxFirstLine) {
   form.OnMenuCommand(core::mnuAbout);
-  ASSERT_EQ(host.aboutLines.size(), 18u);
-  EXPECT_EQ(host.aboutLines[0], "Zandrovel " + std::string(core::ProgramVersion));
-  EXPECT_EQ(host.aboutLines[2], "Special thanks to");
-  EXPECT_NE(host.aboutLines[9].find("\tBlacklist Network"), std::string::npos);
+  ASSERT_EQ(dialogs.aboutLines.size(), 18u);
+  EXPECT_EQ(dialogs.aboutLines[0], "Zandrovel " + std::string(core::ProgramVersion));
+  EXPECT_EQ(dialogs.aboutLines[2], "Special thanks to");
+  EXPECT_NE(dialogs.aboutLines[9].find("\tBlacklist Network"), std::string::npos);
   // Exactly one tab before each role, so that one tab stop lines the roles up in a column.
   int credits = 0;
-  for (const std::string& line : host.aboutLines) {
+  for (const std::string& line : dialogs.aboutLines) {
     const auto tab = line.find('\t');
     if (tab == std::string::npos) continue;
     ++credits;
@@ -317,30 +324,30 @@ TEST_F(MainFormTest, AboutBoxFirstLine) {
 
 TEST_F(MainFormTest, TrayIconClicks) {
   form.TaskbarEvent(0x0203);
-  EXPECT_TRUE(host.mainVisible) << "a double click shows the window";
+  EXPECT_TRUE(mainWindow.mainVisible) << "a double click shows the window";
   form.TaskbarEvent(0x0203);
-  EXPECT_FALSE(host.mainVisible) << "and a second hides it";
-  EXPECT_TRUE(host.taskbarButtonHidden);
-  EXPECT_GE(host.trimCount, 1);
+  EXPECT_FALSE(mainWindow.mainVisible) << "and a second hides it";
+  EXPECT_TRUE(mainWindow.taskbarButtonHidden);
+  EXPECT_GE(process.trimCount, 1);
 
   form.TaskbarEvent(0x0204);
-  EXPECT_EQ(host.menuCaptions[core::mnuAction], "Show main window");
-  host.onTrayMenu = [&] { form.OnMenuCommand(core::mnuAction); };
+  EXPECT_EQ(menus.captions[core::mnuAction], "Show main window");
+  tray.onTrayMenu = [&] { form.OnMenuCommand(core::mnuAction); };
   form.TaskbarEvent(0x0201);
-  EXPECT_TRUE(host.mainVisible);
-  host.onTrayMenu = nullptr;
+  EXPECT_TRUE(mainWindow.mainVisible);
+  tray.onTrayMenu = nullptr;
   form.TaskbarEvent(0x0204);
-  EXPECT_EQ(host.menuCaptions[core::mnuAction], "Hide main window");
-  EXPECT_EQ(host.trayMenuPopups, 3);
+  EXPECT_EQ(menus.captions[core::mnuAction], "Hide main window");
+  EXPECT_EQ(tray.trayMenuPopups, 3);
   form.TaskbarEvent(0x0200);  // a mouse move does nothing
-  EXPECT_EQ(host.trayMenuPopups, 3);
+  EXPECT_EQ(tray.trayMenuPopups, 3);
 }
 
 TEST_F(MainFormTest, MinimisingHides) {
-  host.mainVisible = true;
+  mainWindow.mainVisible = true;
   form.OnMinimize();
-  EXPECT_FALSE(host.mainVisible);
-  EXPECT_TRUE(host.taskbarButtonHidden);
+  EXPECT_FALSE(mainWindow.mainVisible);
+  EXPECT_TRUE(mainWindow.taskbarButtonHidden);
 }
 
 TEST_F(MainFormTest, ExitSequenceOrder) {
@@ -351,13 +358,13 @@ TEST_F(MainFormTest, ExitSequenceOrder) {
   dir.Write("out.cfg", "x");
   dir.Write("condump.tmp", "x");
   core::S().AutoVote = true;
-  host.calls.clear();
+  journal.clear();
   form.FormClose();
-  EXPECT_EQ(host.calls.front(), "RemoveTrayIcon");
+  EXPECT_EQ(journal.front(), "RemoveTrayIcon");
   for (auto id : {platform::TimerId::CondumpCheck, platform::TimerId::UpdateCheck, platform::TimerId::Join,
                   platform::TimerId::Screen, platform::TimerId::Connect})
-    EXPECT_FALSE(host.timers[id].enabled);
-  EXPECT_EQ(host.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
+    EXPECT_FALSE(mainWindow.timers[id].enabled);
+  EXPECT_EQ(store.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
   for (const char* gone : {"out.cfg", "zv.cfg", "condump.tmp"}) EXPECT_FALSE(dir.Has(gone)) << gone;
   EXPECT_EQ(dir.Read("autoexec.cfg"), "bind w +forward\r\n");
   EXPECT_EQ(dir.Read("commandmenu.txt"), "menu\r\n");
@@ -377,27 +384,27 @@ class AlwaysNews : public platform::FolderWatch {
 };
 
 TEST_F(MainFormTest, TheDumpWatchLivesFromCreationToTheExit) {
-  host.makeFolderWatch = [] { return platform::StartFolderWatch([] { return true; }); };
+  mainWindow.makeFolderWatch = [] { return platform::StartFolderWatch([] { return true; }); };
   form.FormCreate();
   ASSERT_NE(console::DW().watch, nullptr);
   EXPECT_EQ(console::DW().watched, std::set<std::string>{""});
-  EXPECT_TRUE(host.timers[platform::TimerId::CondumpCheck].enabled) << "the timer goes on beside it";
+  EXPECT_TRUE(mainWindow.timers[platform::TimerId::CondumpCheck].enabled) << "the timer goes on beside it";
   form.FormClose();
   EXPECT_EQ(console::DW().watch, nullptr) << "ended, its thread joined, before the window goes";
-  EXPECT_FALSE(host.timers[platform::TimerId::DumpRetry].enabled);
+  EXPECT_FALSE(mainWindow.timers[platform::TimerId::DumpRetry].enabled);
 }
 
 TEST_F(MainFormTest, WithTheTimerSwitchedOffForTestsItStaysOff) {
   setenv(console::DumpPollVariable, "watch", 1);
   form.FormCreate();
   unsetenv(console::DumpPollVariable);
-  EXPECT_FALSE(host.timers[platform::TimerId::CondumpCheck].enabled);
+  EXPECT_FALSE(mainWindow.timers[platform::TimerId::CondumpCheck].enabled);
 }
 
 TEST_F(MainFormTest, FolderNewsRunsThePollerUnlessAClosePends) {
-  host.topWindows["Half-Life"] = 0x77;
-  host.foreground = 0x77;
-  host.makeFolderWatch = [] { return std::make_unique<AlwaysNews>(); };
+  desktop.topWindows["Half-Life"] = 0x77;
+  desktop.foreground = 0x77;
+  mainWindow.makeFolderWatch = [] { return std::make_unique<AlwaysNews>(); };
   form.FormCreate();
   dir.Write("condump000.txt", "zvtime\r\n");
   form.OnFolderChange();
@@ -414,10 +421,10 @@ TEST_F(MainFormTest, FolderNewsRunsThePollerUnlessAClosePends) {
 
 TEST_F(MainFormTest, ChoosingAnFKeyRewritesAndLogsOnlyAChange) {
   game::WriteGameScript(12);
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
   form.OnMenuCommand(core::bindF3 + 7);  // F10
   form.OnMenuCommand(core::bindF3 + 7);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", "Changing F key to F10 ..."}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "Changing F key to F10 ..."}));
   const std::string script = dir.Read("zv.cfg");
   EXPECT_NE(script.find("alias fzvout \"condump; bind f10 zvout\"\r\n"), std::string::npos);
   EXPECT_EQ(script.substr(0, 13), "contimes 32\r\n");

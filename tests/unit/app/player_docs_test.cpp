@@ -26,19 +26,20 @@ std::string OneBlank(const std::string& text) {
 
 class PlayerDocsTest : public testing_support::ProgramTest {
  protected:
+  PlayerDocsTest() { Use(process, pump, desktop, store, mainWindow, logPane, menus, tray, screen); }
   // The help lines of the log pane with every optional line shown: IRC on, a spraylogo, a media player.
   std::vector<std::string> HelpLines() {
     core::S().IRCenable = true;
-    host.Key(core::SettingsKeyPath)["IRCenable"] = testing_support::FakeHost::Dword(1);
+    store.Key(core::SettingsKeyPath)["IRCenable"] = testing_support::FakeUserStore::Dword(1);
     dir.Write("pldecal.red.wad", "r");
-    app::MainForm form{host};
-    host.events_ = &form;
+    app::MainForm form;
+    mainWindow.events_ = &form;
     form.FormCreate();
-    const auto start = std::find(host.log.begin(), host.log.end(),
+    const auto start = std::find(logPane.lines.begin(), logPane.lines.end(),
                                  "The following commands are available in your Half-Life (1.1.0.9+) console:");
-    EXPECT_NE(start, host.log.end());
+    EXPECT_NE(start, logPane.lines.end());
     std::vector<std::string> lines;
-    for (auto line = start + 2; line != host.log.end() && !line->empty(); ++line) lines.push_back(*line);
+    for (auto line = start + 2; line != logPane.lines.end() && !line->empty(); ++line) lines.push_back(*line);
     return lines;
   }
 

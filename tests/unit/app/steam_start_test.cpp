@@ -11,16 +11,16 @@
 #include "app/startup.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "game/steam_games.h"
 #include "support/program_fixture.h"
 #include "support/update_key.h"
-#include "core/version.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FakeHost;
+using testing_support::FakeUserStore;
 
 const char kSteamKey[] = "Software\\Valve\\Steam";
 // A second library whose name holds letters outside any ANSI code page (UTF-8 of "Игры").
@@ -31,8 +31,9 @@ const char kLibraryName[] = "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B";
 class SteamStartTest : public testing_support::ProgramTest {
  protected:
   SteamStartTest() {
+    Use(process, pump, desktop, shell, store, mainWindow, logPane, menus, tray, boxes, dialogs, screen);
     fs::create_directories(dir.path() / "Downloads");
-    host.exePath = Win("Downloads\\Zandrovel.exe");
+    process.exePath = Win("Downloads\\Zandrovel.exe");
     steam = Win("Steam");
     library = Win(kLibraryName);
     Put(HalfLife(steam) + "\\cstrike", {{"liblist.gam", "game \"Counter-Strike\"\r\n"}, {"config.cfg", ""}});
@@ -47,7 +48,7 @@ class SteamStartTest : public testing_support::ProgramTest {
     // Steam writes its own folder with forward slashes.
     std::string steamPath = steam;
     std::replace(steamPath.begin(), steamPath.end(), '\\', '/');
-    host.Key(kSteamKey)["SteamPath"] = FakeHost::Text(steamPath);
+    store.Key(kSteamKey)["SteamPath"] = FakeUserStore::Text(steamPath);
   }
 
   // The temporary directory written the Windows way, with backslashes only, as the program writes folders.
@@ -73,7 +74,7 @@ class SteamStartTest : public testing_support::ProgramTest {
   std::string Cstrike() const { return HalfLife(steam) + "\\cstrike"; }
   std::string Dod() const { return HalfLife(library) + "\\dod"; }
   std::string LastModDir() {
-    return host.Key(core::SettingsKeyPath).count("LastModDir") ? core::StoredLastModDir(host) : "<none>";
+    return store.Key(core::SettingsKeyPath).count("LastModDir") ? core::StoredLastModDir(store) : "<none>";
   }
 
   std::string steam, library;
@@ -99,16 +100,16 @@ TEST_F(SteamStartTest, ALiblistWithoutTitleNamesTheGameByItsFolder) {
 }
 
 TEST_F(SteamStartTest, LibrariesComeFromTheRegistryAndTheLibraryFile) {
-  EXPECT_EQ(game::SteamLibraries(host), (std::vector<std::string>{library, steam}));
-  EXPECT_EQ(host.registry.count(core::SettingsKeyPath), 0u);
+  EXPECT_EQ(game::SteamLibraries(store), (std::vector<std::string>{library, steam}));
+  EXPECT_EQ(store.registry.count(core::SettingsKeyPath), 0u);
 }
 
 TEST_F(SteamStartTest, TheMachinesInstallPathServesWhenTheUserHasNone) {
-  host.registry.clear();
-  host.machineRegistry["SOFTWARE\\Valve\\Steam"]["InstallPath"] = FakeHost::Text(steam + "\\");
-  EXPECT_EQ(game::SteamLibraries(host), (std::vector<std::string>{library, steam}));
-  host.machineRegistry.clear();
-  EXPECT_TRUE(game::SteamLibraries(host).empty());
+  store.registry.clear();
+  store.machineRegistry["SOFTWARE\\Valve\\Steam"]["InstallPath"] = FakeUserStore::Text(steam + "\\");
+  EXPECT_EQ(game::SteamLibraries(store), (std::vector<std::string>{library, steam}));
+  store.machineRegistry.clear();
+  EXPECT_TRUE(game::SteamLibraries(store).empty());
 }
 
 // The newer file lists the install folder itself; every folder counts once whatever its spelling.
@@ -116,23 +117,23 @@ TEST_F(SteamStartTest, EachLibraryOnceInTheNewerForm) {
   Put(steam + "\\steamapps",
       {{"libraryfolders.vdf", "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + Escaped(steam) +
                                   "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + Escaped(library) + "\"\n\t}\n}\n"}});
-  host.machineRegistry["SOFTWARE\\WOW6432Node\\Valve\\Steam"]["InstallPath"] = FakeHost::Text(steam + "\\");
-  EXPECT_EQ(game::SteamLibraries(host), (std::vector<std::string>{steam, library}));
-  EXPECT_EQ(game::FindSteamGames(game::SteamLibraries(host)).size(), 2u);
+  store.machineRegistry["SOFTWARE\\WOW6432Node\\Valve\\Steam"]["InstallPath"] = FakeUserStore::Text(steam + "\\");
+  EXPECT_EQ(game::SteamLibraries(store), (std::vector<std::string>{steam, library}));
+  EXPECT_EQ(game::FindSteamGames(game::SteamLibraries(store)).size(), 2u);
 }
 
 TEST_F(SteamStartTest, ChosenGameRunsThereAndIsRememberedAtOnce) {
-  host.gameAnswer = platform::GameChoiceResult{1, true};
+  dialogs.gameAnswer = platform::GameChoiceResult{1, true};
   std::string storedDuringRun;
   bool scriptThere = false;
-  host.onMessageLoop = [&] {
+  mainWindow.onMessageLoop = [&] {
     storedDuringRun = LastModDir();
     scriptThere = fs::exists(Native(Cstrike()) / "zv.cfg");
   };
-  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_EQ(RunProgram(), 0);
 
-  ASSERT_EQ(host.gameDialogs.size(), 1u);
-  const auto& shown = host.gameDialogs[0];
+  ASSERT_EQ(dialogs.gameDialogs.size(), 1u);
+  const auto& shown = dialogs.gameDialogs[0];
   ASSERT_EQ(shown.games.size(), 2u);
   EXPECT_EQ(shown.games[0].game, "Day of Defeat");
   EXPECT_EQ(shown.games[0].folder, Dod());
@@ -140,108 +141,108 @@ TEST_F(SteamStartTest, ChosenGameRunsThereAndIsRememberedAtOnce) {
   EXPECT_EQ(shown.games[1].folder, Cstrike());
   EXPECT_EQ(shown.selected, 0u);
 
-  ASSERT_TRUE(host.mainWindowCreated);
+  ASSERT_TRUE(mainWindow.mainWindowCreated);
   EXPECT_EQ(core::G().ModDir, Cstrike() + "\\");
   EXPECT_EQ(fs::current_path(), Native(Cstrike()));
   EXPECT_TRUE(scriptThere) << "zv.cfg is written into the chosen mod directory";
   EXPECT_EQ(core::G().ArgLine, " -dir " + Cstrike());
-  ASSERT_GE(host.log.size(), 2u);
-  EXPECT_EQ(host.log[0], "Initializing Zandrovel " + std::string(core::ProgramVersion) + " ...");
-  EXPECT_EQ(host.log[1], "Running in " + Cstrike() + " (found through Steam).");
+  ASSERT_GE(logPane.lines.size(), 2u);
+  EXPECT_EQ(logPane.lines[0], "Initializing Zandrovel " + std::string(core::ProgramVersion) + " ...");
+  EXPECT_EQ(logPane.lines[1], "Running in " + Cstrike() + " (found through Steam).");
   EXPECT_EQ(storedDuringRun, Cstrike()) << "stored when chosen, not only at close";
   EXPECT_EQ(LastModDir(), Cstrike());
-  EXPECT_EQ(host.Key(core::SettingsKeyPath).size(), 31u);
+  EXPECT_EQ(store.Key(core::SettingsKeyPath).size(), 31u);
   EXPECT_FALSE(fs::exists(dir.path() / "Downloads" / "zv.cfg"));
 }
 
 TEST_F(SteamStartTest, RememberedGameIsTakenWithoutAsking) {
-  host.Key(core::SettingsKeyPath)["LastModDir"] = FakeHost::Text(Dod() + "\\");  // edited by hand
-  RunProgram(host);
-  EXPECT_TRUE(host.gameDialogs.empty());
+  store.Key(core::SettingsKeyPath)["LastModDir"] = FakeUserStore::Text(Dod() + "\\");  // edited by hand
+  RunProgram();
+  EXPECT_TRUE(dialogs.gameDialogs.empty());
   EXPECT_EQ(core::G().ModDir, Dod() + "\\");
   EXPECT_EQ(fs::current_path(), Native(Dod()));
   EXPECT_EQ(LastModDir(), Dod() + "\\") << "kept as it was stored";
 }
 
 TEST_F(SteamStartTest, RememberedFolderThatIsNoModDirectoryAnyMoreAsksAgain) {
-  host.Key(core::SettingsKeyPath)["LastModDir"] = FakeHost::Text(HalfLife(steam) + "\\valve");
-  host.gameAnswer = platform::GameChoiceResult{0, true};
-  RunProgram(host);
-  ASSERT_EQ(host.gameDialogs.size(), 1u);
+  store.Key(core::SettingsKeyPath)["LastModDir"] = FakeUserStore::Text(HalfLife(steam) + "\\valve");
+  dialogs.gameAnswer = platform::GameChoiceResult{0, true};
+  RunProgram();
+  ASSERT_EQ(dialogs.gameDialogs.size(), 1u);
   EXPECT_EQ(core::G().ModDir, Dod() + "\\");
   EXPECT_EQ(LastModDir(), Dod());
 }
 
 TEST_F(SteamStartTest, WithoutRememberNothingIsStoredAndTheNextStartAsksAgain) {
-  host.gameAnswer = platform::GameChoiceResult{0, false};
-  RunProgram(host);
+  dialogs.gameAnswer = platform::GameChoiceResult{0, false};
+  RunProgram();
   EXPECT_EQ(core::G().ModDir, Dod() + "\\");
-  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "WriteUnicode LastModDir"), 1)
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "WriteUnicode LastModDir"), 1)
       << "only the save at close writes it";
   EXPECT_EQ(LastModDir(), "");
-  EXPECT_EQ(FindModDirThroughSteam(host), Dod());
-  EXPECT_EQ(host.gameDialogs.size(), 2u);
+  EXPECT_EQ(FindModDirThroughSteam(), Dod());
+  EXPECT_EQ(dialogs.gameDialogs.size(), 2u);
 }
 
 TEST_F(SteamStartTest, CancelShowsTheOldMessageAndStillStartsAPendingUpdate) {
   testing_support::UpdateKey key;
-  host.onMessageBox = [&] {  // an update arrives while the message is shown
+  boxes.onMessageBox = [&] {  // an update arrives while the message is shown
     dir.Write("Downloads/zvupdate.exe", "update");
     dir.Write("Downloads/zvupdate.exe.sig", key.Sign("update"));
   };
-  host.gameAnswer.reset();
-  EXPECT_EQ(RunProgram(host), 0);
-  EXPECT_EQ(host.gameDialogs.size(), 1u);
-  EXPECT_FALSE(host.mainWindowCreated);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "ERROR: \"" + Win("Downloads\\") +
-                                       "\" is no valid HL mod directory. Either install Zandrovel into an HL mod "
-                                       "dir or start it with parameter -dir DIRNAME !");
-  ASSERT_EQ(host.shellCalls.size(), 1u);
-  EXPECT_EQ(host.shellCalls[0].file, Win("Downloads\\zvupdate.exe"));
-  EXPECT_EQ(host.registry.count(core::SettingsKeyPath), 0u) << "no settings key is made";
+  dialogs.gameAnswer.reset();
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(dialogs.gameDialogs.size(), 1u);
+  EXPECT_FALSE(mainWindow.mainWindowCreated);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "ERROR: \"" + Win("Downloads\\") +
+                                        "\" is no valid HL mod directory. Either install Zandrovel into an HL mod "
+                                        "dir or start it with parameter -dir DIRNAME !");
+  ASSERT_EQ(shell.shellCalls.size(), 1u);
+  EXPECT_EQ(shell.shellCalls[0].file, Win("Downloads\\zvupdate.exe"));
+  EXPECT_EQ(store.registry.count(core::SettingsKeyPath), 0u) << "no settings key is made";
 }
 
 TEST_F(SteamStartTest, OneGameFoundIsUsedWithoutAskingAndNotRemembered) {
   fs::remove(Native(steam + "\\steamapps\\libraryfolders.vdf"));
-  RunProgram(host);
-  EXPECT_TRUE(host.gameDialogs.empty());
+  RunProgram();
+  EXPECT_TRUE(dialogs.gameDialogs.empty());
   EXPECT_EQ(core::G().ModDir, Cstrike() + "\\");
   EXPECT_EQ(LastModDir(), "");
 }
 
 TEST_F(SteamStartTest, WithoutSteamTheOldMessageEndsTheRun) {
-  host.registry.clear();
-  EXPECT_EQ(RunProgram(host), 0);
-  EXPECT_TRUE(host.gameDialogs.empty());
-  EXPECT_FALSE(host.mainWindowCreated);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].text.find("is no valid HL mod directory"), std::string::npos);
+  store.registry.clear();
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(dialogs.gameDialogs.empty());
+  EXPECT_FALSE(mainWindow.mainWindowCreated);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_NE(boxes.messages[0].text.find("is no valid HL mod directory"), std::string::npos);
 }
 
 // The update downloaded during a run found through Steam lands beside the program and restarts it there.
 TEST_F(SteamStartTest, UpdateStaysInTheProgramDirectoryAndRestartsInTheChosenGame) {
   testing_support::UpdateKey key;
   fs::remove(Native(steam + "\\steamapps\\libraryfolders.vdf"));
-  host.onMessageLoop = [&] {
+  mainWindow.onMessageLoop = [&] {
     dir.Write("Downloads/zvupdate.exe", "update");
     dir.Write("Downloads/zvupdate.exe.sig", key.Sign("update"));
   };
-  RunProgram(host);
-  ASSERT_EQ(host.shellCalls.size(), 1u);
-  EXPECT_EQ(host.shellCalls[0].file, Win("Downloads\\zvupdate.exe"));
-  EXPECT_EQ(host.shellCalls[0].params, " -dir " + Cstrike());
+  RunProgram();
+  ASSERT_EQ(shell.shellCalls.size(), 1u);
+  EXPECT_EQ(shell.shellCalls[0].file, Win("Downloads\\zvupdate.exe"));
+  EXPECT_EQ(shell.shellCalls[0].params, " -dir " + Cstrike());
 }
 
 // Started in a mod directory or with "-dir", Steam is not even asked.
 TEST_F(SteamStartTest, AModDirectoryAtHandNeedsNoSteam) {
-  host.args = {"-dir", Dod()};
-  RunProgram(host);
-  EXPECT_TRUE(host.gameDialogs.empty());
+  process.args = {"-dir", Dod()};
+  RunProgram();
+  EXPECT_TRUE(dialogs.gameDialogs.empty());
   EXPECT_EQ(core::G().ArgLine, " -dir " + Dod());
-  ASSERT_FALSE(host.log.empty());
+  ASSERT_FALSE(logPane.lines.empty());
   EXPECT_EQ(
-      std::count_if(host.log.begin(), host.log.end(),
+      std::count_if(logPane.lines.begin(), logPane.lines.end(),
                     [](const std::string& line) { return line.find("found through Steam") != std::string::npos; }),
       0);
 }

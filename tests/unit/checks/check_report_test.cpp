@@ -18,8 +18,9 @@ const std::string kSeparator(54, '-');
 class CheckReportTest : public testing_support::ProgramTest {
  protected:
   CheckReportTest() {
-    host.topWindows["Half-Life"] = 0x77;
-    host.foreground = 0x77;
+    Use(calendar, pump, desktop, keyboard, logPane);
+    desktop.topWindows["Half-Life"] = 0x77;
+    desktop.foreground = 0x77;
     CheckState& d = C();
     d.DumpTime = "13.12.2026 20:15:00";
     d.ServerName = "Srv";
@@ -38,7 +39,7 @@ TEST_F(CheckReportTest, PrivateReportOfTwoPlayersWithOneHit) {
                                              "echo \"[ZV] http://www.zandrovel.net - Result (2 players total) :\"",
                                              "echo", "echo \"[ZV] #7 Bob (123456) aimbot\"",
                                              "echo \"[ZV] 1 player in blacklist_banned.cfg.\"", "developer 0", ""}));
-  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
+  EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{0x7B});
   EXPECT_EQ(C().StatusAttempts, 0);
   EXPECT_TRUE(C().Players.empty());
 }
@@ -101,7 +102,7 @@ TEST_F(CheckReportTest, EmptyTableGivesNothing) {
   CheckReport();
   EXPECT_FALSE(dir.Has("out.cfg"));
   EXPECT_FALSE(dir.Has(CheckLogName));
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
   EXPECT_EQ(C().StatusAttempts, 0);
 }
 
@@ -138,7 +139,7 @@ TEST_F(CheckReportTest, CustomCheckNeverLogsNorVotes) {
 class SaidReportTest : public CheckReportTest {
  protected:
   SaidReportTest() {
-    host.onProcessMessages = [this] {
+    pump.onProcessMessages = [this] {
       const std::string out = dir.Read("out.cfg");
       if (!out.empty() && (said.empty() || said.back() != out)) said.push_back(out);
     };
@@ -153,7 +154,7 @@ TEST_F(SaidReportTest, EachNonEmptyLineIsSaidAlone) {
                       "say \"Zandrovel " + std::string(core::ProgramVersion) + " check on 13.12.2026 20:15:00\r\n",
                       "say \"http://www.zandrovel.net - Result (2 players total) :\r\n",
                       "say \"#7 Bob (123456) aimbot\r\n", "say \"1 player in blacklist_banned.cfg.\r\n"}));
-  EXPECT_EQ(host.keys.size(), 4u);
+  EXPECT_EQ(keyboard.keys.size(), 4u);
   EXPECT_TRUE(C().Players.empty());
 }
 
@@ -172,7 +173,7 @@ TEST_F(CheckReportTest, LogFileIsCreatedWithItsHeadingThenAppended) {
                              "http://www.zandrovel.net - Result (2 players total) :\r\n\r\n"
                              "#7 Bob (123456) aimbot\r\n1 player in blacklist_banned.cfg.\r\n\r\n";
   EXPECT_EQ(dir.Read(CheckLogName), "Zandrovel.txt - Zandrovel log file\r\n\r\n" + report);
-  EXPECT_EQ(host.log,
+  EXPECT_EQ(logPane.lines,
             (std::vector<std::string>{"#7 Bob (123456) aimbot", "1 player in blacklist_banned.cfg.",
                                       "Creating/opening Zandrovel.txt.", "Zandrovel.txt written successfully."}));
   C().Players = {{"Bob", "7", "123456", false}, {"Ann", "9", "654321", false}};
@@ -197,9 +198,9 @@ TEST_F(CheckReportTest, NoLogFileWithoutHitOrWithoutAutoSave) {
 TEST_F(CheckReportTest, LogFileFailureEndsTheEventWithoutOutput) {
   std::filesystem::create_directory(dir.path() / CheckLogName);
   CheckReport();
-  EXPECT_EQ(host.log.back(), "ERROR while creating/opening Zandrovel.txt !");
+  EXPECT_EQ(logPane.lines.back(), "ERROR while creating/opening Zandrovel.txt !");
   EXPECT_FALSE(dir.Has("out.cfg"));
-  EXPECT_TRUE(host.keys.empty());
+  EXPECT_TRUE(keyboard.keys.empty());
   EXPECT_EQ(C().Players.size(), 2u) << "the table keeps its rows";
   EXPECT_EQ(C().StatusAttempts, 0);
 }

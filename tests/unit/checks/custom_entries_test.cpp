@@ -18,6 +18,7 @@ const std::vector<std::string> kAdded = {"developer 1", "echo", "echo \"[ZV] Add
 
 class AddCustomLineTest : public testing_support::ProgramTest {
  protected:
+  AddCustomLineTest() { Use(calendar, pump, desktop, keyboard, logPane); }
   std::vector<std::string> Add(const std::string& text) {
     std::vector<std::string> lines;
     AddCustomLine(text, lines);
@@ -31,7 +32,7 @@ TEST_F(AddCustomLineTest, EachEntryStartsALineAndTheFileEndsWithoutLineEnd) {
   EXPECT_EQ(dir.Read("custom.cfg"), kFreshCustom + "\r\n123456 Bob uses an aimbot");
   EXPECT_EQ(Add("234567 wallhack"), kAdded);
   EXPECT_EQ(dir.Read("custom.cfg"), kFreshCustom + "\r\n123456 Bob uses an aimbot\r\n234567 wallhack");
-  EXPECT_EQ(host.log, (std::vector<std::string>{"Added line to custom.cfg.", "Added line to custom.cfg."}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"Added line to custom.cfg.", "Added line to custom.cfg."}));
 }
 
 // zvadd STEAM_0:1:777 smurf: the entry then names that account in whatever spelling the status table has.
@@ -62,18 +63,18 @@ TEST_F(AddCustomLineTest, EmptyTextTouchesNothing) {
   EXPECT_EQ(Add(""), (std::vector<std::string>{"developer 1", "echo", "echo \"[ZV] Cannot add empty line.\"", "echo",
                                                "developer 0"}));
   EXPECT_EQ(dir.Read("custom.cfg"), "old");
-  EXPECT_EQ(host.log, std::vector<std::string>{"Cannot add empty line."});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"Cannot add empty line."});
 }
 
 TEST_F(AddCustomLineTest, UnwritableFileGivesOnlyTheFramingAnswer) {
   std::filesystem::create_directory(dir.path() / "custom.cfg");
   EXPECT_EQ(Add("1 x"), (std::vector<std::string>{"developer 1", "echo", "echo", "developer 0"}));
-  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR while adding line to custom.cfg !"});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"ERROR while adding line to custom.cfg !"});
 }
 
 TEST_F(AddCustomLineTest, TypedZvaddIsAnsweredInTheGame) {
-  host.topWindows["Half-Life"] = 0x77;
-  host.foreground = 0x77;
+  desktop.topWindows["Half-Life"] = 0x77;
+  desktop.foreground = 0x77;
   C().StatusAttempts = 3;
   dir.Write("custom.cfg", kFreshCustom);
   dir.Write("condump000.txt", "zvin\r\n]zvadd   123456 Bob uses an aimbot  \r\n");
@@ -81,13 +82,13 @@ TEST_F(AddCustomLineTest, TypedZvaddIsAnsweredInTheGame) {
   EXPECT_EQ(dir.Read("custom.cfg"), kFreshCustom + "\r\n123456 Bob uses an aimbot");
   EXPECT_EQ(dir.Read("out.cfg"),
             "developer 1\r\necho\r\necho \"[ZV] Added line to custom.cfg.\"\r\necho\r\ndeveloper 0\r\n\r\n");
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvadd", "Added line to custom.cfg."}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvadd", "Added line to custom.cfg."}));
   EXPECT_EQ(C().StatusAttempts, 0);
-  EXPECT_EQ(host.keys.size(), 1u);
+  EXPECT_EQ(keyboard.keys.size(), 1u);
 }
 
 TEST_F(AddCustomLineTest, ZvaddAloneAnswersCannotAddEmptyLine) {
-  host.topWindows["Half-Life"] = 0x77;
+  desktop.topWindows["Half-Life"] = 0x77;
   dir.Write("condump000.txt", "]zvadd\r\n");
   console::tmrCondumpCheckTimer();
   EXPECT_FALSE(dir.Has("custom.cfg"));

@@ -22,9 +22,15 @@ struct SearchCase {
   std::string voteTarget = {};     // banned list only
 };
 
-class SearchTest : public testing_support::ProgramTest {};
+class SearchTest : public testing_support::ProgramTest {
+ protected:
+  SearchTest() { Use(process, pump, logPane); }
+};
 
-class BlacklistCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<SearchCase> {};
+class BlacklistCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<SearchCase> {
+ protected:
+  BlacklistCases() { Use(pump, logPane); }
+};
 
 TEST_P(BlacklistCases, ReportLinesLogAndVoteTarget) {
   const SearchCase& c = GetParam();
@@ -37,7 +43,7 @@ TEST_P(BlacklistCases, ReportLinesLogAndVoteTarget) {
   std::vector<std::string> expected = {"header", ""};
   expected.insert(expected.end(), c.lines.begin(), c.lines.end());
   EXPECT_EQ(report, expected);
-  EXPECT_EQ(host.log, std::vector<std::string>(expected.begin() + 2, expected.end()));
+  EXPECT_EQ(logPane.lines, std::vector<std::string>(expected.begin() + 2, expected.end()));
   EXPECT_EQ(vote, c.voteTarget);
 }
 
@@ -125,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "6"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-class CustomCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<SearchCase> {};
+class CustomCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<SearchCase> {
+ protected:
+  CustomCases() { Use(pump, logPane); }
+};
 
 TEST_P(CustomCases, ReportLinesAndLog) {
   const SearchCase& c = GetParam();
@@ -137,7 +146,7 @@ TEST_P(CustomCases, ReportLinesAndLog) {
   std::vector<std::string> expected = {""};
   expected.insert(expected.end(), c.lines.begin(), c.lines.end());
   EXPECT_EQ(report, expected);
-  EXPECT_EQ(host.log, std::vector<std::string>(expected.begin() + 1, expected.end()));
+  EXPECT_EQ(logPane.lines, std::vector<std::string>(expected.begin() + 1, expected.end()));
 }
 
 const std::string kFreshCustom =
@@ -182,8 +191,9 @@ TEST_F(SearchTest, MissingListsGiveTheLoadErrorInTheReportAndNoCountLine) {
             (std::vector<std::string>{"", "ERROR: Could not load blacklist_banned.cfg from your mod directory !", "",
                                       "ERROR: Could not load custom.cfg from your mod directory !"}));
   EXPECT_EQ(vote, "kept");
-  EXPECT_EQ(host.log, (std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !",
-                                                "ERROR: Could not load custom.cfg from your mod directory !"}));
+  EXPECT_EQ(logPane.lines,
+            (std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !",
+                                      "ERROR: Could not load custom.cfg from your mod directory !"}));
 }
 
 TEST_F(SearchTest, UnreadableListGivesTheLoadError) {
@@ -194,7 +204,8 @@ TEST_F(SearchTest, UnreadableListGivesTheLoadError) {
   SearchBlacklistFile(players, report, vote);
   EXPECT_EQ(report,
             (std::vector<std::string>{"", "ERROR: Could not load blacklist_banned.cfg from your mod directory !"}));
-  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !"});
+  EXPECT_EQ(logPane.lines,
+            std::vector<std::string>{"ERROR: Could not load blacklist_banned.cfg from your mod directory !"});
 }
 
 TEST_F(SearchTest, DebugProgressLines) {
@@ -203,7 +214,7 @@ TEST_F(SearchTest, DebugProgressLines) {
   PlayerTable players = {kBob};
   std::vector<std::string> report;
   SearchCustomFile(players, report);
-  EXPECT_EQ(host.log,
+  EXPECT_EQ(logPane.lines,
             (std::vector<std::string>{"Opening custom.cfg ...", "File opened successfully.", "#7 Bob (123456) x",
                                       "Search in custom.cfg successful.", "1 player in custom.cfg."}));
 }
@@ -250,14 +261,14 @@ TEST_F(SearchTest, EachSearchStartsWithClearedReportedFlags) {
 }
 
 // A clock that moves on every time it is read, as a long search meets a real one.
-class TickingHost : public testing_support::FakeHost {
+class TickingPump : public testing_support::FakeMessagePump {
  public:
   std::uint32_t TickCount() override { return tick += 4; }
 };
 
 TEST_F(SearchTest, LongListLetsTheWindowWorkNowAndThenNotForEveryLine) {
-  TickingHost ticking;
-  core::SetHost(&ticking);
+  TickingPump ticking;
+  Use(ticking);
   std::string list;
   const int lines = 50000;
   for (int i = 0; i < lines; ++i) list += "banid 0.000 " + std::to_string(1000000 + i) + " // comment\r\n";
@@ -275,8 +286,8 @@ TEST_F(SearchTest, LongListLetsTheWindowWorkNowAndThenNotForEveryLine) {
 // A close that lands inside a long search: whatever the list holds after that point is never read, so the
 // search must not close with a count line that reads as an all-clear.
 TEST_F(SearchTest, CloseInsideTheSearchStopsItWithoutACountLine) {
-  TickingHost ticking;
-  core::SetHost(&ticking);
+  TickingPump ticking;
+  Use(ticking);
   ticking.onProcessMessages = [] { core::BeginClosing(); };
   std::string list;
   for (int i = 0; i < 50000; ++i) list += "banid 0.000 " + std::to_string(1000000 + i) + " // comment\r\n";
@@ -290,7 +301,7 @@ TEST_F(SearchTest, CloseInsideTheSearchStopsItWithoutACountLine) {
   EXPECT_EQ(SearchCustomFile(players, report), SearchOutcome::Stopped);
   EXPECT_EQ(report, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(vote, "kept");
-  EXPECT_TRUE(ticking.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
 }
 
 TEST_F(SearchTest, OutcomesOfAFinishedAndAFailedSearch) {
@@ -309,7 +320,10 @@ struct CountCase {
   std::string count;
 };
 
-class CountCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<CountCase> {};
+class CountCases : public testing_support::ProgramTest, public ::testing::WithParamInterface<CountCase> {
+ protected:
+  CountCases() { Use(logPane); }
+};
 
 TEST_P(CountCases, LogsEntriesAndFileDate) {
   const CountCase& c = GetParam();
@@ -317,7 +331,7 @@ TEST_P(CountCases, LogsEntriesAndFileDate) {
   dir.Write(name, c.list);
   ASSERT_TRUE(dir.SetLocalWriteTime(name, 2026, 1, 31, 23, 59, 58));
   c.blacklist ? CountBlacklistEntries() : CountCustomEntries();
-  EXPECT_EQ(host.log,
+  EXPECT_EQ(logPane.lines,
             std::vector<std::string>{std::string(name) + " found. File date: 31.01.2026 23:59:58. " + c.count});
 }
 
@@ -341,9 +355,9 @@ TEST_F(SearchTest, UnreadableCountEndsTheProgramAndGivesTheGameFilesBack) {
   game::AdaptCommandMenu();
   for (const char* name : {BlacklistFileName, CustomFileName}) {
     std::filesystem::create_directory(dir.path() / name);
-    host.log.clear();
+    logPane.lines.clear();
     EXPECT_EQ(StopCode([&] { name == BlacklistFileName ? CountBlacklistEntries() : CountCustomEntries(); }), 0);
-    EXPECT_EQ(host.log, std::vector<std::string>{"ERROR: Could not open " + std::string(name) + " !"});
+    EXPECT_EQ(logPane.lines, std::vector<std::string>{"ERROR: Could not open " + std::string(name) + " !"});
   }
   EXPECT_EQ(dir.Read("autoexec.cfg"), "bind w +forward\r\n");
   EXPECT_EQ(dir.Read("commandmenu.txt"), "\"1\" \"Buy\" \"buy\"\r\n");

@@ -19,20 +19,21 @@ TEST(ParseIdListTest, Inputs) {
 class ManualSearchTest : public testing_support::ProgramTest {
  protected:
   ManualSearchTest() {
+    Use(calendar, pump, mainWindow, logPane, menus, boxes, dialogs);
     dir.Write("blacklist_banned.cfg", "banid 0.000 123456 // aimbot\r\n");
     dir.Write("custom.cfg", "// custom.cfg\r\n555 my note\r\n");
   }
-  app::MainForm form{host};
+  app::MainForm form;
 };
 
 TEST_F(ManualSearchTest, ReportOfBothSearchesInAMessageBox) {
-  host.searchAnswer = "123456, 555,,777";
+  dialogs.searchAnswer = "123456, 555,,777";
   C().Players = {{"Bob", "7", "42", false}};
   form.mnuWONIDClick();
-  EXPECT_EQ(host.log[0], "");
-  EXPECT_EQ(host.log[1], "[13.12.2026 20:15:00] Manual search");
-  ASSERT_EQ(host.messages.size(), 1u);
-  const std::string& report = host.messages[0].text;
+  EXPECT_EQ(logPane.lines[0], "");
+  EXPECT_EQ(logPane.lines[1], "[13.12.2026 20:15:00] Manual search");
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  const std::string& report = boxes.messages[0].text;
   EXPECT_EQ(report.substr(0, report.find("\r\n")),
             "Zandrovel " + std::string(core::ProgramVersion) + " check on 13.12.2026 20:15:00");
   EXPECT_NE(report.find("\r\nhttp://www.zandrovel.net - Result (3 players total):\r\n"), std::string::npos);
@@ -43,25 +44,25 @@ TEST_F(ManualSearchTest, ReportOfBothSearchesInAMessageBox) {
   EXPECT_EQ(C().Players.size(), 1u) << "the in-game table is untouched";
   EXPECT_FALSE(dir.Has("Zandrovel.txt"));
   EXPECT_FALSE(dir.Has("out.cfg"));
-  EXPECT_TRUE(host.menuStates[core::mnuWONID].enabled) << "enabled again afterwards";
+  EXPECT_TRUE(menus.states[core::mnuWONID].enabled) << "enabled again afterwards";
 }
 
 TEST_F(ManualSearchTest, OnePlayerHeaderAndNoBlacklistWhenSwitchedOff) {
   core::S().BrowsePB = false;
-  host.searchAnswer = "555";
+  dialogs.searchAnswer = "555";
   form.mnuWONIDClick();
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].text.find(" - Result (1 player total):\r\n"), std::string::npos);
-  EXPECT_EQ(host.messages[0].text.find("blacklist_banned.cfg"), std::string::npos);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_NE(boxes.messages[0].text.find(" - Result (1 player total):\r\n"), std::string::npos);
+  EXPECT_EQ(boxes.messages[0].text.find("blacklist_banned.cfg"), std::string::npos);
 }
 
 TEST_F(ManualSearchTest, SteamIdsInAnyFormAndPlaceholders) {
   dir.Write("blacklist_banned.cfg", "banid 0.0 STEAM_0:1:12345 // aimbot\r\nbanid 0.0 STEAM_ID_LAN // lan\r\n");
   dir.Write("custom.cfg", "76561197960290419 my note\r\n");
-  host.searchAnswer = "[u:1:24691], STEAM_ID_LAN";
+  dialogs.searchAnswer = "[u:1:24691], STEAM_ID_LAN";
   form.mnuWONIDClick();
-  ASSERT_EQ(host.messages.size(), 1u);
-  const std::string& report = host.messages[0].text;
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  const std::string& report = boxes.messages[0].text;
   EXPECT_NE(report.find(" - Result (2 players total):\r\n\r\n([u:1:24691]) aimbot\r\n1 player in blacklist_banned.cfg."
                         "\r\n\r\n([u:1:24691]) my note\r\n1 player in custom.cfg.\r\n"),
             std::string::npos)
@@ -69,15 +70,15 @@ TEST_F(ManualSearchTest, SteamIdsInAnyFormAndPlaceholders) {
 }
 
 TEST_F(ManualSearchTest, OnlyCommasOrCancelShowNothing) {
-  host.searchAnswer = ",,,";
+  dialogs.searchAnswer = ",,,";
   form.mnuWONIDClick();
-  EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(host.log.size(), 2u);
-  host.searchAnswer.reset();
-  host.log.clear();
+  EXPECT_TRUE(boxes.messages.empty());
+  EXPECT_EQ(logPane.lines.size(), 2u);
+  dialogs.searchAnswer.reset();
+  logPane.lines.clear();
   form.mnuWONIDClick();
-  EXPECT_TRUE(host.log.empty());
-  EXPECT_EQ(host.searchDialogs, 2);
+  EXPECT_TRUE(logPane.lines.empty());
+  EXPECT_EQ(dialogs.searchDialogs, 2);
 }
 
 // The banned list is long enough that the close lands inside its search; the typed id stands at its end.
@@ -85,14 +86,14 @@ TEST_F(ManualSearchTest, CloseDuringTheSearchShowsNoBoxAndNoCount) {
   std::string list;
   for (int i = 0; i < 20000; ++i) list += "banid 0.000 " + std::to_string(1000000 + i) + " // x\r\n";
   dir.Write("blacklist_banned.cfg", list + "banid 0.000 123456 // aimbot\r\n");
-  host.tickPerRead = 20;
-  host.onProcessMessages = [] { core::BeginClosing(); };
-  host.searchAnswer = "123456";
+  pump.tickPerRead = 20;
+  pump.onProcessMessages = [] { core::BeginClosing(); };
+  dialogs.searchAnswer = "123456";
   form.mnuWONIDClick();
-  EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] Manual search"}));
+  EXPECT_TRUE(boxes.messages.empty());
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "[13.12.2026 20:15:00] Manual search"}));
   EXPECT_FALSE(dir.Has("Zandrovel.txt"));
-  EXPECT_TRUE(host.menuStates[core::mnuWONID].enabled);
+  EXPECT_TRUE(menus.states[core::mnuWONID].enabled);
 }
 
 // A close while custom.cfg, the search that always runs, is read: no box either.
@@ -101,12 +102,12 @@ TEST_F(ManualSearchTest, CloseWhileTheCustomListIsReadShowsNoBox) {
   std::string list;
   for (int i = 0; i < 20000; ++i) list += std::to_string(1000000 + i) + " note\r\n";
   dir.Write("custom.cfg", list + "555 my note\r\n");
-  host.tickPerRead = 20;
-  host.onProcessMessages = [] { core::BeginClosing(); };
-  host.searchAnswer = "555";
+  pump.tickPerRead = 20;
+  pump.onProcessMessages = [] { core::BeginClosing(); };
+  dialogs.searchAnswer = "555";
   form.mnuWONIDClick();
-  EXPECT_TRUE(host.messages.empty());
-  for (const auto& line : host.log) EXPECT_EQ(line.find("custom.cfg."), std::string::npos) << line;
+  EXPECT_TRUE(boxes.messages.empty());
+  for (const auto& line : logPane.lines) EXPECT_EQ(line.find("custom.cfg."), std::string::npos) << line;
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ TEST(ListingDetailsTest, RecordsOfFourFields) {
 
 class OnlineAnswerTest : public testing_support::ProgramTest {
  protected:
+  OnlineAnswerTest() { Use(pump, logPane); }
   PlayerTable players = {{"Bob", "7", "123456", false}, {"Ann", "9", "222", false}, {"", "", "333", false}};
   std::vector<std::string> ReportLines;
   std::string firstHit;
@@ -82,10 +83,10 @@ TEST_F(OnlineAnswerTest, ExamplesOfTheService) {
   for (const Case& c : cases) {
     ReportLines.clear();
     firstHit.clear();
-    host.log.clear();
+    logPane.lines.clear();
     EXPECT_EQ(ReadOnlineAnswer(c.body, players, ReportLines, firstHit), c.hits) << c.name;
     EXPECT_EQ(ReportLines, c.lines) << c.name;
-    EXPECT_EQ(host.log, c.lines) << c.name << ": every line is also logged";
+    EXPECT_EQ(logPane.lines, c.lines) << c.name << ": every line is also logged";
     EXPECT_EQ(firstHit, c.firstHit) << c.name;
   }
 }
@@ -101,7 +102,7 @@ TEST_F(OnlineAnswerTest, MegabytesOfListingsBeyondThePlayersAreIgnored) {
 
 TEST_F(OnlineAnswerTest, WindowMessagesAreHandledAfterEveryLine) {
   ReadOnlineAnswer("a\nb\nc\n", players, ReportLines, firstHit);
-  EXPECT_EQ(host.processMessagesCount, 3);
+  EXPECT_EQ(pump.processMessagesCount, 3);
 }
 
 // Placeholders are not sent, so the answer's lines belong to the players whose ids were.
@@ -158,7 +159,7 @@ TEST_F(OnlineAnswerTest, PlaceholdersOnlyAskNothing) {
   std::string vote = "stale";
   SearchOnlineBlacklist(lan, ReportLines, vote);
   EXPECT_EQ(ReportLines, (std::vector<std::string>{"", "0 players in online Blacklist."}));
-  EXPECT_EQ(host.log, std::vector<std::string>{"0 players in online Blacklist."});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"0 players in online Blacklist."});
   EXPECT_EQ(vote, "");
   ::unsetenv(online::BlacklistAddressVariable);
 }

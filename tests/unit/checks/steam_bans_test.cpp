@@ -149,8 +149,9 @@ TEST(SteamBansTest, FailureLines) {
 class SteamBansCommandTest : public testing_support::ProgramTest {
  protected:
   SteamBansCommandTest() {
-    host.topWindows["Valve001"] = 0x77;
-    host.foreground = 0x77;
+    Use(pump, desktop, logPane);
+    desktop.topWindows["Valve001"] = 0x77;
+    desktop.foreground = 0x77;
     CheckState& d = C();
     d.DumpTime = "13.12.2026 20:15:00";
     d.ServerName = "Srv";
@@ -159,7 +160,7 @@ class SteamBansCommandTest : public testing_support::ProgramTest {
   }
   std::vector<std::string> Out() { return core::SplitTextLines(dir.Read("out.cfg")); }
   void Know(const std::string& id, SteamBanRecord record, std::optional<std::uint64_t> created) {
-    C().SteamBans[SteamId64Of(id)] = {record, created, host.tick};
+    C().SteamBans[SteamId64Of(id)] = {record, created, pump.tick};
   }
 };
 
@@ -178,7 +179,7 @@ TEST_F(SteamBansCommandTest, KnownRecordsAreReportedLoggedAndFiledWithoutAReques
   C().Players = {{"Bob", "7", "STEAM_0:1:12345"}, {"Ann", "9", "STEAM_0:0:1"}, {"Lan", "3", "STEAM_ID_LAN"}};
   Know("STEAM_0:1:12345", Record(0, 2, true, "none", 4), std::nullopt);
   Know("STEAM_0:0:1", Record(0, 0, false, "none", 0), std::nullopt);
-  host.log.clear();
+  logPane.lines.clear();
   CheckReport();
   const std::vector<std::string> lines = {"Steam ban records of 2 players :",
                                           "#7 Bob (STEAM_0:1:12345) 2 game bans, community ban, last ban 4 days ago, "
@@ -187,8 +188,8 @@ TEST_F(SteamBansCommandTest, KnownRecordsAreReportedLoggedAndFiledWithoutAReques
   EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", "echo \"[ZV] " + lines[0] + "\"",
                                              "echo \"[ZV] " + lines[1] + "\"", "echo \"[ZV] " + lines[2] + "\"",
                                              "developer 0", ""}));
-  EXPECT_EQ(host.log, (std::vector<std::string>{lines[0], lines[1], lines[2], "Creating/opening Zandrovel.txt.",
-                                                "Zandrovel.txt written successfully."}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{lines[0], lines[1], lines[2], "Creating/opening Zandrovel.txt.",
+                                                     "Zandrovel.txt written successfully."}));
   EXPECT_EQ(dir.Read(CheckLogName), "Zandrovel.txt - Zandrovel log file\r\n\r\n" + std::string(54, '-') +
                                         "\r\n1.2.3.4:27015 \"Srv\"\r\n\r\n" + lines[0] + "\r\n" + lines[1] + "\r\n" +
                                         lines[2] + "\r\n\r\n");
@@ -210,11 +211,11 @@ TEST_F(SteamBansCommandTest, WithoutAKeyOneLineSaysWhereToEnterIt) {
   core::S().SteamApiKey = "";
   console::Dispatch("zvbans");
   C().Players = {{"Bob", "7", "STEAM_0:1:12345"}};
-  host.log.clear();
+  logPane.lines.clear();
   CheckReport();
   const std::string line = "No Steam Web API key set: please enter yours in Options, Online services ... !";
   EXPECT_EQ(Out(), (std::vector<std::string>{"developer 1", "echo", "echo \"[ZV] " + line + "\"", "developer 0", ""}));
-  EXPECT_EQ(host.log, std::vector<std::string>{line});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{line});
   EXPECT_FALSE(dir.Has(CheckLogName));
   EXPECT_TRUE(C().SteamBans.empty());
 }

@@ -10,14 +10,17 @@ namespace {
 
 const std::string kHeading = "WONIDs.txt - Zandrovel WONID log file\r\n\r\n";
 
-class WonidLogTest : public testing_support::ProgramTest {};
+class WonidLogTest : public testing_support::ProgramTest {
+ protected:
+  WonidLogTest() { Use(logPane); }
+};
 
 TEST_F(WonidLogTest, PlayerIsLoggedOnceANewNameAgain) {
   for (int i = 0; i < 10; ++i) AppendWonidLog("123456", "Bob the Builder");
   EXPECT_EQ(dir.Read(WonidLogName), kHeading + "123456 Bob the Builder\r\n");
   AppendWonidLog("123456", "Robert");
   EXPECT_EQ(dir.Read(WonidLogName), kHeading + "123456 Bob the Builder\r\n123456 Robert\r\n");
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
 }
 
 TEST_F(WonidLogTest, StoredLinesAreComparedByPrefix) {
@@ -79,19 +82,22 @@ TEST_F(WonidLogTest, PlaceholdersAreNeverLogged) {
   EXPECT_FALSE(dir.Has(WonidLogName));
   AppendWonidLog("[U:1:4]", "Somebody");
   EXPECT_EQ(dir.Read(WonidLogName), kHeading + "[U:1:4] Somebody\r\n");
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
 }
 
 TEST_F(WonidLogTest, UnusableLogIsReported) {
   std::filesystem::create_directory(dir.path() / WonidLogName);
   AppendWonidLog("1", "A");
   AppendWonidLog("2", "B");
-  EXPECT_EQ(host.log, std::vector<std::string>(2, "ERROR while adding WONID to log !"));
+  EXPECT_EQ(logPane.lines, std::vector<std::string>(2, "ERROR while adding WONID to log !"));
 }
 
 class WonidLogPollerTest : public testing_support::ProgramTest {
  protected:
-  WonidLogPollerTest() { host.topWindows["Half-Life"] = 0x77; }
+  WonidLogPollerTest() {
+    Use(calendar, pump, desktop, logPane);
+    desktop.topWindows["Half-Life"] = 0x77;
+  }
   void PollStatus() {
     dir.Write("condump000.txt",
               "#      name userid uniqueid frag time ping loss adr\r\n"
@@ -118,7 +124,7 @@ TEST_F(WonidLogPollerTest, LogFailureDoesNotTouchTheStatusTable) {
   core::S().LogIDs = true;
   std::filesystem::create_directory(dir.path() / WonidLogName);
   PollStatus();
-  EXPECT_EQ(host.log, std::vector<std::string>(2, "ERROR while adding WONID to log !"));
+  EXPECT_EQ(logPane.lines, std::vector<std::string>(2, "ERROR while adding WONID to log !"));
   EXPECT_EQ(C().Players.size(), 2u);
 }
 

@@ -70,23 +70,24 @@ class ScriptedWatch : public platform::FolderWatch {
 class DumpWatchTest : public testing_support::ProgramTest {
  protected:
   DumpWatchTest() {
+    Use(calendar, pump, desktop, keyboard, mainWindow, logPane);
     fs::create_directories(root / "cstrike");
     fs::current_path(root / "cstrike");
     core::G().ModDir = (root / "cstrike").string() + "\\";
     core::G().OptDebug = true;
-    host.topWindows["Half-Life"] = 0x77;
-    host.foreground = 0x77;
+    desktop.topWindows["Half-Life"] = 0x77;
+    desktop.foreground = 0x77;
     timers.tmrCondumpCheck.SetEnabled(true);
     unsetenv(DumpPollVariable);
   }
   ~DumpWatchTest() override { unsetenv(DumpPollVariable); }
 
   void UseRealWatch() {
-    host.makeFolderWatch = [this] { return platform::StartFolderWatch(messages.Post()); };
+    mainWindow.makeFolderWatch = [this] { return platform::StartFolderWatch(messages.Post()); };
   }
   // The scripted watch is made when the program starts its watch; scripted names it from then on.
   void UseScriptedWatch() {
-    host.makeFolderWatch = [this] {
+    mainWindow.makeFolderWatch = [this] {
       auto made = std::make_unique<ScriptedWatch>(&watchCalls);
       made->refusing = refusing;
       scripted = made.get();
@@ -102,7 +103,7 @@ class DumpWatchTest : public testing_support::ProgramTest {
   std::string Out() { return dir.Read("Half-Life/cstrike/out.cfg"); }
   bool HasOut() { return dir.Has("Half-Life/cstrike/out.cfg"); }
   int DebugLinesWith(const std::string& part) {
-    return static_cast<int>(std::count_if(host.log.begin(), host.log.end(), [&](const std::string& line) {
+    return static_cast<int>(std::count_if(logPane.lines.begin(), logPane.lines.end(), [&](const std::string& line) {
       return line.find(part) != std::string::npos;
     }));
   }
@@ -122,7 +123,7 @@ TEST_F(DumpWatchTest, ADumpWrittenInTheModDirectoryIsTakenOnItsNotification) {
   Deliver();
   EXPECT_FALSE(fs::exists(root / "cstrike" / "condump000.txt"));
   EXPECT_NE(Out().find("The Time"), std::string::npos);
-  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
+  EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{0x7B});
   EXPECT_TRUE(timers.tmrCondumpCheck.enabled()) << "the timer goes on beside the watch";
   EXPECT_FALSE(timers.tmrDumpRetry.enabled());
 }
@@ -160,8 +161,7 @@ TEST_F(DumpWatchTest, FoldersWithoutNotificationsAreLeftToTheTimerWithOneDebugLi
   UseScriptedWatch();
   StartDumpWatch();
   EXPECT_EQ(DW().watched, std::set<std::string>{""});
-  EXPECT_EQ(DebugLinesWith("No change notifications for ..\\cstrike_addon: the 500 ms poll looks for dumps there."),
-            1);
+  EXPECT_EQ(DebugLinesWith("No change notifications for ..\\cstrike_addon: the 500 ms poll looks for dumps there."), 1);
   EXPECT_EQ(DebugLinesWith("No change notifications for ..: the 500 ms poll finds dump folders made later."), 1);
   // Later news does not ask again, nor say it again.
   scripted->news.lost = true;
@@ -228,12 +228,12 @@ TEST_F(DumpWatchTest, ADumpStillBeingWrittenIsRetriedUntilItIsWhole) {
   EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
   std::fputs("zvtime\r\n", game);  // still growing
   std::fflush(game);
-  host.tick += 20;
+  pump.tick += 20;
   tmrDumpRetryTimer();
   EXPECT_TRUE(fs::exists(root / "cstrike" / "condump000.txt"));
   EXPECT_TRUE(timers.tmrDumpRetry.enabled());
   std::fclose(game);
-  host.tick += 20;
+  pump.tick += 20;
   tmrDumpRetryTimer();
   EXPECT_FALSE(fs::exists(root / "cstrike" / "condump000.txt"));
   EXPECT_NE(Out().find("The Time"), std::string::npos) << "the whole dump was read: it ends in zvtime";
@@ -248,7 +248,7 @@ TEST_F(DumpWatchTest, RetriesEndAfterOneTimerPeriodAndTheTimerTakesOver) {
   std::fflush(game);
   DumpNoticed();
   EXPECT_TRUE(timers.tmrDumpRetry.enabled());
-  host.tick += 500;
+  pump.tick += 500;
   tmrDumpRetryTimer();
   EXPECT_FALSE(timers.tmrDumpRetry.enabled());
   tmrCondumpCheckTimer();
@@ -263,7 +263,7 @@ TEST_F(DumpWatchTest, WithoutTheGameNoRetryRuns) {
   ASSERT_NE(game, nullptr);
   DumpNoticed();
   EXPECT_TRUE(timers.tmrDumpRetry.enabled());
-  host.topWindows.clear();
+  desktop.topWindows.clear();
   tmrDumpRetryTimer();
   EXPECT_FALSE(timers.tmrDumpRetry.enabled());
   std::fclose(game);
@@ -272,7 +272,7 @@ TEST_F(DumpWatchTest, WithoutTheGameNoRetryRuns) {
 TEST_F(DumpWatchTest, ANotificationWhileALookWorksIsServedAfterItNeverInside) {
   WriteFile(root / "cstrike" / "condump000.txt", "zvtime\r\n");
   int depth = 0, deepest = 0, noticed = 0;
-  host.onProcessMessages = [&] {
+  pump.onProcessMessages = [&] {
     // The settle wait before the key press handles window messages: the game's next dump arrives then.
     if (noticed++ > 0) return;
     WriteFile(root / "cstrike" / "condump000.txt", "zvtime\r\nzvtime\r\n");
@@ -283,7 +283,7 @@ TEST_F(DumpWatchTest, ANotificationWhileALookWorksIsServedAfterItNeverInside) {
   };
   DumpNoticed();
   EXPECT_EQ(deepest, 1);
-  EXPECT_EQ(host.keys.size(), 2u) << "both dumps answered, one after the other";
+  EXPECT_EQ(keyboard.keys.size(), 2u) << "both dumps answered, one after the other";
   EXPECT_FALSE(fs::exists(root / "cstrike" / "condump000.txt"));
   EXPECT_FALSE(PS().busy);
   EXPECT_TRUE(timers.tmrCondumpCheck.enabled());

@@ -35,8 +35,9 @@ TEST(ExpandTabsTest, TabsBecomeBlanksUpToTheNextStopOfEight) {
 class ZvHelpTest : public testing_support::ProgramTest {
  protected:
   ZvHelpTest() {
-    host.topWindows["Half-Life"] = 0x77;
-    host.foreground = 0x77;
+    Use(pump, desktop, keyboard, logPane);
+    desktop.topWindows["Half-Life"] = 0x77;
+    desktop.foreground = 0x77;
     checks::C().DumpTime = "13.12.2026 20:15:00";
   }
 };
@@ -65,8 +66,8 @@ TEST_F(ZvHelpTest, TheGameShowsTheCommandList) {
       "",
   };
   EXPECT_EQ(out, expected);
-  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B}) << "the trigger key makes the game print it";
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvhelp"}));
+  EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{0x7B}) << "the trigger key makes the game print it";
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvhelp"}));
 }
 
 // Every line the log pane lists stands in the game's answer, in the same order, whatever this run offers.

@@ -13,9 +13,10 @@ const std::string kHeader = "#      name userid uniqueid frag time ping loss adr
 class PollerTest : public testing_support::ProgramTest {
  protected:
   PollerTest() {
-    host.topWindows["Half-Life"] = 0x77;
-    host.foreground = 0x77;
-    host.nowText = "13.12.2026 20:15:00";
+    Use(calendar, pump, desktop, keyboard, logPane, screen);
+    desktop.topWindows["Half-Life"] = 0x77;
+    desktop.foreground = 0x77;
+    calendar.nowText = "13.12.2026 20:15:00";
     timers.tmrCondumpCheck.SetEnabled(true);
   }
   void Poll(const std::string& dump) {
@@ -26,7 +27,7 @@ class PollerTest : public testing_support::ProgramTest {
 };
 
 TEST_F(PollerTest, WithoutTheGameTheDumpWaits) {
-  host.topWindows.clear();
+  desktop.topWindows.clear();
   Poll("zvin\r\n");
   EXPECT_TRUE(dir.Has("condump000.txt"));
   EXPECT_FALSE(dir.Has("out.cfg"));
@@ -34,22 +35,22 @@ TEST_F(PollerTest, WithoutTheGameTheDumpWaits) {
 }
 
 TEST_F(PollerTest, SteamsOwnSdlWindowIsNoGame) {
-  host.topWindows.clear();
-  host.windowList = {{10, "SDL_app", "steam.exe"}};
-  host.foreground = 10;
+  desktop.topWindows.clear();
+  desktop.windowList = {{10, "SDL_app", "steam.exe"}};
+  desktop.foreground = 10;
   Poll("zvin\r\n");
   EXPECT_TRUE(dir.Has("condump000.txt"));
   EXPECT_FALSE(dir.Has("out.cfg"));
 }
 
 TEST_F(PollerTest, TodaysClientIsServed) {
-  host.topWindows.clear();
-  host.windowList = {{10, "SDL_app", "steam.exe"}, {20, "SDL_app", "hl.exe"}};
-  host.foreground = 20;
+  desktop.topWindows.clear();
+  desktop.windowList = {{10, "SDL_app", "steam.exe"}, {20, "SDL_app", "hl.exe"}};
+  desktop.foreground = 20;
   Poll("zvin\r\n");
   EXPECT_FALSE(dir.Has("condump000.txt"));
   EXPECT_NE(Out().find("Checking Blacklist"), std::string::npos);
-  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
+  EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{0x7B});
 }
 
 TEST_F(PollerTest, DumpWrittenIntoASiblingFolderIsTakenFromThere) {
@@ -73,8 +74,8 @@ TEST_F(PollerTest, CheckRequestAnswersAndAsksForTheNextDump) {
   EXPECT_EQ(Out(),
             "developer 1\r\necho\r\necho \"[ZV] Checking Blacklist (may take a few seconds) ...\"\r\n"
             "developer 0; condump\r\n\r\n");
-  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x7B});
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvin"}));
+  EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{0x7B});
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvin"}));
   EXPECT_EQ(checks::C().StatusAttempts, 1);
   EXPECT_EQ(checks::C().SayPrefix, "");
   EXPECT_FALSE(checks::C().CustomMode);
@@ -97,13 +98,13 @@ TEST_F(PollerTest, TwentiethRequestFails) {
   Poll("zvin\r\n");
   EXPECT_EQ(checks::C().StatusAttempts, 0);
   EXPECT_EQ(Out(), "echo \"[ZV] ERROR: Status command failed !\"\r\n\r\n");
-  EXPECT_EQ(host.log.back(), "[13.12.2026 20:15:00] ERROR: Status command failed !");
+  EXPECT_EQ(logPane.lines.back(), "[13.12.2026 20:15:00] ERROR: Status command failed !");
 }
 
 TEST_F(PollerTest, StatusTableWithoutPendingCheckGivesNoAnswer) {
   Poll("hostname:  Srv\r\n" + kHeader + "\r\n# 1 \"A\" 4 111 0\r\n1 users\r\n");
   EXPECT_FALSE(dir.Has("out.cfg"));
-  EXPECT_TRUE(host.keys.empty());
+  EXPECT_TRUE(keyboard.keys.empty());
   ASSERT_EQ(checks::C().Players.size(), 1u);
   EXPECT_EQ(checks::C().Players[0].uniqueid, "111");
   EXPECT_EQ(checks::C().ServerName, "Srv");
@@ -112,7 +113,7 @@ TEST_F(PollerTest, StatusTableWithoutPendingCheckGivesNoAnswer) {
 TEST_F(PollerTest, AnnouncementWhileInactive) {
   Poll("rididodoT1:127.0.0.1:5555\r\n");
   EXPECT_EQ(Out(), "developer 1\r\necho\r\necho \"[ZV] ANTICHEAT INACTIVE !\"\r\necho\r\ndeveloper 0\r\n\r\n");
-  EXPECT_EQ(host.log, std::vector<std::string>{"[13.12.2026 20:15:00] ANTICHEAT INACTIVE !"});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"[13.12.2026 20:15:00] ANTICHEAT INACTIVE !"});
   EXPECT_EQ(anticheat::AC().AcTicket, "");
 }
 
@@ -128,12 +129,13 @@ TEST_F(PollerTest, AnnouncementWhileActiveTakesTicketHostAndPort) {
 TEST_F(PollerTest, ZvTimeAnswer) {
   Poll("zvin\r\nzvtime\r\n");
   EXPECT_EQ(Out(), "developer 1\r\necho\r\necho \"[ZV] The Time: 13.12.2026 20:15:00\"\r\necho\r\ndeveloper 0\r\n\r\n");
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvtime", "The Time: 13.12.2026 20:15:00"}));
+  EXPECT_EQ(logPane.lines,
+            (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvtime", "The Time: 13.12.2026 20:15:00"}));
 }
 
 TEST_F(PollerTest, CountfragsAppendsKillLines) {
   dir.Write("kills.txt", "old\r\n");
-  host.nowSerial = 46369.5;
+  calendar.nowSerial = 46369.5;
   Poll("A killed B with m4a1\r\nC died\r\ncountfrags\r\nD killed E with awp\r\nzvtime\r\n");
   EXPECT_EQ(dir.Read("kills.txt"), "old\r\n46369,5 A killed B with m4a1\r\n46369,5 C died\r\n");
   EXPECT_FALSE(dir.Has("out.cfg"));
@@ -152,14 +154,14 @@ TEST_F(PollerTest, ZvCondumpThatCannotKeepTheDumpSaysSo) {
   EXPECT_EQ(Out(),
             "developer 1\r\necho\r\necho \"[ZV] ERROR while copying condump000.txt to zvcondump.txt !\"\r\n"
             "developer 0\r\n\r\n");
-  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR while copying condump000.txt to zvcondump.txt !"});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"ERROR while copying condump000.txt to zvcondump.txt !"});
   EXPECT_FALSE(dir.Has("condump.tmp"));
 }
 
 TEST_F(PollerTest, UnreadableDumpIsReported) {
   std::filesystem::create_directory(dir.path() / "condump000.txt");
   tmrCondumpCheckTimer();
-  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR while accessing condump000.txt !"});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"ERROR while accessing condump000.txt !"});
   EXPECT_TRUE(timers.tmrCondumpCheck.enabled());
 }
 
@@ -175,7 +177,7 @@ TEST_F(PollerTest, IrcLinesGoToTheGameWhenNoDumpWaits) {
 
 TEST_F(PollerTest, TimerIsOffWhileWorking) {
   bool seenOff = false;
-  host.onProcessMessages = [&] { seenOff = seenOff || !timers.tmrCondumpCheck.enabled(); };
+  pump.onProcessMessages = [&] { seenOff = seenOff || !timers.tmrCondumpCheck.enabled(); };
   Poll("zvin\r\n");
   EXPECT_TRUE(seenOff);
   EXPECT_TRUE(timers.tmrCondumpCheck.enabled());

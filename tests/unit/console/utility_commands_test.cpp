@@ -12,7 +12,7 @@
 namespace console {
 namespace {
 
-using Posted = testing_support::FakeHost::Posted;
+using Posted = testing_support::FakeDesktop::Posted;
 
 constexpr std::uint32_t kDown = 0x100, kUp = 0x101, kActivate = 0x6;
 constexpr platform::WindowHandle kWinamp = 0x51, kPlayer = 0x52;
@@ -33,7 +33,10 @@ struct MediaCase {
   const char* answer;  // the tagged text, or nullptr for no answer
 };
 
-class MediaTest : public testing_support::ProgramTest {};
+class MediaTest : public testing_support::ProgramTest {
+ protected:
+  MediaTest() { Use(pump, desktop); }
+};
 
 TEST_F(MediaTest, Table) {
   const MediaCase cases[] = {
@@ -65,13 +68,13 @@ TEST_F(MediaTest, Table) {
       {"zvvolup", false, false, {}, "ERROR: No WinAMP window !"},
   };
   for (const auto& c : cases) {
-    host.posted.clear();
-    host.topWindows.clear();
+    desktop.posted.clear();
+    desktop.topWindows.clear();
     platform::files::Delete("out.cfg");
-    if (c.winamp) host.topWindows["Winamp v1.x"] = kWinamp;
-    if (c.player) host.topWindows["Media Player 2"] = kPlayer;
+    if (c.winamp) desktop.topWindows["Winamp v1.x"] = kWinamp;
+    if (c.player) desktop.topWindows["Media Player 2"] = kPlayer;
     MediaCommand(c.command);
-    EXPECT_EQ(host.posted, c.posted) << c.command << " winamp=" << c.winamp;
+    EXPECT_EQ(desktop.posted, c.posted) << c.command << " winamp=" << c.winamp;
     if (c.answer) {
       EXPECT_EQ(dir.Read("out.cfg"),
                 std::string("developer 1\r\necho\r\necho \"[ZV] ") + c.answer + "\"\r\ndeveloper 0\r\n\r\n")
@@ -83,13 +86,16 @@ TEST_F(MediaTest, Table) {
 }
 
 TEST_F(MediaTest, WinampStudioClassIsFoundFirst) {
-  host.topWindows["STUDIO"] = 0x61;
-  host.topWindows["Winamp v1.x"] = kWinamp;
+  desktop.topWindows["STUDIO"] = 0x61;
+  desktop.topWindows["Winamp v1.x"] = kWinamp;
   MediaCommand("zvstop");
-  EXPECT_EQ(host.posted, Keys(0x61, {'V'}));
+  EXPECT_EQ(desktop.posted, Keys(0x61, {'V'}));
 }
 
-class SprayTest : public testing_support::ProgramTest {};
+class SprayTest : public testing_support::ProgramTest {
+ protected:
+  SprayTest() { Use(pump, desktop, logPane); }
+};
 
 TEST_F(SprayTest, IndexMovesBeforeTheCopy) {
   core::G().SprayList = {"pldecal.a.wad", "pldecal.b.wad", "pldecal.c.wad"};
@@ -122,7 +128,7 @@ TEST_F(SprayTest, FailedCopyIsAnsweredWithAnErrorLine) {
   EXPECT_EQ(dir.Read("out.cfg"),
             "developer 1\r\necho\r\necho \"[ZV] ERROR while copying pldecal.gone.wad to pldecal.wad !\"\r\n"
             "developer 0\r\n\r\n");
-  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR while copying pldecal.gone.wad to pldecal.wad !"});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"ERROR while copying pldecal.gone.wad to pldecal.wad !"});
   EXPECT_EQ(dir.Read("pldecal.wad"), "old logo");
 }
 
@@ -141,6 +147,7 @@ namespace {
 // The player (or a copy tool) may have left a target read-only; the program clears that before writing.
 class ReadOnlyTargetTest : public testing_support::ProgramTest {
  protected:
+  ReadOnlyTargetTest() { Use(calendar, pump, desktop); }
   void MakeReadOnly(const std::string& name, const std::string& content) {
     dir.Write(name, content);
     std::filesystem::permissions(dir.path() / name, std::filesystem::perms::owner_write,
@@ -154,7 +161,7 @@ TEST_F(ReadOnlyTargetTest, EachTargetIsOverwritten) {
     std::function<void()> write;
     std::string expected;
   };
-  host.topWindows["Half-Life"] = 0x77;
+  desktop.topWindows["Half-Life"] = 0x77;
   dir.Write("pldecal.a.wad", "logo a");
   const std::string dump = "]zvcondump\r\nzvcondump\r\n";
   const std::vector<Case> cases = {

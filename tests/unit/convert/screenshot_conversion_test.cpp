@@ -104,6 +104,7 @@ TEST(JpegEncoderTest, LibraryFailureIsReportedAndLeaksNothing) {
 class ConversionTest : public testing_support::ProgramTest {
  protected:
   ConversionTest() {
+    Use(calendar, store, mainWindow, logPane, menus, tray, boxes);
     std::filesystem::create_directory(dir.path() / "cstrike");
     files::SetCurrentDir((dir.path() / "cstrike").string());
   }
@@ -111,7 +112,7 @@ class ConversionTest : public testing_support::ProgramTest {
   static void Put(const std::string& name, const std::string& content) {
     ASSERT_TRUE(files::WriteAll("..\\" + name, content));
   }
-  app::MainForm form{host};
+  app::MainForm form;
 };
 
 TEST_F(ConversionTest, ConvertsDeletesAndSkipsTheLogo) {
@@ -134,39 +135,39 @@ TEST_F(ConversionTest, ConvertsDeletesAndSkipsTheLogo) {
   EXPECT_EQ(files::ReadAll("..\\notes.bmp"), "this is text, not a picture\r\n");
   EXPECT_EQ(files::ReadAll("..\\de_dust1.jpg"), "taken");
 
-  ASSERT_GE(host.log.size(), 3u);
-  EXPECT_EQ(host.log[0], "");
-  EXPECT_EQ(host.log[1], "[13.12.2026 20:15:00] Screenshot conversion");
-  EXPECT_EQ(host.log.back(), "Done.");
-  const std::set<std::string> lines(host.log.begin(), host.log.end());
+  ASSERT_GE(logPane.lines.size(), 3u);
+  EXPECT_EQ(logPane.lines[0], "");
+  EXPECT_EQ(logPane.lines[1], "[13.12.2026 20:15:00] Screenshot conversion");
+  EXPECT_EQ(logPane.lines.back(), "Done.");
+  const std::set<std::string> lines(logPane.lines.begin(), logPane.lines.end());
   EXPECT_TRUE(lines.count("Converting de_dust0000.bmp to de_dust2.jpg ..."));
   EXPECT_TRUE(lines.count("Converting notes.bmp to n1.jpg ..."));
   EXPECT_FALSE(files::Exists("..\\n1.jpg")) << "nothing is left of a failed conversion";
   EXPECT_TRUE(lines.count("ERROR: notes.bmp is not a valid BMP file !"));
-  for (const auto& line : host.log) EXPECT_EQ(line.find("LOGO"), std::string::npos) << line;
-  EXPECT_TRUE(host.messages.empty());
+  for (const auto& line : logPane.lines) EXPECT_EQ(line.find("LOGO"), std::string::npos) << line;
+  EXPECT_TRUE(boxes.messages.empty());
 }
 
 TEST_F(ConversionTest, EmptyOrMissingDirectoryLogsStartAndDone) {
   ConvertScreenshots("..\\nowhere\\");
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] Screenshot conversion", "Done."}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "[13.12.2026 20:15:00] Screenshot conversion", "Done."}));
 }
 
 TEST_F(ConversionTest, MenuAsksFirstAndDisablesItsItemMeanwhile) {
   Put("shot0001.bmp", Bmp(4, 4));
-  host.answers = {platform::MsgResult::No};
+  boxes.answers = {platform::MsgResult::No};
   form.mnuConvertClick();
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text,
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text,
             "Zandrovel will now convert all your ingame screenshots into JPG format. Continue ?");
-  EXPECT_EQ(host.messages[0].caption, "Convert Screenshots");
-  EXPECT_EQ(host.messages[0].buttons, platform::MsgButtons::YesNo);
-  EXPECT_EQ(host.messages[0].icon, platform::MsgIcon::None);
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_EQ(boxes.messages[0].caption, "Convert Screenshots");
+  EXPECT_EQ(boxes.messages[0].buttons, platform::MsgButtons::YesNo);
+  EXPECT_EQ(boxes.messages[0].icon, platform::MsgIcon::None);
+  EXPECT_TRUE(logPane.lines.empty());
   EXPECT_TRUE(files::Exists("..\\shot0001.bmp"));
-  EXPECT_TRUE(host.menuStates[core::mnuConvert].enabled);
+  EXPECT_TRUE(menus.states[core::mnuConvert].enabled);
 
-  host.answers = {platform::MsgResult::Yes};
+  boxes.answers = {platform::MsgResult::Yes};
   form.OnMenuCommand(core::mnuTrayConvert);
   EXPECT_TRUE(files::Exists("..\\shot1.jpg"));
   EXPECT_FALSE(files::Exists("..\\shot0001.bmp"));
@@ -186,7 +187,7 @@ TEST_F(ConversionTest, ExitConvertsOnlyWithAutoConvert) {
   form.FormClose();
   EXPECT_FALSE(files::Exists("..\\de_dust0000.bmp"));
   EXPECT_TRUE(files::Exists("..\\de_dust1.jpg"));
-  EXPECT_EQ(host.log.back(), "Done.");
+  EXPECT_EQ(logPane.lines.back(), "Done.");
 }
 
 }  // namespace

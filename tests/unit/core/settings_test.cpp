@@ -4,21 +4,20 @@
 
 #include <algorithm>
 
-#include "support/fake_host.h"
+#include "support/fakes/fake_user_store.h"
 
 namespace core {
 namespace {
 
 using platform::RegType;
-using testing_support::FakeHost;
+using testing_support::FakeUserStore;
 
 const char* const kOrder[] = {
-    "AutoSave",  "AutoVote",   "AutoConvert", "AVK",           "BrowsePB",        "BrowseLive",
-    "LiveName",  "LivePass",   "FKey",        "SayCmd",        "LogIDs",          "IRCHost",
-    "IRCPort",   "IRCChannel", "IRCNick",     "IRCAltNick",    "IRCUserName",     "IRCRealName",
-    "IRCIdent",  "IRCenable",  "SocksType",   "SocksHost",     "SocksPort",       "SocksAuth",
-    "SocksUser", "SocksPass",  "ZVAC",        "BannedListURL", "OnlineSearchURL", "LastModDir",
-    "SteamApiKey"};
+    "AutoSave",        "AutoVote",   "AutoConvert", "AVK",         "BrowsePB",  "BrowseLive", "LiveName",
+    "LivePass",        "FKey",       "SayCmd",      "LogIDs",      "IRCHost",   "IRCPort",    "IRCChannel",
+    "IRCNick",         "IRCAltNick", "IRCUserName", "IRCRealName", "IRCIdent",  "IRCenable",  "SocksType",
+    "SocksHost",       "SocksPort",  "SocksAuth",   "SocksUser",   "SocksPass", "ZVAC",       "BannedListURL",
+    "OnlineSearchURL", "LastModDir", "SteamApiKey"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
@@ -32,14 +31,14 @@ std::string TextOf(const platform::RegValue& value) {
 }
 
 TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll30Defaults) {
-  FakeHost host;
+  FakeUserStore store;
   Settings settings;
-  LoadSettings(host, settings, false);
-  ASSERT_EQ(host.registry.count(SettingsKeyPath), 1u) << "the key is created at load";
-  EXPECT_TRUE(host.Key(SettingsKeyPath).empty());
+  LoadSettings(store, settings, false);
+  ASSERT_EQ(store.registry.count(SettingsKeyPath), 1u) << "the key is created at load";
+  EXPECT_TRUE(store.Key(SettingsKeyPath).empty());
 
-  SaveSettings(host, settings);
-  const auto& values = host.Key(SettingsKeyPath);
+  SaveSettings(store, settings);
+  const auto& values = store.Key(SettingsKeyPath);
   ASSERT_EQ(values.size(), 31u);
   for (const char* name : kOrder) EXPECT_EQ(values.count(name), 1u) << name;
   EXPECT_EQ(DwordOf(values.at("AutoSave")), 1);
@@ -73,23 +72,23 @@ TEST(SettingsTest, SavesInTableOrder) {
     std::optional<std::string> ReadUnicode(const std::string&) override { return std::nullopt; }
     bool WriteUnicode(const std::string& n, const std::string&) override { return names->push_back(n), true; }
   };
-  struct OrderHost : FakeHost {
+  struct OrderStore : FakeUserStore {
     std::vector<std::string> names;
     std::unique_ptr<platform::RegistryKey> OpenUserKey(const std::string&) override {
       auto key = std::make_unique<OrderKey>();
       key->names = &names;
       return key;
     }
-  } host;
-  SaveSettings(host, Settings{});
-  EXPECT_EQ(host.names, std::vector<std::string>(std::begin(kOrder), std::end(kOrder)));
+  } store;
+  SaveSettings(store, Settings{});
+  EXPECT_EQ(store.names, std::vector<std::string>(std::begin(kOrder), std::end(kOrder)));
 }
 
 struct LoadCase {
   const char* label;
-  FakeHost::Values stored;
+  FakeUserStore::Values stored;
   bool optNoIrc;
-  std::function<void(const Settings&, const FakeHost::Values& after)> check;
+  std::function<void(const Settings&, const FakeUserStore::Values& after)> check;
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.label; }
@@ -97,22 +96,22 @@ void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.label; }
 class LoadSettingsTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadSettingsTest, ReadsStoredValues) {
-  FakeHost host;
-  host.Key(SettingsKeyPath) = GetParam().stored;
+  FakeUserStore store;
+  store.Key(SettingsKeyPath) = GetParam().stored;
   Settings settings;
-  LoadSettings(host, settings, GetParam().optNoIrc);
-  GetParam().check(settings, host.Key(SettingsKeyPath));
+  LoadSettings(store, settings, GetParam().optNoIrc);
+  GetParam().check(settings, store.Key(SettingsKeyPath));
 }
 
 const LoadCase kLoadCases[] = {
     {"StoredValuesReplaceDefaults",
-     {{"AutoSave", FakeHost::Dword(0)},
-      {"FKey", FakeHost::Dword(7)},
-      {"SayCmd", FakeHost::Text("say_team")},
-      {"IRCPort", FakeHost::Dword(-1)},
-      {"IRCNick", FakeHost::Text("Gordon")}},
+     {{"AutoSave", FakeUserStore::Dword(0)},
+      {"FKey", FakeUserStore::Dword(7)},
+      {"SayCmd", FakeUserStore::Text("say_team")},
+      {"IRCPort", FakeUserStore::Dword(-1)},
+      {"IRCNick", FakeUserStore::Text("Gordon")}},
      false,
-     [](const Settings& s, const FakeHost::Values&) {
+     [](const Settings& s, const FakeUserStore::Values&) {
        EXPECT_FALSE(s.AutoSave);
        EXPECT_EQ(s.FKey, 7);
        EXPECT_EQ(s.SayCmd, "say_team");
@@ -121,39 +120,39 @@ const LoadCase kLoadCases[] = {
        EXPECT_TRUE(s.BrowsePB) << "a missing value keeps its default";
      }},
     {"SayStrIsDeletedAndSayCmdStillRead",
-     {{"SayStr", FakeHost::Text("old")}, {"SayCmd", FakeHost::Text("amx_say")}},
+     {{"SayStr", FakeUserStore::Text("old")}, {"SayCmd", FakeUserStore::Text("amx_say")}},
      false,
-     [](const Settings& s, const FakeHost::Values& after) {
+     [](const Settings& s, const FakeUserStore::Values& after) {
        EXPECT_EQ(after.count("SayStr"), 0u);
        EXPECT_EQ(s.SayCmd, "amx_say");
      }},
     {"BooleanSevenReadsTrue",
-     {{"AutoVote", FakeHost::Dword(7)}, {"ZVAC", FakeHost::Dword(-5)}},
+     {{"AutoVote", FakeUserStore::Dword(7)}, {"ZVAC", FakeUserStore::Dword(-5)}},
      false,
-     [](const Settings& s, const FakeHost::Values&) {
+     [](const Settings& s, const FakeUserStore::Values&) {
        EXPECT_TRUE(s.AutoVote);
        EXPECT_TRUE(s.ZVAC);
      }},
     {"NoIrcForcesIrcOff",
-     {{"IRCenable", FakeHost::Dword(1)}},
+     {{"IRCenable", FakeUserStore::Dword(1)}},
      true,
-     [](const Settings& s, const FakeHost::Values&) { EXPECT_FALSE(s.IRCenable); }},
+     [](const Settings& s, const FakeUserStore::Values&) { EXPECT_FALSE(s.IRCenable); }},
     {"IrcStaysOnWithoutNoIrc",
-     {{"IRCenable", FakeHost::Dword(1)}},
+     {{"IRCenable", FakeUserStore::Dword(1)}},
      false,
-     [](const Settings& s, const FakeHost::Values&) { EXPECT_TRUE(s.IRCenable); }},
+     [](const Settings& s, const FakeUserStore::Values&) { EXPECT_TRUE(s.IRCenable); }},
     {"FKeyOutOfRangeIsKeptForTheScriptWriter",
-     {{"FKey", FakeHost::Dword(42)}},
+     {{"FKey", FakeUserStore::Dword(42)}},
      false,
-     [](const Settings& s, const FakeHost::Values&) { EXPECT_EQ(s.FKey, 42); }},
+     [](const Settings& s, const FakeUserStore::Values&) { EXPECT_EQ(s.FKey, 42); }},
     {"WrongTypesKeepTheirDefaults",
-     {{"AutoSave", FakeHost::Text("0")},
-      {"FKey", FakeHost::Text("5")},
-      {"SayCmd", FakeHost::Dword(3)},
+     {{"AutoSave", FakeUserStore::Text("0")},
+      {"FKey", FakeUserStore::Text("5")},
+      {"SayCmd", FakeUserStore::Dword(3)},
       {"IRCPort", {platform::RegType::Binary, {1, 2}}},
       {"IRCChannel", {platform::RegType::Other, {'x'}}}},
      false,
-     [](const Settings& s, const FakeHost::Values&) {
+     [](const Settings& s, const FakeUserStore::Values&) {
        EXPECT_TRUE(s.AutoSave);
        EXPECT_EQ(s.FKey, 12);
        EXPECT_EQ(s.SayCmd, "say");
@@ -161,49 +160,49 @@ const LoadCase kLoadCases[] = {
        EXPECT_EQ(s.IRCChannel, "#Brannowick");
      }},
     {"PlainTextPasswordsOfEarlierVersionsAreRead",
-     {{"LivePass", FakeHost::Text("hunter2")}, {"SocksPass", FakeHost::Text("s0cks")}},
+     {{"LivePass", FakeUserStore::Text("hunter2")}, {"SocksPass", FakeUserStore::Text("s0cks")}},
      false,
-     [](const Settings& s, const FakeHost::Values&) {
+     [](const Settings& s, const FakeUserStore::Values&) {
        EXPECT_EQ(s.LivePass, "hunter2");
        EXPECT_EQ(s.SocksPass, "s0cks");
      }},
     {"UnreadableProtectedPasswordKeepsDefault",
      {{"LivePass", {platform::RegType::Binary, {1, 2, 3}}}},
      false,
-     [](const Settings& s, const FakeHost::Values&) { EXPECT_EQ(s.LivePass, ""); }},
+     [](const Settings& s, const FakeUserStore::Values&) { EXPECT_EQ(s.LivePass, ""); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Load, LoadSettingsTest, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SettingsTest, BooleanSevenIsSavedBackAsOne) {
-  FakeHost host;
-  host.Key(SettingsKeyPath)["LogIDs"] = FakeHost::Dword(7);
+  FakeUserStore store;
+  store.Key(SettingsKeyPath)["LogIDs"] = FakeUserStore::Dword(7);
   Settings settings;
-  LoadSettings(host, settings, false);
-  SaveSettings(host, settings);
-  EXPECT_EQ(DwordOf(host.Key(SettingsKeyPath).at("LogIDs")), 1);
+  LoadSettings(store, settings, false);
+  SaveSettings(store, settings);
+  EXPECT_EQ(DwordOf(store.Key(SettingsKeyPath).at("LogIDs")), 1);
 }
 
 TEST(SettingsTest, NoIrcRunStoresIrcOff) {
-  FakeHost host;
-  host.Key(SettingsKeyPath)["IRCenable"] = FakeHost::Dword(1);
+  FakeUserStore store;
+  store.Key(SettingsKeyPath)["IRCenable"] = FakeUserStore::Dword(1);
   Settings settings;
-  LoadSettings(host, settings, true);
-  SaveSettings(host, settings);
-  EXPECT_EQ(DwordOf(host.Key(SettingsKeyPath).at("IRCenable")), 0);
+  LoadSettings(store, settings, true);
+  SaveSettings(store, settings);
+  EXPECT_EQ(DwordOf(store.Key(SettingsKeyPath).at("IRCenable")), 0);
 }
 
 TEST(SettingsTest, PasswordsAreStoredProtectedAndReadBack) {
-  FakeHost host;
+  FakeUserStore store;
   Settings settings;
   settings.LiveName = "player@example.org";
   settings.LivePass = "hunter2";
   settings.SocksPass = "s0cks";
   settings.SteamApiKey = "0123456789ABCDEF0123456789abcdef";
-  SaveSettings(host, settings);
+  SaveSettings(store, settings);
 
-  const auto& values = host.Key(SettingsKeyPath);
+  const auto& values = store.Key(SettingsKeyPath);
   for (const char* name : {"LivePass", "SocksPass", "SteamApiKey"}) {
     const auto& stored = values.at(name);
     EXPECT_EQ(stored.type, RegType::Binary) << name;
@@ -215,20 +214,20 @@ TEST(SettingsTest, PasswordsAreStoredProtectedAndReadBack) {
   EXPECT_EQ(TextOf(values.at("LiveName")), "player@example.org");
 
   Settings reloaded;
-  LoadSettings(host, reloaded, false);
+  LoadSettings(store, reloaded, false);
   EXPECT_EQ(reloaded.LivePass, "hunter2");
   EXPECT_EQ(reloaded.SocksPass, "s0cks");
   EXPECT_EQ(reloaded.SteamApiKey, "0123456789ABCDEF0123456789abcdef");
 }
 
 TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
-  FakeHost host;
-  host.Key(SettingsKeyPath)["LivePass"] = {RegType::Binary, {9, 9}};
-  host.protectionBroken = true;
+  FakeUserStore store;
+  store.Key(SettingsKeyPath)["LivePass"] = {RegType::Binary, {9, 9}};
+  store.protectionBroken = true;
   Settings settings;
   settings.LivePass = "hunter2";
-  SaveSettings(host, settings);
-  const auto& values = host.Key(SettingsKeyPath);
+  SaveSettings(store, settings);
+  const auto& values = store.Key(SettingsKeyPath);
   EXPECT_EQ(values.at("LivePass").data, (std::vector<std::uint8_t>{9, 9})) << "the stored value stays as it was";
   EXPECT_EQ(values.count("SocksPass"), 0u);
   EXPECT_EQ(values.count("SteamApiKey"), 0u);
@@ -236,52 +235,54 @@ TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
 }
 
 TEST(SettingsTest, OnlineServiceAddressesAreKeptAcrossRuns) {
-  FakeHost host;
+  FakeUserStore store;
   Settings settings;
   settings.BannedListURL = "https://example.org/bans/banned.cfg";
   settings.OnlineSearchURL = "https://search.example.org";
-  SaveSettings(host, settings);
+  SaveSettings(store, settings);
   Settings loaded;
-  LoadSettings(host, loaded, false);
+  LoadSettings(store, loaded, false);
   EXPECT_EQ(loaded.BannedListURL, "https://example.org/bans/banned.cfg");
   EXPECT_EQ(loaded.OnlineSearchURL, "https://search.example.org");
 }
 
 // The folder's path keeps letters outside any ANSI code page: it is read and written as Unicode text.
 TEST(SettingsTest, LastModDirIsStoredAsUnicodeTextAndReadBack) {
-  FakeHost host;
+  FakeUserStore store;
+  testing_support::Journal journal;
+  store.journal = &journal;
   Settings settings;
   settings.LastModDir = "D:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\\steamapps\\common\\Half-Life\\cstrike";
-  SaveSettings(host, settings);
-  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "WriteUnicode LastModDir"), 1);
+  SaveSettings(store, settings);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "WriteUnicode LastModDir"), 1);
   Settings loaded;
-  LoadSettings(host, loaded, false);
+  LoadSettings(store, loaded, false);
   EXPECT_EQ(loaded.LastModDir, settings.LastModDir);
 }
 
 TEST(SettingsTest, RememberedModDirIsStoredAtOnceAndReadWithoutCreatingTheKey) {
-  FakeHost host;
-  EXPECT_EQ(StoredLastModDir(host), "");
-  EXPECT_EQ(host.registry.count(SettingsKeyPath), 0u) << "reading creates no key";
+  FakeUserStore store;
+  EXPECT_EQ(StoredLastModDir(store), "");
+  EXPECT_EQ(store.registry.count(SettingsKeyPath), 0u) << "reading creates no key";
 
   Settings settings;
-  RememberModDir(host, settings, "C:\\Steam\\steamapps\\common\\Half-Life\\valve");
+  RememberModDir(store, settings, "C:\\Steam\\steamapps\\common\\Half-Life\\valve");
   EXPECT_EQ(settings.LastModDir, "C:\\Steam\\steamapps\\common\\Half-Life\\valve");
-  EXPECT_EQ(TextOf(host.Key(SettingsKeyPath).at("LastModDir")), settings.LastModDir);
-  EXPECT_EQ(host.Key(SettingsKeyPath).size(), 1u) << "nothing else is written before the close";
-  EXPECT_EQ(StoredLastModDir(host), settings.LastModDir);
+  EXPECT_EQ(TextOf(store.Key(SettingsKeyPath).at("LastModDir")), settings.LastModDir);
+  EXPECT_EQ(store.Key(SettingsKeyPath).size(), 1u) << "nothing else is written before the close";
+  EXPECT_EQ(StoredLastModDir(store), settings.LastModDir);
 }
 
 TEST(SettingsTest, UnopenableKeyKeepsDefaultsAndWritesNothing) {
-  FakeHost host;
-  host.registryBroken = true;
+  FakeUserStore store;
+  store.registryBroken = true;
   Settings settings;
   settings.IRCenable = true;
-  LoadSettings(host, settings, true);
+  LoadSettings(store, settings, true);
   EXPECT_FALSE(settings.IRCenable) << "the no-IRC option applies even without a key";
   EXPECT_EQ(settings.FKey, 12);
-  SaveSettings(host, settings);
-  EXPECT_TRUE(host.registry.empty());
+  SaveSettings(store, settings);
+  EXPECT_TRUE(store.registry.empty());
 }
 
 }  // namespace

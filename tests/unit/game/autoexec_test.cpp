@@ -12,7 +12,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ProgramTest;
 
-class AutoexecTest : public ProgramTest {};
+class AutoexecTest : public ProgramTest {
+ protected:
+  AutoexecTest() { Use(process, logPane, boxes); }
+};
 
 TEST_F(AutoexecTest, NoFileNoBackup) {
   AdaptAutoexec(true);
@@ -46,15 +49,15 @@ TEST_F(AutoexecTest, OtherNameAndDebugLines) {
   core::G().OptDebug = true;
   AdaptAutoexec(true);
   EXPECT_EQ(dir.Read("myauto.cfg"), "exec zv.cfg\r\n");
-  EXPECT_EQ(host.log, (std::vector<std::string>{"Adapting myauto.cfg ...", "Writing new myauto.cfg."}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"Adapting myauto.cfg ...", "Writing new myauto.cfg."}));
 }
 
 TEST_F(AutoexecTest, FailedBackupStopsAndLeavesTheFileAlone) {
   dir.Write("autoexec.cfg", "sensitivity 3\r\n");
   fs::create_directory(dir.path() / "autoexec.cfg.nozv");  // the copy cannot replace a directory
   EXPECT_EQ(StopCode([] { AdaptAutoexec(true); }), 0);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "ERROR while creating autoexec.cfg.nozv !");
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "ERROR while creating autoexec.cfg.nozv !");
   EXPECT_EQ(dir.Read("autoexec.cfg"), "sensitivity 3\r\n");
 }
 
@@ -62,12 +65,15 @@ TEST_F(AutoexecTest, FailedWriteStopsAndNeverLeavesTheFileHalfWritten) {
   dir.Write("autoexec.cfg", "sensitivity 3\r\n");
   fs::create_directory(dir.path() / "autoexec.cfg.zvnew");  // the new content cannot be written beside it
   EXPECT_EQ(StopCode([] { AdaptAutoexec(true); }), 0);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "ERROR while creating autoexec.cfg !");
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "ERROR while creating autoexec.cfg !");
   EXPECT_EQ(dir.Read("autoexec.cfg"), "sensitivity 3\r\n");
 }
 
-class CommandMenuTest : public ProgramTest {};
+class CommandMenuTest : public ProgramTest {
+ protected:
+  CommandMenuTest() { Use(process, boxes); }
+};
 
 TEST_F(CommandMenuTest, BlockWithoutMedia) {
   const std::vector<std::string> expected = {
@@ -128,8 +134,8 @@ TEST_F(CommandMenuTest, FailedBackupRemovesTheExecLineAndStops) {
   dir.Write("autoexec.cfg", "exec zv.cfg\r\n");
   fs::create_directory(dir.path() / "commandmenu.txt.nozv");
   EXPECT_EQ(StopCode([] { AdaptCommandMenu(); }), 0);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "ERROR while creating commandmenu.txt.nozv !");
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "ERROR while creating commandmenu.txt.nozv !");
   EXPECT_EQ(dir.Read("autoexec.cfg"), "");
   EXPECT_EQ(dir.Read("commandmenu.txt"), "\"1\" \"Buy\" \"buy\"\r\n");
 }
@@ -139,7 +145,7 @@ TEST_F(CommandMenuTest, FailedWriteRestoresSilentlyAndStops) {
   dir.Write("autoexec.cfg", "exec zv.cfg\r\n");
   fs::create_directory(dir.path() / "commandmenu.txt.zvnew");
   EXPECT_EQ(StopCode([] { AdaptCommandMenu(); }), 0);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(boxes.messages.empty());
   EXPECT_EQ(dir.Read("commandmenu.txt"), "\"1\" \"Buy\" \"buy\"\r\n");
   EXPECT_EQ(dir.Read("autoexec.cfg"), "");
 }
@@ -148,7 +154,7 @@ TEST_F(CommandMenuTest, RestoreWithoutBackupDoesNothing) {
   dir.Write("commandmenu.txt", "x\r\n");
   RestoreCommandMenu();
   EXPECT_EQ(dir.Read("commandmenu.txt"), "x\r\n");
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(boxes.messages.empty());
 }
 
 }  // namespace

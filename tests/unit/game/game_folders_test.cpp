@@ -27,9 +27,10 @@ TEST(ModNameTest, LastFolderOfTheModDirectory) {
 class GameFoldersTest : public testing_support::ProgramTest {
  protected:
   GameFoldersTest() {
+    Use(logPane);
     root = dir.path() / "Half-Life";
-    for (const char* folder : {"cstrike", "cstrike_addon", "cstrike_hd", "cstrike_downloads", "cstrike_russian",
-                               "cstrikex", "valve_addon"})
+    for (const char* folder :
+         {"cstrike", "cstrike_addon", "cstrike_hd", "cstrike_downloads", "cstrike_russian", "cstrikex", "valve_addon"})
       fs::create_directories(root / folder);
     fs::current_path(root / "cstrike");
     core::G().ModDir = (root / "cstrike").string() + "\\";
@@ -55,11 +56,11 @@ TEST_F(GameFoldersTest, ScriptsOfTheSameNameBeforeTheModAreReported) {
   Put("cstrike_downloads", "zv.cfg");  // searched after the mod directory: harmless
   Put("cstrike", "zv.cfg");
   ReportShadowingScripts("cstrike");
-  EXPECT_EQ(host.log, (std::vector<std::string>{
-                          "WARNING: The game may run ..\\cstrike_addon\\zv.cfg instead of Zandrovel's own zv.cfg. "
-                          "Please remove or rename that file !",
-                          "WARNING: The game may run ..\\cstrike_hd\\out.cfg instead of Zandrovel's own out.cfg. "
-                          "Please remove or rename that file !"}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{
+                               "WARNING: The game may run ..\\cstrike_addon\\zv.cfg instead of Zandrovel's own zv.cfg. "
+                               "Please remove or rename that file !",
+                               "WARNING: The game may run ..\\cstrike_hd\\out.cfg instead of Zandrovel's own out.cfg. "
+                               "Please remove or rename that file !"}));
 }
 
 TEST_F(GameFoldersTest, FirstHoldingPrefersTheModDirectory) {

@@ -68,15 +68,18 @@ TEST(GameScriptLinesTest, FullScriptInOrder) {
   EXPECT_EQ(GameScriptLines(7, true, true, true), expected);
 }
 
-class WriteGameScriptTest : public ProgramTest {};
+class WriteGameScriptTest : public ProgramTest {
+ protected:
+  WriteGameScriptTest() { Use(process, logPane, boxes); }
+};
 
 TEST_F(WriteGameScriptTest, OutOfRangeKeyBecomesF12AndIsLogged) {
   for (int stored : {0, 1, 2, 13}) {
-    host.log.clear();
+    logPane.lines.clear();
     core::S().FKey = stored;
     WriteGameScript(stored);
     EXPECT_EQ(core::S().FKey, 12);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"", "Changing F key to F12 ..."})) << stored;
+    EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "Changing F key to F12 ..."})) << stored;
     EXPECT_NE(dir.Read("zv.cfg").find("alias fzvout \"condump; bind f12 zvout\"\r\n"), std::string::npos);
   }
 }
@@ -84,14 +87,14 @@ TEST_F(WriteGameScriptTest, OutOfRangeKeyBecomesF12AndIsLogged) {
 TEST_F(WriteGameScriptTest, DebugLogsTheCreation) {
   core::G().OptDebug = true;
   WriteGameScript(12);
-  EXPECT_EQ(host.log.front(), "zv.cfg created successfully.");
+  EXPECT_EQ(logPane.lines.front(), "zv.cfg created successfully.");
 }
 
 TEST_F(WriteGameScriptTest, UnwritableScriptStopsWithMessage) {
   std::filesystem::create_directory(dir.path() / "zv.cfg");
   EXPECT_EQ(StopCode([] { WriteGameScript(12); }), 0);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "ERROR: Could not create zv.cfg in your mod directory !");
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "ERROR: Could not create zv.cfg in your mod directory !");
   EXPECT_FALSE(dir.Has("autoexec.cfg")) << "nothing is installed after the stop";
 }
 
@@ -99,7 +102,7 @@ TEST_F(WriteGameScriptTest, ReadOnlyScriptIsReplacedInPlace) {
   dir.Write("zv.cfg", "old script that is longer than any line of the new one ...");
   std::filesystem::permissions(dir.path() / "zv.cfg", std::filesystem::perms::owner_read);
   WriteGameScript(12);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(boxes.messages.empty());
   EXPECT_EQ(dir.Read("zv.cfg").substr(0, 13), "contimes 32\r\n");
   EXPECT_EQ(dir.Read("zv.cfg").find("old script"), std::string::npos) << "the old content is gone";
 }

@@ -58,35 +58,39 @@ TEST(GameWindowChoice, TheOneInFrontWinsOtherwiseTheFrontmost) {
   EXPECT_EQ(ChooseGameWindow({{20, "SDL_app", "hl.exe"}}, 20)->kind, ClientKind::SteamSdl);
 }
 
-class FindGameWindowTest : public testing_support::ProgramTest {};
+class FindGameWindowTest : public testing_support::ProgramTest {
+ protected:
+  FindGameWindowTest() { Use(desktop, logPane); }
+};
 
 TEST_F(FindGameWindowTest, DebugLogsTheKindOncePerGameWindow) {
   core::G().OptDebug = true;
-  host.windowList = {{10, "SDL_app", "steam.exe"}, {20, "SDL_app", "hl.exe"}};
-  host.foreground = 10;
+  desktop.windowList = {{10, "SDL_app", "steam.exe"}, {20, "SDL_app", "hl.exe"}};
+  desktop.foreground = 10;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(FindGameWindow());
-  EXPECT_EQ(host.log, std::vector<std::string>{
-                          "Game window found: Half-Life Steam client (window class \"SDL_app\" of hl.exe)"});
+  EXPECT_EQ(logPane.lines,
+            std::vector<std::string>{"Game window found: Half-Life Steam client (window class \"SDL_app\" of hl.exe)"});
   // The game is started again as the old client.
-  host.windowList = {{30, "Half-Life", ""}};
+  desktop.windowList = {{30, "Half-Life", ""}};
   FindGameWindow();
   FindGameWindow();
-  ASSERT_EQ(host.log.size(), 2u);
-  EXPECT_EQ(host.log[1], "Game window found: Half-Life 1.1.0.9 client (window class \"Half-Life\")");
-  host.windowList = {{40, "Valve001", "hl.exe"}};
+  ASSERT_EQ(logPane.lines.size(), 2u);
+  EXPECT_EQ(logPane.lines[1], "Game window found: Half-Life 1.1.0.9 client (window class \"Half-Life\")");
+  desktop.windowList = {{40, "Valve001", "hl.exe"}};
   FindGameWindow();
-  ASSERT_EQ(host.log.size(), 3u);
-  EXPECT_EQ(host.log[2], "Game window found: Half-Life Steam client before 2013 (window class \"Valve001\" of hl.exe)");
+  ASSERT_EQ(logPane.lines.size(), 3u);
+  EXPECT_EQ(logPane.lines[2],
+            "Game window found: Half-Life Steam client before 2013 (window class \"Valve001\" of hl.exe)");
 }
 
 TEST_F(FindGameWindowTest, NothingLoggedWithoutDebugOrWithoutGame) {
-  host.windowList = {{10, "SDL_app", "steam.exe"}};
+  desktop.windowList = {{10, "SDL_app", "steam.exe"}};
   core::G().OptDebug = true;
   EXPECT_FALSE(FindGameWindow());
   core::G().OptDebug = false;
-  host.windowList.push_back({20, "SDL_app", "hl.exe"});
+  desktop.windowList.push_back({20, "SDL_app", "hl.exe"});
   EXPECT_TRUE(FindGameWindow());
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
 }
 
 }  // namespace

@@ -9,9 +9,10 @@ namespace {
 
 class OutFileTest : public testing_support::ProgramTest {
  protected:
+  OutFileTest() { Use(pump, desktop, keyboard, logPane); }
   void GameInFront() {
-    host.topWindows["Half-Life"] = 0x77;
-    host.foreground = 0x77;
+    desktop.topWindows["Half-Life"] = 0x77;
+    desktop.foreground = 0x77;
   }
 };
 
@@ -36,84 +37,84 @@ TEST_F(OutFileTest, KeyMapping) {
 TEST_F(OutFileTest, KeyPressedOnlyWhenTheGameIsInFront) {
   core::S().FKey = 3;
   SendAnswer({"echo"});
-  EXPECT_TRUE(host.keys.empty()) << "no game window";
-  host.topWindows["Half-Life"] = 0x77;
-  host.foreground = 0x99;
+  EXPECT_TRUE(keyboard.keys.empty()) << "no game window";
+  desktop.topWindows["Half-Life"] = 0x77;
+  desktop.foreground = 0x99;
   SendAnswer({"echo"});
-  EXPECT_TRUE(host.keys.empty()) << "another window in front";
+  EXPECT_TRUE(keyboard.keys.empty()) << "another window in front";
   EXPECT_EQ(dir.Read("out.cfg"), "echo\r\n\r\n") << "the answer waits for the player's own key press";
   GameInFront();
-  const std::uint32_t before = host.tick;
+  const std::uint32_t before = pump.tick;
   SendAnswer({"echo"});
-  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x72});
-  EXPECT_GT(host.tick - before, 250u) << "the key follows a 250 ms wait";
+  EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{0x72});
+  EXPECT_GT(pump.tick - before, 250u) << "the key follows a 250 ms wait";
 }
 
 TEST_F(OutFileTest, UnwritableFileIsLoggedAndTheKeyStillPressed) {
   GameInFront();
   std::filesystem::create_directory(dir.path() / "out.cfg");
   SendAnswer({"echo"});
-  EXPECT_EQ(host.log, std::vector<std::string>{"ERROR while writing out.cfg !"});
-  EXPECT_EQ(host.keys.size(), 1u);
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"ERROR while writing out.cfg !"});
+  EXPECT_EQ(keyboard.keys.size(), 1u);
 }
 
 TEST_F(OutFileTest, GameWithHigherRightsIsReportedOncePerGameWindow) {
   GameInFront();
-  host.higherRights.insert(0x77);
+  desktop.higherRights.insert(0x77);
   SendAnswer({"echo"});
   SendAnswer({"echo"});
-  EXPECT_EQ(host.log, std::vector<std::string>{HigherRightsLine});
-  EXPECT_EQ(host.rightsQueries, std::vector<platform::WindowHandle>{0x77}) << "compared once";
-  EXPECT_EQ(host.keys.size(), 2u) << "the key is still tried";
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{HigherRightsLine});
+  EXPECT_EQ(desktop.rightsQueries, std::vector<platform::WindowHandle>{0x77}) << "compared once";
+  EXPECT_EQ(keyboard.keys.size(), 2u) << "the key is still tried";
 
   // The game is started again, now the same way as the program.
-  host.log.clear();
-  host.topWindows["Half-Life"] = 0x78;
-  host.foreground = 0x78;
+  logPane.lines.clear();
+  desktop.topWindows["Half-Life"] = 0x78;
+  desktop.foreground = 0x78;
   SendAnswer({"echo"});
-  EXPECT_TRUE(host.log.empty());
-  EXPECT_EQ(host.rightsQueries, (std::vector<platform::WindowHandle>{0x77, 0x78}));
+  EXPECT_TRUE(logPane.lines.empty());
+  EXPECT_EQ(desktop.rightsQueries, (std::vector<platform::WindowHandle>{0x77, 0x78}));
 }
 
 TEST_F(OutFileTest, RefusedKeyIsLogged) {
   GameInFront();
-  host.inputWorks = false;
+  keyboard.inputWorks = false;
   SendAnswer({"echo"});
-  EXPECT_EQ(host.log, std::vector<std::string>{KeyFailedLine});
-  host.inputWorks = true;
-  host.log.clear();
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{KeyFailedLine});
+  keyboard.inputWorks = true;
+  logPane.lines.clear();
   SendAnswer({"echo"});
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
 }
 
 TEST_F(OutFileTest, TodaysClientGetsTheKeyOnlyWhenItsWindowIsInFront) {
   core::S().FKey = 3;
   const platform::TopWindow steam{10, "SDL_app", "steam.exe"}, game{20, "SDL_app", "hl.exe"};
-  host.windowList = {steam, game};
-  host.foreground = 10;
+  desktop.windowList = {steam, game};
+  desktop.foreground = 10;
   SendAnswer({"echo"});
-  EXPECT_TRUE(host.keys.empty()) << "Steam's own SDL window in front";
-  host.windowList = {steam};
+  EXPECT_TRUE(keyboard.keys.empty()) << "Steam's own SDL window in front";
+  desktop.windowList = {steam};
   SendAnswer({"echo"});
-  EXPECT_TRUE(host.keys.empty()) << "Steam without the game";
-  host.windowList = {steam, game};
-  host.foreground = 20;
+  EXPECT_TRUE(keyboard.keys.empty()) << "Steam without the game";
+  desktop.windowList = {steam, game};
+  desktop.foreground = 20;
   SendAnswer({"echo"});
-  EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x72});
+  EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{0x72});
 }
 
 TEST_F(OutFileTest, GameThatLeavesTheFrontDuringTheWaitGetsNoKey) {
-  host.windowList = {{20, "SDL_app", "hl.exe"}};
-  host.foreground = 20;
+  desktop.windowList = {{20, "SDL_app", "hl.exe"}};
+  desktop.foreground = 20;
   // The player switches to another program while the key waits its 250 ms.
-  host.onProcessMessages = [&] { host.foreground = 5; };
+  pump.onProcessMessages = [&] { desktop.foreground = 5; };
   SendAnswer({"echo"});
-  EXPECT_TRUE(host.keys.empty());
+  EXPECT_TRUE(keyboard.keys.empty());
   // The game is closed during the wait.
-  host.foreground = 20;
-  host.onProcessMessages = [&] { host.windowList.clear(); };
+  desktop.foreground = 20;
+  pump.onProcessMessages = [&] { desktop.windowList.clear(); };
   SendAnswer({"echo"});
-  EXPECT_TRUE(host.keys.empty());
+  EXPECT_TRUE(keyboard.keys.empty());
 }
 
 // Alt held makes the trigger key a system key (Alt+F4 closes the game): the key waits for its release,
@@ -138,20 +139,20 @@ TEST_F(OutFileTest, HeldAltHoldsTheKeyBackAndOtherHeldKeysDoNot) {
   core::S().FKey = 4;
   GameInFront();
   for (const Case& c : cases) {
-    host.keys.clear();
-    host.keysDown = c.held;
+    keyboard.keys.clear();
+    keyboard.keysDown = c.held;
     // The trigger key's own wait runs first; the Alt time counts from its end.
-    const std::uint32_t altUpAt = host.tick + 250 + c.altReleasedAfter;
-    host.onProcessMessages = [&] {
-      if (c.altReleasedAfter != 0 && host.tick >= altUpAt) host.keysDown.erase(kAlt);
+    const std::uint32_t altUpAt = pump.tick + 250 + c.altReleasedAfter;
+    pump.onProcessMessages = [&] {
+      if (c.altReleasedAfter != 0 && pump.tick >= altUpAt) keyboard.keysDown.erase(kAlt);
     };
-    const std::uint32_t before = host.tick;
+    const std::uint32_t before = pump.tick;
     PressTriggerKey();
-    const std::uint32_t waited = host.tick - before;
+    const std::uint32_t waited = pump.tick - before;
     if (c.pressed) {
-      EXPECT_EQ(host.keys, std::vector<std::uint8_t>{0x73}) << c.label << ": only the trigger key goes out";
+      EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{0x73}) << c.label << ": only the trigger key goes out";
     } else {
-      EXPECT_TRUE(host.keys.empty()) << c.label;
+      EXPECT_TRUE(keyboard.keys.empty()) << c.label;
     }
     if (c.held.count(kAlt) == 0) {
       EXPECT_LT(waited, 250u + AltCheckInterval) << c.label << ": pressed at once after the key's own wait";
@@ -164,32 +165,32 @@ TEST_F(OutFileTest, HeldAltHoldsTheKeyBackAndOtherHeldKeysDoNot) {
     }
     for (std::uint8_t held : c.held) {
       if (held == kAlt) continue;
-      EXPECT_TRUE(host.keysDown.count(held)) << c.label;
+      EXPECT_TRUE(keyboard.keysDown.count(held)) << c.label;
     }
   }
-  host.onProcessMessages = nullptr;
+  pump.onProcessMessages = nullptr;
 }
 
 // A game that leaves the front while the key waits for Alt gets no key.
 TEST_F(OutFileTest, GameThatLeavesTheFrontWhileAltIsHeldGetsNoKey) {
   GameInFront();
-  host.keysDown = {0x12};
-  const std::uint32_t altUpAt = host.tick + 250 + 500;
-  host.onProcessMessages = [&] {
-    if (host.tick >= altUpAt) {
-      host.keysDown.clear();
-      host.foreground = 0x99;
+  keyboard.keysDown = {0x12};
+  const std::uint32_t altUpAt = pump.tick + 250 + 500;
+  pump.onProcessMessages = [&] {
+    if (pump.tick >= altUpAt) {
+      keyboard.keysDown.clear();
+      desktop.foreground = 0x99;
     }
   };
   PressTriggerKey();
-  EXPECT_TRUE(host.keys.empty());
-  host.onProcessMessages = nullptr;
+  EXPECT_TRUE(keyboard.keys.empty());
+  pump.onProcessMessages = nullptr;
 }
 
 TEST_F(OutFileTest, DebugLines) {
   core::G().OptDebug = true;
   WriteOutFile("echo");
-  EXPECT_EQ(host.log, (std::vector<std::string>{"Creating out.cfg ...", "Outfile created successfully."}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"Creating out.cfg ...", "Outfile created successfully."}));
 }
 
 }  // namespace

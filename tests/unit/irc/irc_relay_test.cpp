@@ -20,7 +20,7 @@ TEST(RelayTextTest, Table) {
       {bob + "PRIVMSG #Brannowick :say \"quoted\" things", "Bob: say quoted things"},
       {bob + "PRIVMSG #Brannowick :\xE4\xF6\xFC\xDF \xC4\xD6\xDC", "Bob: aeoeuess AeOeUe"},
       {bob + "PRIVMSG ZvPlayer :private words", "Bob: private words"},  // the target is not looked at
-      {bob + "PRIVMSG #Brannowick :\x01VERSION\x01", "Bob: VERSION"},  // no control byte reaches the console
+      {bob + "PRIVMSG #Brannowick :\x01VERSION\x01", "Bob: VERSION"},   // no control byte reaches the console
       {bob + "PRIVMSG #Brannowick :a\tb\nc\x1b[2J\x7f", "Bob: abc[2J"},
       {bob + "PRIVMSG #Brannowick no colon", "Brannowick no colon"},  // no " :": the rest after 9 characters
       {bob + "PRIVMSG #Brannowick :a :b", "Bob: a :b"},
@@ -45,7 +45,10 @@ TEST(RelayTextTest, Table) {
 
 class IrcRelayUnitTest : public testing_support::ProgramTest {
  protected:
-  IrcRelayUnitTest() { relay.Attach(host); }
+  IrcRelayUnitTest() {
+    Use(logPane);
+    relay.Attach(pump);
+  }
   IrcRelay relay;
 };
 
@@ -55,14 +58,14 @@ TEST_F(IrcRelayUnitTest, ReceivedLinesAreQueuedForTheGameAndLogged) {
   relay.IdIRCReceive("PING :irc");
   EXPECT_EQ(relay.IrcQueue,
             (std::vector<std::string>{"developer 1", "echo", "echo \"[ZV] [IRC] Bob: Hallo Juergen\""}));
-  EXPECT_EQ(host.log, std::vector<std::string>{"[IRC] Bob: Hallo Juergen"});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"[IRC] Bob: Hallo Juergen"});
 }
 
 TEST_F(IrcRelayUnitTest, DebugLogsEveryLineUnchanged) {
   core::G().OptDebug = true;
   relay.IdIRCReceive("PING :irc");
   relay.IdIRCReceive(":Bob!u@h JOIN :#Brannowick");
-  EXPECT_EQ(host.log,
+  EXPECT_EQ(logPane.lines,
             (std::vector<std::string>{"PING :irc", ":Bob!u@h JOIN :#Brannowick", "[IRC] Bob joins the channel."}));
 }
 
@@ -77,7 +80,7 @@ TEST_F(IrcRelayUnitTest, TimerFollowsTheClientsEvents) {
   relay.IdIRCDisconnect();  // on again, keeping the interval in force
   EXPECT_TRUE(timers.tmrJoin.enabled());
   EXPECT_EQ(timers.tmrJoin.interval(), JoinRetryInterval);
-  EXPECT_EQ(host.timers[platform::TimerId::Join].interval, JoinRetryInterval);
+  EXPECT_EQ(mainWindow.timers[platform::TimerId::Join].interval, JoinRetryInterval);
 }
 
 TEST_F(IrcRelayUnitTest, AfterCloseEventsChangeNothing) {
@@ -86,7 +89,7 @@ TEST_F(IrcRelayUnitTest, AfterCloseEventsChangeNothing) {
   relay.IdIRCReceive(":Bob!u@h JOIN :#Brannowick");
   relay.tmrJoinTimer();
   EXPECT_FALSE(timers.tmrJoin.enabled());
-  EXPECT_TRUE(host.log.empty());
+  EXPECT_TRUE(logPane.lines.empty());
 }
 
 TEST(RelayCompleteTest, EveryFieldIsNeeded) {
@@ -148,21 +151,22 @@ TEST(SocksInfoTest, TypeSelectsTheVersion) {
 class RelayLifeTest : public testing_support::ProgramTest {
  protected:
   RelayLifeTest() {
-    host.events_ = &form;
+    Use(process, pump, desktop, store, mainWindow, logPane, menus, tray, screen);
+    mainWindow.events_ = &form;
     ResetRelay();
   }
   ~RelayLifeTest() override { ResetRelay(); }
-  app::MainForm form{host};
+  app::MainForm form;
 };
 
 TEST_F(RelayLifeTest, StartFillsTheSocksParametersAndTimesTheFirstTickOnlyForACompleteRelay) {
-  auto& key = host.Key(core::SettingsKeyPath);
-  key["SocksType"] = testing_support::FakeHost::Dword(2);
-  key["SocksHost"] = testing_support::FakeHost::Text("proxy.example.net");
-  key["IRCenable"] = testing_support::FakeHost::Dword(1);
-  key["IRCNick"] = testing_support::FakeHost::Text("Nick");
-  key["IRCUserName"] = testing_support::FakeHost::Text("user");
-  key["IRCRealName"] = testing_support::FakeHost::Text("Real");
+  auto& key = store.Key(core::SettingsKeyPath);
+  key["SocksType"] = testing_support::FakeUserStore::Dword(2);
+  key["SocksHost"] = testing_support::FakeUserStore::Text("proxy.example.net");
+  key["IRCenable"] = testing_support::FakeUserStore::Dword(1);
+  key["IRCNick"] = testing_support::FakeUserStore::Text("Nick");
+  key["IRCUserName"] = testing_support::FakeUserStore::Text("user");
+  key["IRCRealName"] = testing_support::FakeUserStore::Text("Real");
   form.FormCreate();
   EXPECT_EQ(Relay().IdSocksInfo.version, SocksVersion::Socks4a);
   EXPECT_EQ(Relay().IdSocksInfo.host, "proxy.example.net");
@@ -170,27 +174,28 @@ TEST_F(RelayLifeTest, StartFillsTheSocksParametersAndTimesTheFirstTickOnlyForACo
   EXPECT_FALSE(timers.tmrJoin.enabled());  // no alternative nick: the relay does not start
 
   // Closing while not connected: no quit line, no message.
-  const auto logged = host.log.size();
+  const auto logged = logPane.lines.size();
   form.FormClose();
-  EXPECT_EQ(host.log.size(), logged);
+  EXPECT_EQ(logPane.lines.size(), logged);
 }
 
 TEST_F(RelayLifeTest, JoinTimerTickRunsTheRelay) {
   core::S().IRCHost = "127.0.0.1";
   core::S().IRCPort = 1;  // nobody listens there
   core::S().IRCIdent = false;
-  Relay().Attach(host);
+  Relay().Attach(pump);
   form.OnTimer(platform::TimerId::Join);
-  ASSERT_EQ(host.log.size(), 3u);
-  EXPECT_EQ(host.log[1], "Connecting to IRC (127.0.0.1:1) ...");
-  EXPECT_EQ(host.log[2].rfind("ERROR while connecting to IRC ! (\"", 0), 0u) << host.log[2];
+  ASSERT_EQ(logPane.lines.size(), 3u);
+  EXPECT_EQ(logPane.lines[1], "Connecting to IRC (127.0.0.1:1) ...");
+  EXPECT_EQ(logPane.lines[2].rfind("ERROR while connecting to IRC ! (\"", 0), 0u) << logPane.lines[2];
 }
 
 // The zvirc command of the game console.
 class ZvIrcTest : public testing_support::ProgramTest {
  protected:
   ZvIrcTest() {
-    host.topWindows["Half-Life"] = 0x77;
+    Use(calendar, pump, desktop, logPane);
+    desktop.topWindows["Half-Life"] = 0x77;
     ResetRelay();
   }
   ~ZvIrcTest() override { ResetRelay(); }
@@ -200,7 +205,7 @@ TEST_F(ZvIrcTest, NotConnectedSaysNothingAndAnswersEmpty) {
   dir.Write("condump000.txt", "]zvirc   hello zvadd 1 x \r\n");
   console::tmrCondumpCheckTimer();
   EXPECT_EQ(dir.Read("out.cfg"), "\r\n");  // an answer that holds nothing
-  EXPECT_EQ(host.log, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvirc"}));
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvirc"}));
   EXPECT_FALSE(dir.Has("custom.cfg"));  // a zvadd inside the text is no command
 }
 

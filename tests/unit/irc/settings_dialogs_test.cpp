@@ -23,6 +23,7 @@ TEST(WholeNumberTest, Table) {
 class SettingsDialogsTest : public testing_support::ProgramTest {
  protected:
   SettingsDialogsTest() {
+    Use(mainWindow, boxes, dialogs);
     core::Settings& s = core::S();
     s.IRCHost = "irc.example.net";
     s.IRCPort = 6668;
@@ -33,18 +34,18 @@ class SettingsDialogsTest : public testing_support::ProgramTest {
   }
   std::vector<std::string> Messages() {
     std::vector<std::string> texts;
-    for (const auto& m : host.messages) texts.push_back(m.text);
+    for (const auto& m : boxes.messages) texts.push_back(m.text);
     return texts;
   }
-  app::MainForm form{host};
+  app::MainForm form;
 };
 
 TEST_F(SettingsDialogsTest, IrcDialogShowsTheSettings) {
   core::S().IRCIdent = false;
-  host.ircDialogUser = [](platform::IrcDialogValues&) { return false; };  // Cancel
+  dialogs.ircDialogUser = [](platform::IrcDialogValues&) { return false; };  // Cancel
   form.OnMenuCommand(core::mnuEnterIRCData);
-  ASSERT_EQ(host.ircDialogs.size(), 1u);
-  const auto& v = host.ircDialogs[0];
+  ASSERT_EQ(dialogs.ircDialogs.size(), 1u);
+  const auto& v = dialogs.ircDialogs[0];
   EXPECT_EQ(v.host, "irc.example.net");
   EXPECT_EQ(v.port, "6668");
   EXPECT_EQ(v.channel, "#Brannowick");
@@ -54,11 +55,11 @@ TEST_F(SettingsDialogsTest, IrcDialogShowsTheSettings) {
   EXPECT_EQ(v.realName, "Real");
   EXPECT_FALSE(v.ident);
   EXPECT_FALSE(v.ircEnabled);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(boxes.messages.empty());
 }
 
 TEST_F(SettingsDialogsTest, CompleteRelayIsStoredWithTheRestartMessage) {
-  host.ircDialogUser = [](platform::IrcDialogValues& v) {
+  dialogs.ircDialogUser = [](platform::IrcDialogValues& v) {
     v.ircEnabled = true;
     v.nick = " Spaced ";
     v.port = "abc";
@@ -74,7 +75,7 @@ TEST_F(SettingsDialogsTest, CompleteRelayIsStoredWithTheRestartMessage) {
 
 TEST_F(SettingsDialogsTest, IncompleteRelayIsRefusedAndSwitchedOff) {
   int presses = 0;
-  host.ircDialogUser = [&](platform::IrcDialogValues& v) {
+  dialogs.ircDialogUser = [&](platform::IrcDialogValues& v) {
     if (++presses == 1) {
       v.ircEnabled = true;
       v.altNick = "";
@@ -84,8 +85,8 @@ TEST_F(SettingsDialogsTest, IncompleteRelayIsRefusedAndSwitchedOff) {
     return false;  // then Cancel
   };
   form.OnMenuCommand(core::mnuEnterIRCData);
-  ASSERT_EQ(host.ircDialogRefusals.size(), 1u);
-  EXPECT_FALSE(host.ircDialogRefusals[0].ircEnabled);  // the box is unticked, the dialog stays
+  ASSERT_EQ(dialogs.ircDialogRefusals.size(), 1u);
+  EXPECT_FALSE(dialogs.ircDialogRefusals[0].ircEnabled);  // the box is unticked, the dialog stays
   EXPECT_EQ(Messages(), std::vector<std::string>{"ERROR: Please fill out all fields or disable IRC support !"});
   // The values stay in the settings with the relay off, also after Cancel.
   EXPECT_FALSE(core::S().IRCenable);
@@ -97,14 +98,14 @@ TEST_F(SettingsDialogsTest, PortZeroWithIrcEnabledIsRefused) {
   platform::IrcDialogValues v = IrcDialogValuesOf(core::S());
   v.ircEnabled = true;
   v.port = "0";
-  EXPECT_FALSE(IrcDialogOk(v, core::S(), host));
+  EXPECT_FALSE(IrcDialogOk(v, core::S()));
   EXPECT_FALSE(v.ircEnabled);
 }
 
 TEST_F(SettingsDialogsTest, WithIrcUntickedOkAlwaysSucceeds) {
   platform::IrcDialogValues v;  // every field empty
   v.port = "x";
-  EXPECT_TRUE(IrcDialogOk(v, core::S(), host));
+  EXPECT_TRUE(IrcDialogOk(v, core::S()));
   EXPECT_FALSE(core::S().IRCenable);
   EXPECT_EQ(core::S().IRCHost, "");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Now restart ZV for the changes to take effect."});
@@ -113,15 +114,15 @@ TEST_F(SettingsDialogsTest, WithIrcUntickedOkAlwaysSucceeds) {
 TEST_F(SettingsDialogsTest, ProxyTypeOutOfRangeIsShownAsNoSocksAndStoredSo) {
   core::S().SocksType = 7;
   form.OnMenuCommand(core::mnuProxyOptions);  // cancelled: no user
-  ASSERT_EQ(host.proxyDialogs.size(), 1u);
-  EXPECT_EQ(host.proxyDialogs[0].type, 0);
-  EXPECT_EQ(host.proxyDialogs[0].port, "1080");
+  ASSERT_EQ(dialogs.proxyDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.proxyDialogs[0].type, 0);
+  EXPECT_EQ(dialogs.proxyDialogs[0].port, "1080");
   EXPECT_EQ(core::S().SocksType, 0);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(boxes.messages.empty());
 }
 
 TEST_F(SettingsDialogsTest, ProxyOkStoresTheFields) {
-  host.proxyDialogUser = [](platform::ProxyDialogValues& v) {
+  dialogs.proxyDialogUser = [](platform::ProxyDialogValues& v) {
     v.type = 2;
     v.host = "proxy.example.net";
     v.port = "10 80";
@@ -145,7 +146,7 @@ TEST_F(SettingsDialogsTest, ProxyOkStoresTheFields) {
 TEST_F(SettingsDialogsTest, ProxyTypeThatNamesNoEntryKeepsTheStoredType) {
   for (int type : {-1, 4}) {
     core::S().SocksType = 3;
-    host.proxyDialogUser = [type](platform::ProxyDialogValues& v) {
+    dialogs.proxyDialogUser = [type](platform::ProxyDialogValues& v) {
       v.type = type;
       return true;
     };
@@ -155,19 +156,19 @@ TEST_F(SettingsDialogsTest, ProxyTypeThatNamesNoEntryKeepsTheStoredType) {
 }
 
 TEST_F(SettingsDialogsTest, SayCommandDialog) {
-  host.sayCmdAnswer = " admin_say";
+  dialogs.sayCmdAnswer = " admin_say";
   form.OnMenuCommand(core::mnuSayCommand);
-  EXPECT_EQ(host.sayCmdDialogs, std::vector<std::string>{"say"});
+  EXPECT_EQ(dialogs.sayCmdDialogs, std::vector<std::string>{"say"});
   EXPECT_EQ(core::S().SayCmd, " admin_say");  // kept with its blank
-  host.sayCmdAnswer = std::nullopt;           // Cancel
+  dialogs.sayCmdAnswer = std::nullopt;        // Cancel
   form.OnMenuCommand(core::mnuSayCommand);
   EXPECT_EQ(core::S().SayCmd, " admin_say");
-  host.sayCmdAnswer = "";
+  dialogs.sayCmdAnswer = "";
   form.OnMenuCommand(core::mnuSayCommand);
   EXPECT_EQ(core::S().SayCmd, " admin_say");
   EXPECT_FALSE(SayCmdOkEnabled(""));
   EXPECT_TRUE(SayCmdOkEnabled(" "));
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(boxes.messages.empty());
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ TEST(TigerRowTest, Cells) {
 
 TEST(TigerRowTest, FewerCellsGiveEmptyOrShortenedCells) { EXPECT_EQ(TigerRow("<td>a</td><td>b</td>"), "a         "); }
 
-class TigerAnswerTest : public testing_support::ProgramTest {};
+class TigerAnswerTest : public testing_support::ProgramTest {
+ protected:
+  TigerAnswerTest() { Use(pump); }
+};
 
 TEST_F(TigerAnswerTest, TwoBlocksTheLineAfterTheMarkerSkipped) {
   const std::string page =
@@ -54,7 +57,7 @@ TEST_F(TigerAnswerTest, TwoBlocksTheLineAfterTheMarkerSkipped) {
                                       "echo \"Bob   One   de_dust   5\"", "echo \"Bobby   Two   cs_italy   7\"",
                                       // "</TABLE>" in capitals does not end a block: the page's end does.
                                       "echo \"         \"", "echo \"Tail   T   m   1\"", "echo", "developer 0"}));
-  EXPECT_GT(host.processMessagesCount, 0) << "the window stays responsive while the page is scanned";
+  EXPECT_GT(pump.processMessagesCount, 0) << "the window stays responsive while the page is scanned";
 }
 
 TEST_F(TigerAnswerTest, PageWithoutMarkerGivesTheHeaderOnly) {

@@ -13,29 +13,30 @@ namespace {
 
 class ServicesDialogTest : public testing_support::ProgramTest {
  protected:
+  ServicesDialogTest() { Use(mainWindow, boxes, dialogs); }
   // Opens the dialog through its menu item; each OK types the next pair of texts.
   void OpenAndType(std::vector<platform::OnlineServicesValues> typed) {
     std::size_t round = 0;
-    host.onlineDialogUser = [typed, round](platform::OnlineServicesValues& values) mutable {
+    dialogs.onlineDialogUser = [typed, round](platform::OnlineServicesValues& values) mutable {
       if (round == typed.size()) return false;  // Cancel
       values = typed[round++];
       return true;
     };
     form.OnMenuCommand(core::mnuOnlineServices);
   }
-  app::MainForm form{host};
+  app::MainForm form;
 };
 
 TEST_F(ServicesDialogTest, ShowsTheSettingsAndKeepsTypedAddressesTrimmed) {
   core::S().BannedListURL = "https://old.example/banned.cfg";
   core::S().OnlineSearchURL = "";
   OpenAndType({{"  https://example.org/bans/banned.cfg ", "search.example.org:1040"}});
-  ASSERT_EQ(host.onlineDialogs.size(), 1u);
-  EXPECT_EQ(host.onlineDialogs[0].bannedListUrl, "https://old.example/banned.cfg");
-  EXPECT_EQ(host.onlineDialogs[0].onlineSearchUrl, "");
+  ASSERT_EQ(dialogs.onlineDialogs.size(), 1u);
+  EXPECT_EQ(dialogs.onlineDialogs[0].bannedListUrl, "https://old.example/banned.cfg");
+  EXPECT_EQ(dialogs.onlineDialogs[0].onlineSearchUrl, "");
   EXPECT_EQ(core::S().BannedListURL, "https://example.org/bans/banned.cfg");
   EXPECT_EQ(core::S().OnlineSearchURL, "search.example.org:1040");
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(boxes.messages.empty());
   EXPECT_EQ(BannedListUrl("/black.list?modul=bl-banned"), "https://example.org/bans/banned.cfg");
   EXPECT_EQ(BlacklistService(), "http://search.example.org:1040");
 }
@@ -57,15 +58,15 @@ TEST_F(ServicesDialogTest, WhatIsNoAddressIsRefusedAndNothingChanges) {
   for (const auto& typed : wrong) {
     core::S().BannedListURL = "https://kept.example/banned.cfg";
     core::S().OnlineSearchURL = "https://kept.example";
-    host.messages.clear();
-    host.onlineDialogRefusals.clear();
+    boxes.messages.clear();
+    dialogs.onlineDialogRefusals.clear();
     OpenAndType({typed});
     EXPECT_EQ(core::S().BannedListURL, "https://kept.example/banned.cfg") << typed.bannedListUrl;
     EXPECT_EQ(core::S().OnlineSearchURL, "https://kept.example") << typed.onlineSearchUrl;
-    ASSERT_EQ(host.onlineDialogRefusals.size(), 1u) << "the dialog stays open";
-    ASSERT_EQ(host.messages.size(), 1u);
+    ASSERT_EQ(dialogs.onlineDialogRefusals.size(), 1u) << "the dialog stays open";
+    ASSERT_EQ(boxes.messages.size(), 1u);
     const std::string shown = typed.bannedListUrl.empty() ? core::Trim(typed.onlineSearchUrl) : typed.bannedListUrl;
-    EXPECT_EQ(host.messages[0].text, NoAddressMessage(shown));
+    EXPECT_EQ(boxes.messages[0].text, NoAddressMessage(shown));
   }
 }
 

@@ -181,19 +181,22 @@ TEST(SteamWebApiTest, BrokenSummariesAreInvalid) {
 }
 
 // The dialog's third field: empty or a key; a refused key keeps the dialog open and every setting as it was.
-class SteamKeyDialogTest : public testing_support::ProgramTest {};
+class SteamKeyDialogTest : public testing_support::ProgramTest {
+ protected:
+  SteamKeyDialogTest() { Use(boxes); }
+};
 
 TEST_F(SteamKeyDialogTest, KeyIsCheckedTrimmedAndStored) {
   platform::OnlineServicesValues values = OnlineServicesValuesOf(core::S());
   values.steamApiKey = " " + kKey + "\t";
-  EXPECT_TRUE(OnlineServicesDialogOk(values, core::S(), host));
+  EXPECT_TRUE(OnlineServicesDialogOk(values, core::S()));
   EXPECT_EQ(core::S().SteamApiKey, kKey);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(boxes.messages.empty());
 
   values = OnlineServicesValuesOf(core::S());
   EXPECT_EQ(values.steamApiKey, kKey) << "the dialog shows the stored key (masked)";
   values.steamApiKey = "";
-  EXPECT_TRUE(OnlineServicesDialogOk(values, core::S(), host));
+  EXPECT_TRUE(OnlineServicesDialogOk(values, core::S()));
   EXPECT_EQ(core::S().SteamApiKey, "") << "an empty field removes the key";
 }
 
@@ -203,10 +206,10 @@ TEST_F(SteamKeyDialogTest, OtherTextIsRefusedWithoutRepeatingIt) {
     platform::OnlineServicesValues values = OnlineServicesValuesOf(core::S());
     values.steamApiKey = typed;
     values.onlineSearchUrl = "https://search.example.org";
-    host.messages.clear();
-    EXPECT_FALSE(OnlineServicesDialogOk(values, core::S(), host)) << typed;
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text,
+    boxes.messages.clear();
+    EXPECT_FALSE(OnlineServicesDialogOk(values, core::S())) << typed;
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].text,
               "ERROR: A Steam Web API key has 32 hexadecimal digits ! Please enter it as shown on the Steam Web API "
               "key page or leave it empty.");
     EXPECT_EQ(core::S().SteamApiKey, kKey);

@@ -1,0 +1,15 @@
+#include "fake_system.h"
+
+#include "core/system.h"
+
+namespace fuzz {
+
+FakeSystem::FakeSystem() {
+  core::Install(&logPane);
+  core::Install(&pump);
+  core::Install(&calendar);
+}
+
+FakeSystem::~FakeSystem() { core::UninstallAll(); }
+
+}  // namespace fuzz
