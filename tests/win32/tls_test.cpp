@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "check.h"
+#include "core/options.h"
+#include "core/system.h"
 #include "online/http_client.h"
 #include "platform/sockets.h"
 #include "platform/win32/schannel_credentials.h"
@@ -199,9 +201,19 @@ void BothCredentialStructuresAreTaken() {
   }
 }
 
+// The log pane of a program started with -debug.
+struct DebugLogPane : platform::LogPane {
+  std::vector<std::string> lines;
+  void AppendLogLine(const std::string& text) override { lines.push_back(text); }
+};
+
 // A server that answers the hello with a fatal alert (handshake_failure): Schannel refuses the handshake,
-// the user sees "TLS handshake failed.", the debugger the call and its status.
+// the user sees "TLS handshake failed.", the -debug line in the log pane and the debugger the call and its
+// status.
 void RefusedHandshakeNamesItsStatusInTheDebugOutput() {
+  DebugLogPane logPane;
+  core::Install(&logPane);
+  core::G().OptDebug = true;
   PVOID handler = AddVectoredExceptionHandler(1, CatchDebugOutput);
   CHECK(handler != nullptr);
   {
@@ -224,6 +236,8 @@ void RefusedHandshakeNamesItsStatusInTheDebugOutput() {
                  std::string(net::tls_errors::HandshakeFailed));
       });
   if (handler != nullptr) RemoveVectoredExceptionHandler(handler);
+  core::G().OptDebug = false;
+  core::Install(static_cast<platform::LogPane*>(nullptr));
   std::lock_guard<std::mutex> lock(debugMutex);
   bool named = false;
   for (const std::string& line : debugLines) {
@@ -231,6 +245,12 @@ void RefusedHandshakeNamesItsStatusInTheDebugOutput() {
     if (IsStatusLine(line, "TLS handshake failed: InitializeSecurityContext returned ")) named = true;
   }
   CHECK(named);
+  bool logged = false;
+  for (const std::string& line : logPane.lines) {
+    std::printf("log pane: %s\n", line.c_str());
+    if (IsStatusLine(line + "\n", "TLS handshake failed: InitializeSecurityContext returned ")) logged = true;
+  }
+  CHECK(logged);
 }
 
 }  // namespace
