@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/lifecycle.h"
+#include "core/runtime.h"
 #include "platform/sockets.h"
 #include "platform/tls.h"
 
@@ -126,8 +127,13 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
   // https: the same bytes, through TLS on the same connection, so that a Close ends its waits as well.
   std::unique_ptr<platform::net::TlsStream> tls;
   if (url.secure) {
-    tls = platform::net::TlsStream::Start(*connection, url.host, waitMs, error);
-    if (!tls) Fail(error);
+    std::string detail;
+    tls = platform::net::TlsStream::Start(*connection, url.host, waitMs, error, &detail);
+    if (!tls) {
+      // The system's reason (a failed call and its status) tells apart failures that read the same.
+      if (!detail.empty() && !core::Closing()) core::DebugLine(detail);
+      Fail(error);
+    }
   }
   const auto send = [&](const std::string& bytes) {
     return tls ? tls->SendAll(bytes, error) : connection->SendAll(bytes, error);

@@ -48,9 +48,11 @@ class ServerBytes {
 class TlsStream {
  public:
   // Runs the handshake with host (the name the certificate must carry) over connection, which must outlive
-  // the stream. Each wait for the server lasts at most timeoutMs. nullptr with error set on a failure.
+  // the stream. Each wait for the server lasts at most timeoutMs. nullptr with error set on a failure; then
+  // detail, when given, names the system call that failed and its status where the system gave one
+  // ("TLS handshake failed: InitializeSecurityContext returned 0x80090326."), for the debug output.
   static std::unique_ptr<TlsStream> Start(TcpConnection& connection, const std::string& host, std::uint32_t timeoutMs,
-                                          std::string& error);
+                                          std::string& error, std::string* detail = nullptr);
   ~TlsStream();
   TlsStream(const TlsStream&) = delete;
   TlsStream& operator=(const TlsStream&) = delete;

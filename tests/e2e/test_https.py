@@ -33,17 +33,32 @@ class HttpsTest(TrustedTestAuthorityCase):
         self.mod = self.mod_dir()
         self.start_zandrovel()
 
-    def test_schannel_client_in_process(self):
-        """tests/win32/tls_test.cpp: a body, a close during a wait, a silent handshake, a plain answer, an
-        answer without a length cut by a proxy and one ended by the server's close_notify."""
+    def run_schannel_client_in_process(self, windows, credentials):
+        """Runs tests/win32/tls_test.cpp with Wine reporting the given Windows version to it alone, so that
+        its https requests take the credential structure of that version."""
         services = self.serve_https("good")
         services.serve("zandrovel.txt", b"1.3.041\r\n-\r\n")
         services.serve("answer.txt", b"a1//a2//a3//a4//\nb1//b2//b3//b4//\n")
         self.wine.env["ZV_HTTPS_URL"] = services.address
+        key = r"HKCU\Software\Wine\AppDefaults\zv_win32_tls_tests.exe"
+        self.addCleanup(self.wine.call, ["wine", "reg", "delete", key, "/f"])
+        self.assertEqual(self.wine.call(["wine", "reg", "add", key, "/v", "Version", "/d", windows, "/f"]).returncode,
+                         0)
         result = self.wine.run(os.path.join(harness.BIN, "zv_win32_tls_tests.exe"), cwd=self.dir, timeout=120)
         output = result.stdout.decode("latin-1")
         self.assertEqual(result.returncode, 0, output)
+        self.assertIn("TLS stream credentials: %s\n" % credentials, output.replace("\r\n", "\n"))
         self.assertIn("PASSED: 0 failure(s)", output)
+
+    def test_schannel_client_in_process(self):
+        """tests/win32/tls_test.cpp: a body, a close during a wait, a silent handshake, a plain answer, an
+        answer without a length cut by a proxy and one ended by the server's close_notify, with SCHANNEL_CRED
+        as on Windows 7; both credential structures taken; a refused handshake's status in the debug output."""
+        self.run_schannel_client_in_process("win7", "SCHANNEL_CRED")
+
+    def test_schannel_client_in_process_with_sch_credentials(self):
+        """The same with SCH_CREDENTIALS (TLS 1.2 and 1.3), as on Windows 10 1809 and later."""
+        self.run_schannel_client_in_process("win10", "SCH_CREDENTIALS")
 
     def test_signed_update_from_https_is_offered_downloaded_verified_and_started(self):
         services = self.serve_https("good")

@@ -79,7 +79,7 @@ TlsStream::TlsStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
 TlsStream::~TlsStream() = default;
 
 std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std::string& host, std::uint32_t timeoutMs,
-                                            std::string& error) {
+                                            std::string& error, std::string* detail) {
   auto state = std::make_unique<State>(connection);
   State& s = *state;
   s.context = SSL_CTX_new(TLS_client_method());
@@ -133,6 +133,12 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
     }
     const long verified = SSL_get_verify_result(s.ssl);
     error = verified != X509_V_OK ? VerifyFailure(verified) : flushed ? tls_errors::HandshakeFailed : flushError;
+    // The library's own reason tells failures with the same text apart.
+    if (const unsigned long reason = ERR_peek_last_error(); detail != nullptr && reason != 0) {
+      char text[256];
+      ERR_error_string_n(reason, text, sizeof text);
+      *detail = error.substr(0, error.size() - 1) + ": SSL_do_handshake failed with " + text + ".";
+    }
     return nullptr;
   }
   ERR_clear_error();

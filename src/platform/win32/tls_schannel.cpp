@@ -1,10 +1,19 @@
 // TLS on Windows: Schannel, the system's own TLS, so that TLS fixes arrive with Windows updates. The
 // server's certificate is checked as Windows checks it for its own programs: the chain against the
 // system's certificate store, then the SSL policy with the host name. The bytes go through the
-// TcpConnection, whose time-outs and Shutdown hold here too.
+// TcpConnection, whose time-outs and Shutdown hold here too. A failure shows its reason's text; the
+// Schannel call that failed and its status are handed to Start's caller (the -debug line in the log pane)
+// and go to the debugger's output (OutputDebugString), so that failures with the same text can be told
+// apart.
 #define SECURITY_WIN32
+// SCH_CREDENTIALS and TLS_PARAMETERS, which schannel.h declares only with this name defined; their
+// UNICODE_STRING comes from <winternl.h>.
+#define SCHANNEL_USE_BLACKLISTS
+// CERT_CHAIN_PARA with dwUrlRetrievalTimeout.
+#define CERT_CHAIN_PARA_HAS_EXTRA_FIELDS
 #include <windows.h>
 // clang-format off: the headers below need <windows.h> first
+#include <winternl.h>
 #include <schannel.h>
 #include <security.h>
 #include <wincrypt.h>
@@ -12,8 +21,10 @@
 
 #include <cstring>
 
+#include "platform/schannel_choices.h"
 #include "platform/sockets.h"
 #include "platform/tls.h"
+#include "platform/win32/schannel_credentials.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform::net {
@@ -26,6 +37,7 @@ struct TlsStream::State {
   }
 
   TcpConnection& tcp;
+  std::wstring target;  // the host name the certificate must carry
   CredHandle credentials{};
   CtxtHandle context{};
   bool haveCredentials = false;
@@ -36,6 +48,7 @@ struct TlsStream::State {
   std::size_t plainAt = 0;
   bool closed = false;         // the stream has ended
   bool closeNotified = false;  // it ended with the server's close_notify, not with a bare TCP close
+  bool handshakeAgain = false;  // the server asked for a new handshake, run once the data before it is read
   ServerBytes server;
 
   // Appends the server's next bytes to incoming: 1, 0 when it closed, -1 on a failure or time-out.
@@ -93,8 +106,19 @@ const char* ChainFailure(DWORD status) {
   return tls_errors::Untrusted;
 }
 
-// The server's certificate against the system's store and the host name; "" when it holds.
-std::string CheckCertificate(CtxtHandle& context, const std::wstring& host) {
+// The last failed Schannel call of this thread, as its debug line; Start hands it to its caller.
+thread_local std::string lastFailure;
+
+// The debug line of a failed Schannel call: kept for the caller and written to the debugger's output.
+void DebugFailure(const std::string& failure, const char* call, SECURITY_STATUS status) {
+  lastFailure = TlsFailureDebugLine(failure, call, static_cast<std::uint32_t>(status));
+  OutputDebugStringA((lastFailure + "\n").c_str());
+}
+
+// The server's certificate against the system's store and the host name; "" when it holds. A fetch of the
+// chain from the network (an issuer the server did not send) lasts at most timeoutMs, as every wait of the
+// connection does.
+std::string CheckCertificate(CtxtHandle& context, const std::wstring& host, std::uint32_t timeoutMs) {
   PCCERT_CONTEXT certificate = nullptr;
   if (QueryContextAttributesW(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) != SEC_E_OK ||
       certificate == nullptr)
@@ -106,6 +130,9 @@ std::string CheckCertificate(CtxtHandle& context, const std::wstring& host) {
   chainPara.RequestedUsage.dwType = USAGE_MATCH_TYPE_OR;
   chainPara.RequestedUsage.Usage.cUsageIdentifier = 3;
   chainPara.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
+  // Each fetch of the chain (an issuer the server did not send) in milliseconds; 0 there would be the
+  // system's own default, so the shortest wait stays 1 ms.
+  chainPara.dwUrlRetrievalTimeout = timeoutMs > 0 ? timeoutMs : 1;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
   std::string failure;
   if (!CertGetCertificateChain(nullptr, certificate, nullptr, certificate->hCertStore, &chainPara, 0, nullptr,
@@ -143,50 +170,29 @@ void SendCloseNotify(TlsStream::State& s) {
   SecBuffer out[1] = {{0, SECBUFFER_TOKEN, nullptr}};
   SecBufferDesc outDesc{SECBUFFER_VERSION, 1, out};
   unsigned long attributes = 0;
-  InitializeSecurityContextW(&s.credentials, &s.context, nullptr, kContextFlags, 0, 0, nullptr, 0, nullptr, &outDesc,
-                             &attributes, nullptr);
+  InitializeSecurityContextW(&s.credentials, &s.context, nullptr, kContextFlags, 0, 0, nullptr, 0, &s.context,
+                             &outDesc, &attributes, nullptr);
   std::string ignored;
   s.SendToken(out[0], ignored);
 }
 
-// The content type of a TLS record, which stands in clear text in its first byte.
-constexpr unsigned char kAlertRecord = 21;
-
-}  // namespace
-
-TlsStream::TlsStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
-TlsStream::~TlsStream() = default;
-
-std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std::string& host, std::uint32_t timeoutMs,
-                                            std::string& error) {
-  auto state = std::make_unique<State>(connection);
-  State& s = *state;
-  std::wstring target = platform::win32::Wide(host);
-
-  // TLS 1.2 (Windows 7 SP1 and later); the certificate is checked below, by the chain and the SSL policy.
-  SCHANNEL_CRED schannel{};
-  schannel.dwVersion = SCHANNEL_CRED_VERSION;
-  schannel.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT;
-  schannel.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
-  TimeStamp expiry;
-  if (AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND, nullptr, &schannel,
-                                nullptr, nullptr, &s.credentials, &expiry) != SEC_E_OK) {
-    error = tls_errors::Unavailable;
-    return nullptr;
-  }
-  s.haveCredentials = true;
-
+// The handshake, until Schannel returns SEC_E_OK: the first one (fresh: a new context, no input) or one
+// the server asked for on the open context (DecryptMessage's SEC_I_RENEGOTIATE), whose first input is what
+// incoming holds then (DecryptMessage's SECBUFFER_EXTRA, possibly nothing). The bytes after the handshake
+// stay in incoming, to be decrypted. On a failure error is set; a refusal by Schannel shows failure.
+bool Handshake(TlsStream::State& s, bool fresh, std::uint32_t timeoutMs, const char* failure, std::string& error) {
   bool needBytes = false;
   bool askedForCertificate = false;
   for (bool first = true;; first = false) {
     if (!first && (needBytes || s.incoming.empty())) {
-      const int filled = s.Fill(timeoutMs, true, error);
-      if (filled < 0) return nullptr;
+      const int filled = s.Fill(timeoutMs, fresh, error);
+      if (filled < 0) return false;
       if (filled == 0) {
-        error = tls_errors::HandshakeFailed;  // closed without a word: no telling why
-        return nullptr;
+        error = failure;  // closed without a word: no telling why
+        return false;
       }
     }
+    const bool withInput = !(fresh && first);
     SecBuffer in[2] = {{static_cast<unsigned long>(s.incoming.size()), SECBUFFER_TOKEN, s.incoming.data()},
                        {0, SECBUFFER_EMPTY, nullptr}};
     SecBufferDesc inDesc{SECBUFFER_VERSION, 2, in};
@@ -195,10 +201,11 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
     unsigned long attributes = 0;
     // After a request for a client certificate, Schannel must not pick one of the user's on its own.
     const unsigned long flags = kContextFlags | (askedForCertificate ? ISC_REQ_USE_SUPPLIED_CREDS : 0);
+    // The context handle goes in both places after the first call: the caller holds the latest one.
     const SECURITY_STATUS status = InitializeSecurityContextW(
-        &s.credentials, first ? nullptr : &s.context, target.empty() ? nullptr : target.data(), flags, 0, 0,
-        first ? nullptr : &inDesc, 0, first ? &s.context : nullptr, &outDesc, &attributes, nullptr);
-    if (first && (status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED)) s.haveContext = true;
+        &s.credentials, fresh && first ? nullptr : &s.context, s.target.empty() ? nullptr : s.target.data(), flags,
+        0, 0, withInput ? &inDesc : nullptr, 0, &s.context, &outDesc, &attributes, nullptr);
+    if (fresh && first && (status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED)) s.haveContext = true;
     // The token goes out even with an error: it is then the alert that tells the server why.
     std::string sendError;
     const bool sent = s.SendToken(out[0], sendError);
@@ -209,42 +216,142 @@ std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std
     // The server asks for a client certificate, which this program never has: as documented, the same
     // input goes in again, the handshake then goes on without one (the server decides whether that is
     // enough). The server's bytes are still unread, so nothing is waited for.
-    if (status == SEC_I_INCOMPLETE_CREDENTIALS && !first && !askedForCertificate) {
+    if (status == SEC_I_INCOMPLETE_CREDENTIALS && withInput && !askedForCertificate) {
       if (!sent) {
         error = sendError;
-        return nullptr;
+        return false;
       }
       askedForCertificate = true;
       needBytes = false;
       continue;
     }
-    if (!first) {
-      if (in[1].BufferType == SECBUFFER_EXTRA && in[1].cbBuffer > 0)
+    if (withInput) {
+      if (in[1].BufferType == SECBUFFER_EXTRA && in[1].cbBuffer > 0 && in[1].cbBuffer <= s.incoming.size())
         s.incoming.erase(0, s.incoming.size() - in[1].cbBuffer);
       else
         s.incoming.clear();
     }
     needBytes = false;
     if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED) {
-      error = tls_errors::HandshakeFailed;
-      return nullptr;
+      DebugFailure(failure, "InitializeSecurityContext", status);
+      error = failure;
+      return false;
     }
     if (!sent) {
       error = sendError;
-      return nullptr;
+      return false;
     }
-    if (status == SEC_E_OK) break;
+    if (status == SEC_E_OK) return true;
   }
+}
 
-  const std::string failure = CheckCertificate(s.context, target);
+// The record sizes of the context, which a new handshake may change.
+bool QuerySizes(TlsStream::State& s, const char* failure, std::string& error) {
+  const SECURITY_STATUS status = QueryContextAttributesW(&s.context, SECPKG_ATTR_STREAM_SIZES, &s.sizes);
+  if (status == SEC_E_OK) return true;
+  DebugFailure(failure, "QueryContextAttributes", status);
+  error = failure;
+  return false;
+}
+
+// The content type of a TLS record, which stands in clear text in its first byte.
+constexpr unsigned char kAlertRecord = 21;
+
+using RtlGetVersionCall = LONG(WINAPI*)(PRTL_OSVERSIONINFOW);
+
+}  // namespace
+
+WindowsVersion RunningWindowsVersion() {
+  WindowsVersion version;
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return version;
+  const auto call = reinterpret_cast<RtlGetVersionCall>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+  if (call == nullptr) return version;
+  RTL_OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (call(&info) != 0) return version;  // STATUS_SUCCESS
+  version.major = info.dwMajorVersion;
+  version.minor = info.dwMinorVersion;
+  version.build = info.dwBuildNumber;
+  return version;
+}
+
+SECURITY_STATUS AcquireClientCredentials(SchannelCredentialKind first, CredHandle& handle,
+                                         SchannelCredentialKind& used, SECURITY_STATUS& refused) {
+  // The certificate is checked by the caller, by the chain and the SSL policy; no client certificate.
+  constexpr DWORD flags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
+  TimeStamp expiry;
+  refused = SEC_E_OK;
+  if (first == SchannelCredentialKind::SchCredentials) {
+    // Everything off but TLS 1.2 and TLS 1.3, so that a server that speaks only TLS 1.3 is reached too.
+    TLS_PARAMETERS parameters{};
+    parameters.grbitDisabledProtocols = ~static_cast<DWORD>(SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT);
+    SCH_CREDENTIALS credentials{};
+    credentials.dwVersion = SCH_CREDENTIALS_VERSION;
+    credentials.dwFlags = flags;
+    credentials.cTlsParameters = 1;
+    credentials.pTlsParameters = &parameters;
+    const SECURITY_STATUS status =
+        AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND, nullptr,
+                                  &credentials, nullptr, nullptr, &handle, &expiry);
+    if (status == SEC_E_OK) {
+      used = SchannelCredentialKind::SchCredentials;
+      return status;
+    }
+    refused = status;
+  }
+  // TLS 1.2, which every system since Windows 7 SP1 speaks.
+  SCHANNEL_CRED schannel{};
+  schannel.dwVersion = SCHANNEL_CRED_VERSION;
+  schannel.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT;
+  schannel.dwFlags = flags;
+  const SECURITY_STATUS status = AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W),
+                                                           SECPKG_CRED_OUTBOUND, nullptr, &schannel, nullptr,
+                                                           nullptr, &handle, &expiry);
+  if (status == SEC_E_OK) used = SchannelCredentialKind::SchannelCred;
+  return status;
+}
+
+TlsStream::TlsStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
+TlsStream::~TlsStream() = default;
+
+std::unique_ptr<TlsStream> TlsStream::Start(TcpConnection& connection, const std::string& host, std::uint32_t timeoutMs,
+                                            std::string& error, std::string* detail) {
+  // Whatever way Start returns, the caller gets the failed call of this start, if any.
+  lastFailure.clear();
+  struct HandOver {
+    std::string* detail;
+    ~HandOver() {
+      if (detail != nullptr) *detail = lastFailure;
+    }
+  } handOver{detail};
+  auto state = std::make_unique<State>(connection);
+  State& s = *state;
+  s.target = platform::win32::Wide(host);
+
+  SchannelCredentialKind used;
+  SECURITY_STATUS refused;
+  const SECURITY_STATUS acquired =
+      AcquireClientCredentials(CredentialKindFor(RunningWindowsVersion()), s.credentials, used, refused);
+  if (refused != SEC_E_OK) {
+    DebugFailure("SCH_CREDENTIALS refused", "AcquireCredentialsHandle", refused);
+    lastFailure.clear();  // the older structure is tried instead: no failure of the start
+  }
+  if (acquired != SEC_E_OK) {
+    DebugFailure(tls_errors::Unavailable, "AcquireCredentialsHandle", acquired);
+    error = tls_errors::Unavailable;
+    return nullptr;
+  }
+  s.haveCredentials = true;
+
+  if (!Handshake(s, true, timeoutMs, tls_errors::HandshakeFailed, error)) return nullptr;
+  const std::string failure = CheckCertificate(s.context, s.target, timeoutMs);
   if (!failure.empty()) {
     error = failure;
     return nullptr;
   }
-  if (QueryContextAttributesW(&s.context, SECPKG_ATTR_STREAM_SIZES, &s.sizes) != SEC_E_OK) {
-    error = tls_errors::HandshakeFailed;
-    return nullptr;
-  }
+  if (!QuerySizes(s, tls_errors::HandshakeFailed, error)) return nullptr;
   return std::unique_ptr<TlsStream>(new TlsStream(std::move(state)));
 }
 
@@ -263,7 +370,9 @@ bool TlsStream::SendAll(const void* data, std::size_t size, std::string& error) 
         {0, SECBUFFER_EMPTY, nullptr},
     };
     SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
-    if (EncryptMessage(&s.context, 0, &desc, 0) != SEC_E_OK) {
+    const SECURITY_STATUS status = EncryptMessage(&s.context, 0, &desc, 0);
+    if (status != SEC_E_OK) {
+      DebugFailure(tls_errors::Broken, "EncryptMessage", status);
       error = tls_errors::Broken;
       return false;
     }
@@ -288,6 +397,20 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
       error = "Connection closed gracefully.";
       return 0;
     }
+    // The handshake the server asked for, now that the data before it is read. With TLS 1.3 this is how
+    // the messages after the handshake arrive: a session ticket (Schannel takes it and sends nothing), a
+    // key update (whose answer goes out). A renegotiation may bring another certificate: the server's
+    // certificate is checked again, as after the first handshake, before any more data is taken.
+    if (s.handshakeAgain) {
+      s.handshakeAgain = false;
+      if (!Handshake(s, false, timeoutMs, tls_errors::Broken, error)) return -1;
+      if (const std::string failure = CheckCertificate(s.context, s.target, timeoutMs); !failure.empty()) {
+        error = failure;
+        return -1;
+      }
+      if (!QuerySizes(s, tls_errors::Broken, error)) return -1;
+      continue;
+    }
     bool needBytes = s.incoming.empty();
     if (!needBytes) {
       const bool alert = static_cast<unsigned char>(s.incoming[0]) == kAlertRecord;
@@ -297,21 +420,23 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
                               {0, SECBUFFER_EMPTY, nullptr}};
       SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
       const SECURITY_STATUS status = DecryptMessage(&s.context, &desc, 0, nullptr);
-      if (status == SEC_E_OK || status == SEC_I_CONTEXT_EXPIRED) {
+      if (status == SEC_E_OK || status == SEC_I_CONTEXT_EXPIRED || status == SEC_I_RENEGOTIATE) {
         // The buffers point into incoming, decrypted in place: take the data and the rest out before it changes.
         std::string data, extra;
         for (const SecBuffer& b : buffers) {
           if (b.BufferType == SECBUFFER_DATA && b.cbBuffer > 0)
             data.assign(static_cast<const char*>(b.pvBuffer), b.cbBuffer);
-          if (b.BufferType == SECBUFFER_EXTRA && b.cbBuffer > 0)
+          if (b.BufferType == SECBUFFER_EXTRA && b.cbBuffer > 0 && b.cbBuffer <= s.incoming.size())
             extra.assign(s.incoming.data() + s.incoming.size() - b.cbBuffer, b.cbBuffer);
         }
         // Schannel reports the server's close_notify as an expired context; Wine's as an alert record read
         // without error and without data. Either is the end of the stream as the server meant it.
-        const bool closeNotify = status == SEC_I_CONTEXT_EXPIRED || (alert && data.empty());
+        const bool closeNotify = status == SEC_I_CONTEXT_EXPIRED || (status == SEC_E_OK && alert && data.empty());
         s.plain = std::move(data);
         s.plainAt = 0;
+        // After SEC_I_RENEGOTIATE the rest (SECBUFFER_EXTRA) is the input of the handshake, as documented.
         s.incoming = std::move(extra);
+        if (status == SEC_I_RENEGOTIATE) s.handshakeAgain = true;
         if (closeNotify) {
           s.closed = true;
           s.closeNotified = true;
@@ -320,6 +445,7 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
         continue;
       }
       if (status != SEC_E_INCOMPLETE_MESSAGE) {
+        DebugFailure(tls_errors::Broken, "DecryptMessage", status);
         error = tls_errors::Broken;
         return -1;
       }
