@@ -7,7 +7,6 @@ namespace fuzz {
 FakeSystem::FakeSystem() {
   core::Install(&logPane);
   core::Install(&pump);
-  core::Install(&calendar);
 }
 
 FakeSystem::~FakeSystem() { core::UninstallAll(); }

@@ -1,8 +1,7 @@
-// The fakes of the unit tests that the parsers' callers reach (the log pane, the message pump, the
-// calendar), installed for one fuzz input: nothing they record outlives the input.
+// The fakes of the unit tests that the parsers' callers reach (the log pane and the message pump),
+// installed for one fuzz input: nothing they record outlives the input.
 #pragma once
 
-#include "support/fakes/fake_calendar.h"
 #include "support/fakes/fake_log_pane.h"
 #include "support/fakes/fake_message_pump.h"
 
@@ -17,7 +16,6 @@ class FakeSystem {
 
   testing_support::FakeLogPane logPane;
   testing_support::FakeMessagePump pump;
-  testing_support::FakeCalendar calendar;
 };
 
 }  // namespace fuzz
