@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/folder_watch.h"
+#include "platform/folder_news_box.h"
 
 namespace platform {
 namespace {
@@ -29,7 +29,7 @@ std::string Lower(std::string text) {
 class InotifyWatch : public FolderWatch {
  public:
   InotifyWatch(int notify, int stop, std::function<bool()> wake)
-      : notify_(notify), stop_(stop), wake_(std::move(wake)), thread_([this] { Run(); }) {}
+      : notify_(notify), stop_(stop), box_(std::move(wake)), thread_([this] { Run(); }) {}
 
   ~InotifyWatch() override {
     const std::uint64_t one = 1;
@@ -59,13 +59,7 @@ class InotifyWatch : public FolderWatch {
       }
   }
 
-  FolderNews Take() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    FolderNews news = std::move(news_);
-    news_ = FolderNews{};
-    woken_ = false;
-    return news;
-  }
+  FolderNews Take() override { return box_.Take(); }
 
  private:
   struct Watch {
@@ -90,28 +84,23 @@ class InotifyWatch : public FolderWatch {
       if (fds[1].revents != 0) return;
       const ssize_t got = read(notify_, buffer, sizeof buffer);
       if (got <= 0) continue;
-      bool wake = false;
+      FolderNews found;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         for (ssize_t at = 0; at < got;) {
           const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-          Note(*event);
+          Note(*event, found);
           at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
-        wake = news_.Any() && !woken_;
-        woken_ = woken_ || wake;
       }
-      if (wake && !wake_()) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        woken_ = false;
-      }
+      box_.Post(found);
     }
   }
 
   // Adds what the event means to the news; the mutex is held.
-  void Note(const inotify_event& event) {
+  void Note(const inotify_event& event, FolderNews& news) {
     if (event.mask & IN_Q_OVERFLOW) {
-      news_.lost = true;
+      news.lost = true;
       return;
     }
     const auto found = watches_.find(event.wd);
@@ -119,7 +108,7 @@ class InotifyWatch : public FolderWatch {
     const Watch& watch = found->second;
     if (event.mask & (IN_IGNORED | IN_MOVE_SELF)) {
       // The folder is gone or has moved away: what is watched under its name is a new folder, if any.
-      news_.ended.push_back(watch.folder);
+      news.ended.push_back(watch.folder);
       if (event.mask & IN_MOVE_SELF) inotify_rm_watch(notify_, event.wd);
       watches_.erase(found);
       return;
@@ -127,17 +116,15 @@ class InotifyWatch : public FolderWatch {
     if (event.len == 0) return;
     const std::string name = Lower(event.name);
     const bool folder = (event.mask & IN_ISDIR) != 0;
-    if (watch.subfolders && folder && name.rfind(watch.match, 0) == 0) news_.folders = true;
-    if (!watch.subfolders && !folder && name == watch.match) news_.files = true;
+    if (watch.subfolders && folder && name.rfind(watch.match, 0) == 0) news.folders = true;
+    if (!watch.subfolders && !folder && name == watch.match) news.files = true;
   }
 
   int notify_;
   int stop_;
-  std::function<bool()> wake_;
-  std::mutex mutex_;
+  FolderNewsBox box_;
+  std::mutex mutex_;  // the watches
   std::map<int, Watch> watches_;
-  FolderNews news_;
-  bool woken_ = false;  // the window thread has been woken and has not taken the news yet
   std::thread thread_;  // last: it starts once everything it uses is there
 };
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/folder_watch.h"
+#include "platform/folder_news_box.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
@@ -97,7 +97,7 @@ class Win32Watch : public FolderWatch {
   explicit Win32Watch(std::function<bool()> wake)
       : stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
         request_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-        wake_(std::move(wake)),
+        box_(std::move(wake)),
         thread_([this] { Run(); }) {}
 
   ~Win32Watch() override {
@@ -117,13 +117,7 @@ class Win32Watch : public FolderWatch {
 
   void Unwatch(const std::string& folder) override { Ask(Request{Request::Remove, folder, L"", false}); }
 
-  FolderNews Take() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    FolderNews news = std::move(news_);
-    news_ = FolderNews{};
-    woken_ = false;
-    return news;
-  }
+  FolderNews Take() override { return box_.Take(); }
 
  private:
   struct Request {
@@ -204,39 +198,34 @@ class Win32Watch : public FolderWatch {
     if (!ok && error == ERROR_IO_INCOMPLETE) return;  // not over yet after all
     folder.reading = false;
     ResetEvent(folder.overlapped.hEvent);
-    bool wake = false;
+    FolderNews found;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!ok && error != ERROR_NOTIFY_ENUM_DIR) {
         // Deleted, unmounted, or the share went away: the timer alone serves this folder now.
-        news_.ended.push_back(folder.path);
+        found.ended.push_back(folder.path);
       } else if (!ok || bytes == 0) {
-        news_.lost = true;
+        found.lost = true;
       } else {
-        Note(folder, bytes);
+        Note(folder, bytes, found);
       }
       const bool goesOn = (ok || error == ERROR_NOTIFY_ENUM_DIR) && folder.Read();
       if (!goesOn) {
-        if (ok || error == ERROR_NOTIFY_ENUM_DIR) news_.ended.push_back(folder.path);
+        if (ok || error == ERROR_NOTIFY_ENUM_DIR) found.ended.push_back(folder.path);
         folders_.erase(folders_.begin() + static_cast<std::ptrdiff_t>(index));
       }
-      wake = news_.Any() && !woken_;
-      woken_ = woken_ || wake;
     }
-    if (wake && !wake_()) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      woken_ = false;
-    }
+    box_.Post(found);
   }
 
   // Walks the FILE_NOTIFY_INFORMATION records of a completed read; the mutex is held.
-  void Note(const Folder& folder, DWORD bytes) {
+  void Note(const Folder& folder, DWORD bytes, FolderNews& news) {
     const auto* base = reinterpret_cast<const BYTE*>(folder.buffer.data());
     constexpr DWORD kHead = offsetof(FILE_NOTIFY_INFORMATION, FileName);
     for (DWORD at = 0; at + kHead <= bytes;) {
       const auto& info = *reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(base + at);
       if (at + kHead + info.FileNameLength > bytes) break;
-      if (folder.Matches(info)) (folder.subfolders ? news_.folders : news_.files) = true;
+      if (folder.Matches(info)) (folder.subfolders ? news.folders : news.files) = true;
       if (info.NextEntryOffset == 0) break;
       at += info.NextEntryOffset;
     }
@@ -244,13 +233,11 @@ class Win32Watch : public FolderWatch {
 
   HANDLE stop_;
   HANDLE request_;
-  std::function<bool()> wake_;
-  std::mutex mutex_;
+  FolderNewsBox box_;
+  std::mutex mutex_;  // the requests and the folder list
   std::condition_variable answered_;
   std::deque<Request*> requests_;
   std::vector<std::unique_ptr<Folder>> folders_;  // the watch's thread alone touches these
-  FolderNews news_;
-  bool woken_ = false;
   bool stopped_ = false;  // the thread has ended: requests are refused
   std::thread thread_;    // last: it starts once everything it uses is there
 };
