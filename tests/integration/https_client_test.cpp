@@ -14,6 +14,7 @@
 #include "support/cutting_proxy.h"
 #include "support/fakes/fake_log_pane.h"
 #include "support/http_test_server.h"
+#include "support/refusing_tls_peer.h"
 #include "support/test_authority.h"
 
 namespace online {
@@ -144,42 +145,8 @@ TEST_F(HttpsClientTest, HandshakeWithASilentServerTimesOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
 }
 
+// Without -debug the client itself logs nothing: the caller reports the failure.
 TEST_F(HttpsClientTest, ServerThatHangsUpOnTheHelloIsAFailedHandshake) {
-  OneClientServer rude([](platform::net::TcpConnection& client) {
-    char buffer[4096];
-    std::string error;
-    client.Receive(buffer, sizeof buffer, 3000, error);
-    client.Shutdown();
-  });
-  EXPECT_EQ(Failure("https://localhost:" + std::to_string(rude.port()) + "/x"), tls_errors::HandshakeFailed);
-}
-
-// A server that answers the hello with a fatal alert (handshake_failure): the user reads the same text as
-// for any refused handshake, the -debug line tells the TLS library's own reason.
-TEST_F(HttpsClientTest, RefusedHandshakeGivesItsReasonInTheDebugLine) {
-  OneClientServer refusing([](platform::net::TcpConnection& client) {
-    char buffer[4096];
-    std::string error;
-    client.Receive(buffer, sizeof buffer, 3000, error);
-    const char alert[] = {0x15, 0x03, 0x03, 0x00, 0x02, 0x02, 0x28};
-    client.SendAll(alert, sizeof alert, error);
-    client.Receive(buffer, sizeof buffer, 1000, error);
-  });
-  testing_support::FakeLogPane logPane;
-  core::Install(&logPane);
-  const std::string url = "https://localhost:" + std::to_string(refusing.port()) + "/x";
-  core::G().OptDebug = true;
-  EXPECT_EQ(Failure(url), tls_errors::HandshakeFailed);
-  core::G().OptDebug = false;
-  core::Install(static_cast<platform::LogPane*>(nullptr));
-  ASSERT_EQ(logPane.lines.size(), 1u);
-  EXPECT_EQ(logPane.lines[0].rfind("TLS handshake failed: SSL_do_handshake failed with error:", 0), 0u)
-      << logPane.lines[0];
-  EXPECT_NE(logPane.lines[0].find("alert handshake failure"), std::string::npos) << logPane.lines[0];
-}
-
-// Without -debug nothing is logged by the client itself: the caller reports the failure.
-TEST_F(HttpsClientTest, RefusedHandshakeLogsNothingWithoutDebug) {
   OneClientServer rude([](platform::net::TcpConnection& client) {
     char buffer[4096];
     std::string error;
@@ -191,6 +158,23 @@ TEST_F(HttpsClientTest, RefusedHandshakeLogsNothingWithoutDebug) {
   EXPECT_EQ(Failure("https://localhost:" + std::to_string(rude.port()) + "/x"), tls_errors::HandshakeFailed);
   core::Install(static_cast<platform::LogPane*>(nullptr));
   EXPECT_TRUE(logPane.lines.empty());
+}
+
+// A server that answers the hello with a fatal alert (handshake_failure): the user reads the same text as
+// for any refused handshake, the -debug line tells the TLS library's own reason.
+TEST_F(HttpsClientTest, RefusedHandshakeGivesItsReasonInTheDebugLine) {
+  OneClientServer refusing(testing_support::AnswerTheHelloWithAFatalAlert);
+  testing_support::FakeLogPane logPane;
+  core::Install(&logPane);
+  const std::string url = "https://localhost:" + std::to_string(refusing.port()) + "/x";
+  core::G().OptDebug = true;
+  EXPECT_EQ(Failure(url), tls_errors::HandshakeFailed);
+  core::G().OptDebug = false;
+  core::Install(static_cast<platform::LogPane*>(nullptr));
+  ASSERT_EQ(logPane.lines.size(), 1u);
+  EXPECT_EQ(logPane.lines[0].rfind("TLS handshake failed: SSL_do_handshake failed with error:", 0), 0u)
+      << logPane.lines[0];
+  EXPECT_NE(logPane.lines[0].find("alert handshake failure"), std::string::npos) << logPane.lines[0];
 }
 
 TEST_F(HttpsClientTest, RedirectFromHttpToHttpsIsFollowed) {

@@ -23,6 +23,7 @@
 #include "platform/sockets.h"
 #include "platform/win32/schannel_credentials.h"
 #include "support/cutting_proxy.h"
+#include "support/refusing_tls_peer.h"
 
 namespace net = platform::net;
 
@@ -222,12 +223,7 @@ void RefusedHandshakeNamesItsStatusInTheDebugOutput() {
   }
   WithOneClient(
       [](net::TcpConnection& peer) {
-        char buffer[4096];
-        std::string error;
-        peer.Receive(buffer, sizeof buffer, 3000, error);
-        const char alert[] = {0x15, 0x03, 0x03, 0x00, 0x02, 0x02, 0x28};
-        peer.SendAll(alert, sizeof alert, error);
-        peer.Receive(buffer, sizeof buffer, 1000, error);
+        testing_support::AnswerTheHelloWithAFatalAlert(peer);
         peer.Shutdown();
       },
       [](std::uint16_t port) {
