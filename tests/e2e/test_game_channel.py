@@ -26,9 +26,11 @@ class GameChannelTest(GameTestCase):
         self.assertIn("key F12 bound=zvout", self.game.events())
         self.assertTrue(self.game.wait_events("exec out.cfg", 1))
         self.assertTrue(self.game._wait(lambda: sum(e.startswith("condump ") for e in self.game.events()) >= 2, 10))
-        # Both dumps were taken over and removed.
-        self.assertTrue(self.game._wait(lambda: not self.game.dumps(), 10), self.game.dumps())
-        self.assertFalse(os.path.exists(self.path("condump.tmp")))
+        # Both dumps were taken over and removed. The program renames a dump to condump.tmp before it reads it
+        # and deletes that afterwards, so the folder is looked at until both are gone, not just the first.
+        taken = self.path("condump.tmp")
+        self.assertTrue(self.game._wait(lambda: not self.game.dumps() and not os.path.exists(taken), 10),
+                        (self.game.dumps(), os.path.exists(taken)))
         log = self.log_pane()
         self.assertTrue(any(line.endswith("] zvin") for line in log), log)
         self.stop_both()
