@@ -26,6 +26,16 @@ std::optional<std::string> ReadWideText(HKEY key, const std::string& name) {
   return Utf8(text);
 }
 
+// Another program's key, opened for reading only: nothing is created, and the key is never changed.
+// nullptr when it is not there or cannot be read; the caller closes it.
+HKEY OpenForReading(RegRoot root, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0,
+                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return nullptr;
+  return key;
+}
+
 class Win32RegistryKey : public RegistryKey {
  public:
   explicit Win32RegistryKey(HKEY key) : key_(key) {}
@@ -98,11 +108,8 @@ std::unique_ptr<RegistryKey> Win32Host::OpenUserKey(const std::string& path) {
 }
 
 std::optional<std::string> Win32Host::ReadRegistryText(RegRoot root, const std::string& path, const std::string& name) {
-  HKEY key = nullptr;
-  // Read access only: nothing is created, and another program's key is never changed.
-  if (RegOpenKeyExW(root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0,
-                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-    return std::nullopt;
+  const HKEY key = OpenForReading(root, path);
+  if (key == nullptr) return std::nullopt;
   auto text = ReadWideText(key, name);
   RegCloseKey(key);
   return text;
@@ -110,10 +117,8 @@ std::optional<std::string> Win32Host::ReadRegistryText(RegRoot root, const std::
 
 std::optional<std::uint32_t> Win32Host::ReadRegistryDword(RegRoot root, const std::string& path,
                                                           const std::string& name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0,
-                    KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-    return std::nullopt;
+  const HKEY key = OpenForReading(root, path);
+  if (key == nullptr) return std::nullopt;
   DWORD type = 0, value = 0, size = sizeof value;
   const LSTATUS status =
       RegQueryValueExW(key, Wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
