@@ -11,6 +11,7 @@ struct Token {
   TokenKind kind = TokenKind::End;
   std::string text;
   bool quoted = false;
+  std::string raw;  // a quoted word as it stands between its quotes
 };
 
 // Splits the text into quoted or bare words and braces, passing over blanks, line ends and comments.
@@ -27,10 +28,11 @@ class Tokens {
     const char c = text_[at_];
     if (c == '{' || c == '}') {
       ++at_;
-      return {c == '{' ? TokenKind::Open : TokenKind::Close, "", false};
+      return {c == '{' ? TokenKind::Open : TokenKind::Close, "", false, ""};
     }
-    if (c == '"') return {TokenKind::Text, Quoted(), true};
-    return {TokenKind::Text, Bare(), false};
+    if (c == '"') return Quoted();
+    std::string bare = Bare();
+    return {TokenKind::Text, bare, false, bare};
   }
 
  private:
@@ -47,36 +49,38 @@ class Tokens {
     }
   }
 
-  // A quoted word runs to the next unescaped quote, or to the end of a file that lacks it.
-  std::string Quoted() {
-    std::string word;
+  // A quoted word runs to the next unescaped quote, or to the end of a file that lacks it. Only the escapes
+  // Steam writes are read (\\ and \"); any other backslash is a path's own, as a hand edit writes it. A
+  // \" that a line end, a brace or the end of the file follows is a hand-written trailing backslash
+  // before the closing quote ("F:\Games\"), not an escaped quote that would swallow the rest of the file.
+  Token Quoted() {
+    Token token{TokenKind::Text, "", true, ""};
     ++at_;
     while (at_ < text_.size()) {
       const char c = text_[at_++];
       if (c == '"') break;
-      if (c != '\\' || at_ >= text_.size()) {
-        word += c;
+      if (c == '\\' && at_ < text_.size() && (text_[at_] == '\\' || text_[at_] == '"')) {
+        const char escaped = text_[at_++];
+        if (escaped == '"' && ClosesValue(at_)) {
+          token.text += '\\';
+          token.raw += '\\';
+          break;
+        }
+        token.text += escaped;
+        token.raw += c;
+        token.raw += escaped;
         continue;
       }
-      const char escaped = text_[at_++];
-      switch (escaped) {
-        case '\\':
-        case '"':
-          word += escaped;
-          break;
-        case 'n':
-          word += '\n';
-          break;
-        case 't':
-          word += '\t';
-          break;
-        default:
-          // A path written by hand with single backslashes keeps them.
-          word += '\\';
-          word += escaped;
-      }
+      token.text += c;
+      token.raw += c;
     }
-    return word;
+    return token;
+  }
+
+  // Whether only blanks stand between at and a line end, a closing brace or the end of the text.
+  bool ClosesValue(std::size_t at) const {
+    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+    return at >= text_.size() || text_[at] == '\r' || text_[at] == '\n' || text_[at] == '}';
   }
 
   std::string Bare() {
@@ -122,7 +126,7 @@ std::vector<KeyValue> ParseKeyValues(std::string_view text) {
         if (!key) {
           key = std::move(token.text);
         } else {
-          open.back()->push_back({std::move(*key), false, std::move(token.text), {}});
+          open.back()->push_back({std::move(*key), false, std::move(token.text), std::move(token.raw), {}});
           key.reset();
         }
         break;
@@ -130,7 +134,7 @@ std::vector<KeyValue> ParseKeyValues(std::string_view text) {
         if (static_cast<int>(open.size()) > MaxKeyValuesDepth) {
           readingOver = 1;
         } else {
-          open.back()->push_back({key.value_or(""), true, "", {}});
+          open.back()->push_back({key.value_or(""), true, "", "", {}});
           open.push_back(&open.back()->back().children);
         }
         key.reset();

@@ -1,7 +1,7 @@
 // Steam's KeyValues text, as in steamapps\libraryfolders.vdf: quoted keys and values, nested blocks in
-// braces, "//" comments and backslash escapes. The reader is forgiving: what it cannot make sense of (a
-// missing brace or quote, stray text, a platform condition such as [$WIN32]) it passes over, and it never
-// nests deeper than MaxKeyValuesDepth.
+// braces, "//" comments and the two backslash escapes Steam writes (\\ and \"). The reader is forgiving:
+// what it cannot make sense of (a missing brace or quote, stray text, a platform condition such as
+// [$WIN32]) it passes over, and it never nests deeper than MaxKeyValuesDepth.
 #pragma once
 
 #include <string>
@@ -16,6 +16,9 @@ struct KeyValue {
   std::string key;
   bool block = false;
   std::string value;               // a key with a text; empty for a block
+  // The value's text as it stands between its quotes, escapes not read: a file edited by hand holds
+  // single backslashes ("D:\Games\"), which only this reading keeps.
+  std::string raw;
   std::vector<KeyValue> children;  // a block's entries, in file order
 };
 

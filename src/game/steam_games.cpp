@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/runtime.h"
 #include "core/text.h"
 #include "game/keyvalues.h"
 #include "platform/files.h"
@@ -34,20 +35,27 @@ std::string WindowsFolder(std::string path) {
 }
 
 std::vector<std::string> LibraryFoldersOf(std::string_view vdf) {
+  return LibraryFoldersOf(vdf, [](const std::string& folder) { return files::Exists(folder); });
+}
+
+std::vector<std::string> LibraryFoldersOf(std::string_view vdf, FolderExists exists) {
   std::vector<std::string> folders;
   const std::vector<KeyValue> top = ParseKeyValues(vdf);
   const KeyValue* root = FindKey(top, "libraryfolders");
   if (root == nullptr || !root->block) return folders;
   for (const KeyValue& entry : root->children) {
     if (!IsNumber(entry.key)) continue;  // "contentstatsid", "TimeNextStatsReport" ...
-    std::string path;
-    if (!entry.block) {
-      path = entry.value;
-    } else if (const KeyValue* named = FindKey(entry.children, "path"); named != nullptr && !named->block) {
-      path = named->value;
+    const KeyValue* named = entry.block ? FindKey(entry.children, "path") : &entry;
+    if (named == nullptr || named->block) continue;
+    std::string path = WindowsFolder(core::Trim(named->value));
+    if (const std::string raw = WindowsFolder(core::Trim(named->raw)); raw != path && !exists(path) && exists(raw))
+      path = raw;
+    if (path.empty()) continue;
+    if (std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == '\x7F'; })) {
+      core::DebugLine("Steam library skipped: its path " + core::ConsoleText(path) + " holds a control character.");
+      continue;
     }
-    path = WindowsFolder(core::Trim(path));
-    if (!path.empty()) folders.push_back(path);
+    folders.push_back(path);
   }
   return folders;
 }

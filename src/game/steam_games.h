@@ -34,7 +34,12 @@ struct SteamGame {
 std::string WindowsFolder(std::string path);
 
 // The library folders a libraryfolders.vdf names, in file order: in its older form each numbered key holds
-// a path, in its newer form each numbered block has a "path" key. Everything else is passed over.
+// a path, in its newer form each numbered block has a "path" key. Everything else is passed over. Steam
+// doubles every backslash, a hand edit does not: where the path read with its escapes names no folder
+// that exists but the text as it stands does, that text is the path. A path that holds a control
+// character is no folder: it is skipped, with a debug line.
+using FolderExists = bool (*)(const std::string& folder);
+std::vector<std::string> LibraryFoldersOf(std::string_view vdf, FolderExists exists);
 std::vector<std::string> LibraryFoldersOf(std::string_view vdf);
 
 // The "game" title of a liblist.gam, made fit for a list entry (control characters become blanks); empty

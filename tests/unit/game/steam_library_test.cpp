@@ -2,11 +2,14 @@
 // the KeyValues text under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/keyvalues.h"
 #include "game/steam_games.h"
+#include "support/program_fixture.h"
 
 namespace game {
 namespace {
@@ -41,9 +44,9 @@ const LibraryCase kLibraryCases[] = {
     {"PathKeyInOtherCaseAndAfterOtherKeys",
      "\"libraryfolders\" { \"1\" { \"label\" \"x\" \"PATH\" \"F:\\\\Lib\" } }",
      {"F:\\Lib"}},
-    {"EscapesQuoteTabAndUnknownEscapeKept",
+    {"OnlySteamsEscapesAreRead",
      "\"libraryfolders\" { \"1\" \"D:\\\\My \\\"Games\\\"\" \"2\" \"D:\\\\a\\tb\" \"3\" \"D:\\SteamLib\" }",
-     {"D:\\My \"Games\"", "D:\\a\tb", "D:\\SteamLib"}},
+     {"D:\\My \"Games\"", "D:\\a\\tb", "D:\\SteamLib"}},
     {"ForwardSlashesAndTrailingSeparatorsAreWindowsFolders",
      "\"libraryfolders\" { \"1\" \"d:/steamlibrary/\" \"2\" \"G:\\\\\" }",
      {"d:\\steamlibrary", "G:"}},
@@ -69,6 +72,88 @@ const LibraryCase kLibraryCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Forms, LibraryFileTest, ::testing::ValuesIn(kLibraryCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A library file edited by hand has single backslashes; the folders it names are made on disk, so that
+// the choice between the escaped and the raw reading meets real folders.
+struct HandWrittenCase {
+  const char* label;
+  const char* vdf;    // "{dir}" stands for the test's folder
+  Folders made;       // folders made below {dir} (backslashes), before the file is read
+  Folders expected;   // "{dir}" as above
+};
+
+void PrintTo(const HandWrittenCase& c, std::ostream* os) { *os << c.label; }
+
+class HandWrittenLibraryTest : public testing_support::ProgramTest,
+                               public ::testing::WithParamInterface<HandWrittenCase> {};
+
+std::string WithDir(std::string text, const std::string& dir) {
+  for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at + dir.size()))
+    text.replace(at, 5, dir);
+  return text;
+}
+
+TEST_P(HandWrittenLibraryTest, NamesTheFoldersThatExist) {
+  Use(logPane);
+  const std::string root = dir.str();
+  for (const std::string& made : GetParam().made) {
+    std::string native = made;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    std::filesystem::create_directories(dir.path() / native);
+  }
+  Folders expected;  // as Windows folders: the temporary folder's slashes become backslashes
+  for (const std::string& folder : GetParam().expected) expected.push_back(WindowsFolder(WithDir(folder, root)));
+  EXPECT_EQ(LibraryFoldersOf(WithDir(GetParam().vdf, root)), expected);
+}
+
+const HandWrittenCase kHandWrittenCases[] = {
+    {"NewlineLookalikeStaysABackslash", "\"libraryfolders\" { \"1\" \"{dir}\\new games\\SteamLibrary\" }",
+     {"new games\\SteamLibrary"}, {"{dir}\\new games\\SteamLibrary"}},
+    {"TabLookalikeStaysABackslash", "\"libraryfolders\" { \"1\" { \"path\" \"{dir}\\tools\\Steam\" } }",
+     {"tools\\Steam"}, {"{dir}\\tools\\Steam"}},
+    {"TrailingBackslashBeforeLineEndClosesAndNextLibraryIsKept",
+     "\"libraryfolders\"\n{\n\t\"1\"\t\t\"{dir}\\Games\\\"\n\t\"2\"\t\t\"{dir}\\\\Other\"\n}\n", {"Games", "Other"},
+     {"{dir}\\Games", "{dir}\\Other"}},
+    {"TrailingBackslashBeforeBraceAndEndOfFile",
+     "\"libraryfolders\" { \"1\" { \"path\" \"{dir}\\A\\\" } \"2\" \"{dir}\\B\\\"", {"A", "B"},
+     {"{dir}\\A", "{dir}\\B"}},
+    {"EscapedQuoteInsideAValueStillReads", "\"libraryfolders\" { \"1\" \"{dir}\\\\say \\\"hi\\\" there\" }", {},
+     {"{dir}\\say \"hi\" there"}},
+    {"RawTextWhereOnlyItNamesAFolder", "\"libraryfolders\" { \"1\" \"{dir}\\\"q\" }", {"\"q"}, {"{dir}\\\"q"}},
+    {"ControlCharacterInAPathSkipsThatLibraryOnly",
+     "\"libraryfolders\" { \"1\" \"{dir}\\bad\tname\" \"2\" \"{dir}\\\\good\" }", {"good"}, {"{dir}\\good"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, HandWrittenLibraryTest, ::testing::ValuesIn(kHandWrittenCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+using LibraryDebugTest = testing_support::ProgramTest;
+
+TEST_F(LibraryDebugTest, SkippedLibraryIsToldOnlyWithDebug) {
+  Use(logPane);
+  const char* vdf = "\"libraryfolders\" { \"1\" \"D:\\\\bad\tname\" }";
+  EXPECT_TRUE(LibraryFoldersOf(vdf).empty());
+  EXPECT_TRUE(logPane.lines.empty());
+  core::G().OptDebug = true;
+  EXPECT_TRUE(LibraryFoldersOf(vdf).empty());
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{"Steam library skipped: its path D:\\badname holds a control character."});
+}
+
+// A UNC share written by hand ("\\\\nas\\games") reads as "\\nas\\games" with its escapes: the text as it
+// stands is taken when only it names a folder, the escaped reading when both or neither do.
+TEST(LibraryFileTest, RawPathOnlyWhereTheEscapedOneNamesNoFolder) {
+  static std::vector<std::string> existing;
+  const FolderExists exists = [](const std::string& folder) {
+    return std::find(existing.begin(), existing.end(), folder) != existing.end();
+  };
+  const char* vdf = "\"libraryfolders\" { \"1\" \"\\\\nas\\games\" }";
+  existing = {"\\\\nas\\games"};
+  EXPECT_EQ(LibraryFoldersOf(vdf, exists), Folders{"\\\\nas\\games"});
+  existing = {"\\\\nas\\games", "\\nas\\games"};
+  EXPECT_EQ(LibraryFoldersOf(vdf, exists), Folders{"\\nas\\games"});
+  existing = {};
+  EXPECT_EQ(LibraryFoldersOf(vdf, exists), Folders{"\\nas\\games"});
+}
 
 TEST(KeyValuesTest, NestedBlocksKeepTheirOrderAndKeys) {
   const auto top = ParseKeyValues("\"a\" { \"b\" \"1\" \"c\" { \"d\" \"2\" } \"e\" \"3\" } \"f\" \"4\"");
