@@ -72,8 +72,10 @@ void ReadOptions(const std::vector<std::string>& args, core::Options& g) {
       g.OptCwait = true;
     else if (name == "lowrate")
       g.LineSpeed = 400;
-    else if (name == "dir" && hasValue)
+    else if (name == "dir" && hasValue) {
       g.ModDir = args[++i] + "\\";
+      g.DirGiven = true;
+    }
     else if (name == "autoname" && hasValue)
       g.AutoexecName = args[++i];
   }

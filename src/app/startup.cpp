@@ -148,7 +148,9 @@ int RunProgram() {
   if (!platform::files::SetCurrentDir(g.ModDir))
     core::ShowMessage("ERROR: Could not change to mod directory \"" + g.ModDir + "\" !");
 
-  if (!platform::files::Exists("config.cfg")) EnterModDirFoundThroughSteam();
+  // A folder named by "-dir" is the player's choice: a mistyped one is told, never replaced by a folder
+  // of Steam's (and the argument line never gets a second "-dir").
+  if (!g.DirGiven && !platform::files::Exists("config.cfg")) EnterModDirFoundThroughSteam();
   if (!platform::files::Exists("config.cfg")) {
     core::ShowMessage("ERROR: \"" + g.ModDir +
                       "\" is no valid HL mod directory. Either install Zandrovel into an HL mod dir or start it "

@@ -10,6 +10,7 @@ namespace core {
 struct Options {
   std::string ExePath;
   std::string ModDir;   // with trailing backslash
+  bool DirGiven = false;  // "-dir" named the mod directory: the player chose it, Steam is not asked
   std::string ArgLine;  // every argument preceded by one blank
   std::string AutoexecName = "autoexec.cfg";
   bool OptDebug = false;
