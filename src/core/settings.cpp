@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -121,7 +122,35 @@ void WriteField(platform::UserStore& store, RegistryKey& key, const Field& field
       field.member);
 }
 
+// Whether the registry value is in the form WriteField would give the loaded setting, so that leaving it
+// alone keeps the same setting for the next start.
+bool InWrittenForm(platform::UserStore& store, const RegValue& value, const Field& field) {
+  return std::visit(
+      [&](auto member) {
+        using M = decltype(member);
+        if constexpr (Is<bool>::Member<M>) {
+          const auto number = AsDword(value);
+          return number && (*number == 0 || *number == 1);
+        } else if constexpr (Is<std::int32_t>::Member<M>) {
+          return AsDword(value).has_value();
+        } else {
+          if (field.secret) return value.type == RegType::Binary && store.UnprotectSecret(value.data).has_value();
+          return value.type == RegType::String;
+        }
+      },
+      field.member);
+}
+
+bool SameValue(const Field& field, const Settings& a, const Settings& b) {
+  return std::visit([&](auto member) { return a.*member == b.*member; }, field.member);
+}
+
 }  // namespace
+
+struct SettingsAtLoad {
+  Settings values;
+  std::vector<bool> inWrittenForm;  // by Layout() position
+};
 
 Settings& S() {
   static Settings settings;
@@ -130,13 +159,22 @@ Settings& S() {
 
 bool LoadSettings(platform::UserStore& store, Settings& settings, bool optNoIrc) {
   bool anyStored = false;
+  auto atLoad = std::make_shared<SettingsAtLoad>();
   auto key = store.OpenUserKey(SettingsKeyPath);
-  if (key) {
-    for (const Field& field : Layout()) {
+  for (const Field& field : Layout()) {
+    bool written = false;
+    if (key) {
       if (std::strcmp(field.name, "SayCmd") == 0) key->DeleteValue("SayStr");
-      if (ReadField(store, *key, field, settings)) anyStored = true;
+      if (ReadField(store, *key, field, settings)) {
+        anyStored = true;
+        if (auto value = key->Read(field.name)) written = InWrittenForm(store, *value, field);
+      }
     }
+    atLoad->inWrittenForm.push_back(written);
   }
+  atLoad->values = settings;
+  atLoad->values.atLoad.reset();
+  settings.atLoad = std::move(atLoad);
   if (optNoIrc) settings.IRCenable = false;
   return key && !anyStored;
 }
@@ -144,7 +182,14 @@ bool LoadSettings(platform::UserStore& store, Settings& settings, bool optNoIrc)
 void SaveSettings(platform::UserStore& store, const Settings& settings) {
   auto key = store.OpenUserKey(SettingsKeyPath);
   if (!key) return;
-  for (const Field& field : Layout()) WriteField(store, *key, field, settings);
+  const std::vector<Field>& fields = Layout();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Field& field = fields[i];
+    if (std::strcmp(field.name, "LastModDir") == 0) continue;  // the chooser's Remember stores it
+    const SettingsAtLoad* loaded = settings.atLoad.get();
+    if (loaded && loaded->inWrittenForm[i] && SameValue(field, loaded->values, settings)) continue;
+    WriteField(store, *key, field, settings);
+  }
 }
 
 std::string StoredLastModDir(platform::UserStore& store) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/user_store.h"
@@ -11,6 +12,9 @@ namespace core {
 
 inline constexpr const char* SettingsKeyPath = "Software\\Zandrovel";
 inline constexpr const char* DefaultIrcHost = "irc.quakenet.org";
+
+// The values as they were loaded, and which of them the registry held in the form the program writes.
+struct SettingsAtLoad;
 
 struct Settings {
   bool AutoSave = true;
@@ -47,6 +51,10 @@ struct Settings {
   // outside any mod directory goes there while it still is one.
   std::string LastModDir;
   std::string SteamApiKey;  // the player's own Steam Web API key, a secret; empty: none
+
+  // Set by LoadSettings: what the close compares with. Without it (settings never loaded) every value is
+  // written.
+  std::shared_ptr<const SettingsAtLoad> atLoad;
 };
 
 // The one instance; tests reset it by assigning Settings{}.
@@ -57,9 +65,12 @@ Settings& S();
 // program's first start for this user: the key could be opened and held none of the values.
 bool LoadSettings(platform::UserStore& store, Settings& settings, bool optNoIrc);
 
-// Writes all 31 values in their fixed order. The two passwords and the Steam Web API key are stored
-// protected for the current user; LastModDir as Unicode text, so that every letter of the folder's name
-// survives.
+// Writes the values in their fixed order, each only where the run changed it or the registry did not
+// hold it in the program's form at load (missing, of another type, a Boolean stored as 7, a password
+// stored in clear): a value the program left alone is not written back, so that a change or deletion the
+// player made in the registry while the program ran stays. LastModDir is never written here, only by
+// RememberModDir. The two passwords and the Steam Web API key are stored protected for the current user;
+// paths as Unicode text, so that every letter of a folder's name survives.
 void SaveSettings(platform::UserStore& store, const Settings& settings);
 
 // The stored LastModDir, read before the settings are loaded and without creating the key; empty when

@@ -177,11 +177,24 @@ TEST_F(SteamStartTest, WithoutRememberNothingIsStoredAndTheNextStartAsksAgain) {
   dialogs.gameAnswer = platform::GameChoiceResult{0, false};
   RunProgram();
   EXPECT_EQ(core::G().ModDir, Dod() + "\\");
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "WriteUnicode LastModDir"), 1)
-      << "only the save at close writes it";
-  EXPECT_EQ(LastModDir(), "");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "WriteUnicode LastModDir"), 0)
+      << "not even the save at close writes it";
+  EXPECT_EQ(LastModDir(), "<none>");
   EXPECT_EQ(FindModDirThroughSteam(), Dod());
   EXPECT_EQ(dialogs.gameDialogs.size(), 2u);
+}
+
+// The player deletes LastModDir while the program runs to be asked again: the exit does not bring it back.
+TEST_F(SteamStartTest, LastModDirDeletedWhileRunningStaysDeleted) {
+  dialogs.gameAnswer = platform::GameChoiceResult{1, true};
+  mainWindow.onMessageLoop = [&] { store.Key(core::SettingsKeyPath).erase("LastModDir"); };
+  RunProgram();
+  EXPECT_EQ(core::G().ModDir, Cstrike() + "\\");
+  EXPECT_EQ(LastModDir(), "<none>");
+  process.existingMutexes.clear();
+  mainWindow.onMessageLoop = nullptr;
+  RunProgram();
+  EXPECT_EQ(dialogs.gameDialogs.size(), 2u) << "the next start asks again";
 }
 
 TEST_F(SteamStartTest, CancelShowsTheOldMessageAndStillStartsAPendingUpdate) {
@@ -208,7 +221,7 @@ TEST_F(SteamStartTest, OneGameFoundIsUsedWithoutAskingAndNotRemembered) {
   RunProgram();
   EXPECT_TRUE(dialogs.gameDialogs.empty());
   EXPECT_EQ(core::G().ModDir, Cstrike() + "\\");
-  EXPECT_EQ(LastModDir(), "");
+  EXPECT_EQ(LastModDir(), "<none>");
 }
 
 TEST_F(SteamStartTest, WithoutSteamTheOldMessageEndsTheRun) {
@@ -245,6 +258,28 @@ TEST_F(SteamStartTest, AModDirectoryAtHandNeedsNoSteam) {
       std::count_if(logPane.lines.begin(), logPane.lines.end(),
                     [](const std::string& line) { return line.find("found through Steam") != std::string::npos; }),
       0);
+}
+
+// A mistyped "-dir" (a folder that is no mod directory, or none at all) is told with the message of a start
+// outside a mod directory and ends the run: Steam is not asked, even with several games and a remembered one.
+TEST_F(SteamStartTest, AMistypedDirIsToldAndSteamIsNeverAsked) {
+  core::RememberModDir(store, core::S(), Cstrike());
+  for (const std::string& typed : {Win("Downloads"), Win("cstrik"), HalfLife(steam) + "\\valve"}) {
+    SCOPED_TRACE(typed);
+    boxes.messages.clear();
+    process.existingMutexes.clear();  // each start as a new process
+    process.args = {"-dir", typed};
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(dialogs.gameDialogs.empty());
+    EXPECT_FALSE(mainWindow.mainWindowCreated);
+    EXPECT_EQ(core::G().ArgLine, " -dir " + typed);
+    EXPECT_EQ(core::G().SteamModDir, "");
+    ASSERT_FALSE(boxes.messages.empty());
+    EXPECT_EQ(boxes.messages.back().text,
+              "ERROR: \"" + core::G().ModDir +
+                  "\" is no valid HL mod directory. Either install Zandrovel into an HL mod dir or start it with "
+                  "parameter -dir DIRNAME !");
+  }
 }
 
 }  // namespace

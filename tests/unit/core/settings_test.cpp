@@ -17,7 +17,7 @@ const char* const kOrder[] = {
     "LivePass",        "FKey",       "SayCmd",      "LogIDs",      "IRCHost",   "IRCPort",    "IRCChannel",
     "IRCNick",         "IRCAltNick", "IRCUserName", "IRCRealName", "IRCIdent",  "IRCenable",  "SocksType",
     "SocksHost",       "SocksPort",  "SocksAuth",   "SocksUser",   "SocksPass", "ZVAC",       "BannedListURL",
-    "OnlineSearchURL", "LastModDir", "SteamApiKey"};
+    "OnlineSearchURL", "SteamApiKey"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
@@ -30,7 +30,7 @@ std::string TextOf(const platform::RegValue& value) {
   return std::string(value.data.begin(), value.data.end());
 }
 
-TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll30Defaults) {
+TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesEveryDefault) {
   FakeUserStore store;
   Settings settings;
   LoadSettings(store, settings, false);
@@ -39,8 +39,9 @@ TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll30Defaults) {
 
   SaveSettings(store, settings);
   const auto& values = store.Key(SettingsKeyPath);
-  ASSERT_EQ(values.size(), 31u);
+  ASSERT_EQ(values.size(), std::size(kOrder));
   for (const char* name : kOrder) EXPECT_EQ(values.count(name), 1u) << name;
+  EXPECT_EQ(values.count("LastModDir"), 0u) << "only the chooser's Remember writes it";
   EXPECT_EQ(DwordOf(values.at("AutoSave")), 1);
   EXPECT_EQ(DwordOf(values.at("AutoVote")), 0);
   EXPECT_EQ(DwordOf(values.at("BrowsePB")), 1);
@@ -55,7 +56,6 @@ TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesAll30Defaults) {
   EXPECT_EQ(DwordOf(values.at("ZVAC")), 0);
   EXPECT_EQ(TextOf(values.at("BannedListURL")), "");
   EXPECT_EQ(TextOf(values.at("OnlineSearchURL")), "");
-  EXPECT_EQ(TextOf(values.at("LastModDir")), "");
 }
 
 // Every value written, in the fixed order: recorded through a key that notes each write.
@@ -231,7 +231,7 @@ TEST(SettingsTest, PasswordIsNeverWrittenInClearWhenProtectionFails) {
   EXPECT_EQ(values.at("LivePass").data, (std::vector<std::uint8_t>{9, 9})) << "the stored value stays as it was";
   EXPECT_EQ(values.count("SocksPass"), 0u);
   EXPECT_EQ(values.count("SteamApiKey"), 0u);
-  EXPECT_EQ(values.size(), 29u) << "every other value is still saved";
+  EXPECT_EQ(values.size(), std::size(kOrder) - 2) << "every other value is still saved";
 }
 
 TEST(SettingsTest, OnlineServiceAddressesAreKeptAcrossRuns) {
@@ -252,8 +252,7 @@ TEST(SettingsTest, LastModDirIsStoredAsUnicodeTextAndReadBack) {
   testing_support::Journal journal;
   store.journal = &journal;
   Settings settings;
-  settings.LastModDir = "D:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\\steamapps\\common\\Half-Life\\cstrike";
-  SaveSettings(store, settings);
+  RememberModDir(store, settings, "D:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\\steamapps\\common\\Half-Life\\cstrike");
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "WriteUnicode LastModDir"), 1);
   Settings loaded;
   LoadSettings(store, loaded, false);
@@ -271,6 +270,54 @@ TEST(SettingsTest, RememberedModDirIsStoredAtOnceAndReadWithoutCreatingTheKey) {
   EXPECT_EQ(TextOf(store.Key(SettingsKeyPath).at("LastModDir")), settings.LastModDir);
   EXPECT_EQ(store.Key(SettingsKeyPath).size(), 1u) << "nothing else is written before the close";
   EXPECT_EQ(StoredLastModDir(store), settings.LastModDir);
+}
+
+// The close writes what the run changed and what the registry lacked at start; a value the player changed
+// or deleted in the registry while the program ran, and that the program left alone, keeps his change.
+TEST(SettingsTest, CloseKeepsWhatThePlayerChangedInTheRegistryMeanwhile) {
+  FakeUserStore store;
+  Settings first;
+  LoadSettings(store, first, false);
+  RememberModDir(store, first, "C:\\Steam\\steamapps\\common\\Half-Life\\cstrike");
+  SaveSettings(store, first);  // the first close: every value exists from now on
+
+  Settings settings;
+  LoadSettings(store, settings, false);
+  auto& values = store.Key(SettingsKeyPath);
+  values.erase("LastModDir");  // the player deletes these while the program runs
+  values.erase("IRCHost");
+  values.erase("LivePass");
+  values["SayCmd"] = FakeUserStore::Text("say_team");  // and changes this one
+  settings.AutoVote = true;                            // the run changes these
+  settings.IRCChannel = "#other";
+  SaveSettings(store, settings);
+
+  EXPECT_EQ(values.count("LastModDir"), 0u);
+  EXPECT_EQ(values.count("IRCHost"), 0u);
+  EXPECT_EQ(values.count("LivePass"), 0u);
+  EXPECT_EQ(TextOf(values.at("SayCmd")), "say_team");
+  EXPECT_EQ(DwordOf(values.at("AutoVote")), 1);
+  EXPECT_EQ(TextOf(values.at("IRCChannel")), "#other");
+
+  Settings next;  // the next start takes his deletions as the defaults
+  LoadSettings(store, next, false);
+  EXPECT_EQ(next.LastModDir, "");
+  EXPECT_EQ(next.IRCHost, DefaultIrcHost);
+  EXPECT_EQ(next.SayCmd, "say_team");
+}
+
+// A value the registry held in another form than the program writes is written at close in its own form,
+// as a missing one is: a password in clear becomes protected, a DWORD of another type becomes a DWORD.
+TEST(SettingsTest, CloseRewritesValuesNotInTheProgramsForm) {
+  FakeUserStore store;
+  auto& values = store.Key(SettingsKeyPath);
+  values["LivePass"] = FakeUserStore::Text("hunter2");
+  values["FKey"] = FakeUserStore::Text("9");
+  Settings settings;
+  LoadSettings(store, settings, false);
+  SaveSettings(store, settings);
+  EXPECT_EQ(values.at("LivePass").type, RegType::Binary);
+  EXPECT_EQ(DwordOf(values.at("FKey")), 12);
 }
 
 TEST(SettingsTest, UnopenableKeyKeepsDefaultsAndWritesNothing) {
