@@ -1,11 +1,37 @@
 #include "checks/custom_entries.h"
 
 #include "checks/list_search.h"
+#include "checks/player_id.h"
+#include "core/text.h"
 #include "core/runtime.h"
 #include "game/out_file.h"
 #include "platform/files.h"
 
 namespace checks {
+
+namespace {
+
+// Why the typed text cannot be an entry that ever matches, or "" when it can: its first word must be an
+// id that names a player, and a name must follow it.
+std::string RefusalOf(const std::string& text) {
+  const auto blank = text.find_first_of(" \t");
+  const std::string word = text.substr(0, blank);
+  switch (ClassifyTypedId(word)) {
+    case TypedId::Placeholder:
+      return "ERROR: " + word + " names no player and cannot be added !";
+    case TypedId::NoId:
+      return "ERROR: " + word + " is no Steam id or WONID !";
+    case TypedId::Steam:
+    case TypedId::Wonid:
+      break;
+  }
+  // A custom.cfg line matches only with a comment before any "//".
+  const std::string name = blank == std::string::npos ? "" : core::Trim(text.substr(blank));
+  if (name.empty() || name.starts_with("//")) return "ERROR: Type zvadd ID NAME !";
+  return "";
+}
+
+}  // namespace
 
 void AddCustomLine(const std::string& text, std::vector<std::string>& lines) {
   lines.push_back("developer 1");
@@ -13,6 +39,9 @@ void AddCustomLine(const std::string& text, std::vector<std::string>& lines) {
   if (text.empty()) {
     core::LogLine("Cannot add empty line.");
     lines.push_back(game::Tagged("Cannot add empty line."));
+  } else if (const std::string refusal = RefusalOf(text); !refusal.empty()) {
+    core::LogLine(refusal);
+    lines.push_back(game::Tagged(core::ConsoleText(refusal)));
   } else {
     platform::files::ClearAttributes(CustomFileName);
     // The line end goes first: the file need not end with one, and the new entry then still starts a line.

@@ -4,6 +4,7 @@
 
 #include "checks/list_search.h"
 #include "checks/online_search.h"
+#include "checks/player_id.h"
 #include "checks/player_table.h"
 #include "core/lifecycle.h"
 #include "core/runtime.h"
@@ -16,15 +17,26 @@ void ManualSearch(const std::string& typed) {
   const std::string time = core::TheCalendar().NowText();
   core::LogLine("");
   core::LogLine("[" + time + "] Manual search");
-  // A table of its own: a check running from the dump poller in the meantime keeps its players.
+  // A table of its own: a check running from the dump poller in the meantime keeps its players. A word
+  // that is no id, or a placeholder, could never be found: it is told instead of searched.
   PlayerTable players;
-  for (const auto& id : ParseIdList(typed)) players.push_back({"", "", id, false});
-  if (players.empty()) return;
+  std::vector<std::string> skipped;
+  for (const auto& word : ParseIdList(typed)) {
+    const TypedId kind = ClassifyTypedId(word);
+    if (kind == TypedId::Steam || kind == TypedId::Wonid)
+      players.push_back({"", "", word, false});
+    else
+      skipped.push_back(word + " is no Steam id or WONID and was not searched.");
+  }
+  if (players.empty() && skipped.empty()) return;
+  for (const std::string& line : skipped) core::LogLine(line);
+  if (players.empty()) return core::ShowMessage(core::JoinTextLines(skipped));
 
   std::vector<std::string> ReportLines = {
       std::string("Zandrovel ") + core::ProgramVersion + " check on " + time,
       std::string(core::HomePage) + " - Result (" + PlayerCount(players.size()) + " total):",
   };
+  ReportLines.insert(ReportLines.end(), skipped.begin(), skipped.end());
   const core::Settings& s = core::S();
   std::string VoteTarget;  // not used by the manual search
   SearchOutcome outcome = SearchOutcome::Finished;

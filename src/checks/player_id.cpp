@@ -114,6 +114,19 @@ PlayerId ClassifyId(std::string_view text) {
   return id;
 }
 
+TypedId ClassifyTypedId(std::string_view word) {
+  switch (ClassifyId(word).kind) {
+    case IdKind::Steam:
+      return TypedId::Steam;
+    case IdKind::Placeholder:
+      return TypedId::Placeholder;
+    case IdKind::Wonid:
+    case IdKind::Other:
+      break;
+  }
+  return !word.empty() && word.size() <= 10 && AllDigits(word) ? TypedId::Wonid : TypedId::NoId;
+}
+
 std::uint64_t SteamId64(std::uint32_t account) { return kFirstSteamId64 + account; }
 
 std::uint64_t SteamId64Of(std::string_view text) {

@@ -26,6 +26,11 @@ PlayerId ClassifyId(std::string_view text);
 
 bool IsPlaceholderId(std::string_view text);
 
+// A word the player typed as an id (zvadd, the manual search): a Steam id in one of its four spellings, a
+// WONID of 1 to 10 digits, a placeholder that names nobody, or no id at all (a name, "#12", a link).
+enum class TypedId { Steam, Wonid, Placeholder, NoId };
+TypedId ClassifyTypedId(std::string_view word);
+
 // The 64-bit id of a Steam account (76561197960265728 + W), the form the Steam Web API names it by.
 std::uint64_t SteamId64(std::uint32_t account);
 // The 64-bit id of a Steam id in any spelling; 0 for a WONID, a placeholder or any other text.

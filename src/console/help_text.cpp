@@ -16,7 +16,7 @@ std::vector<std::string> HelpLines() {
       "zvsay\t\t\tdisplays the result (w/o custom.cfg) visible for other players,",
       "zvsayc\t\t\tdisplays the custom.cfg result visible for other players,",
       "zvbans\t\t\tdisplays the Steam ban records only visible for you,",
-      "zvadd WONID NAME\tadds a line to custom.cfg,",
+      "zvadd ID NAME\t\tadds a line to custom.cfg,",
   };
   if (core::S().IRCenable) lines.push_back("zvirc TEXT\t\tsays a text in the IRC channel,");
   lines.push_back("zvtime\t\t\tdisplays the current time,");

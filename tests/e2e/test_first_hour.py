@@ -11,7 +11,7 @@ HELP = [
     "[ZV] zvsay                   displays the result (w/o custom.cfg) visible for other players,",
     "[ZV] zvsayc                  displays the custom.cfg result visible for other players,",
     "[ZV] zvbans                  displays the Steam ban records only visible for you,",
-    "[ZV] zvadd WONID NAME        adds a line to custom.cfg,",
+    "[ZV] zvadd ID NAME           adds a line to custom.cfg,",
     "[ZV] zvtime                  displays the current time,",
     "[ZV] zvtiger NAME            search for player via GameTiger,",
 ]

@@ -9,7 +9,7 @@ from hlsim import GameTestCase
 HELP = [
     "The following commands are available in your Half-Life (1.1.0.9+) console:",
     "zvin\t\t\tdisplays the result (w/o custom.cfg) only visible for you,",
-    "zvadd WONID NAME\tadds a line to custom.cfg,",
+    "zvadd ID NAME\t\tadds a line to custom.cfg,",
     "zvtime\t\t\tdisplays the current time,",
     "zvtiger NAME\t\tsearch for player via GameTiger,",
 ]

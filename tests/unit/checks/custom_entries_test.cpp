@@ -66,6 +66,45 @@ TEST_F(AddCustomLineTest, EmptyTextTouchesNothing) {
   EXPECT_EQ(logPane.lines, std::vector<std::string>{"Cannot add empty line."});
 }
 
+// Entries that could never match are refused, in the game and the log pane, and nothing is written.
+struct RefusedCase {
+  const char* typed;
+  const char* answer;
+};
+
+TEST_F(AddCustomLineTest, EntriesThatNeverMatchAreRefused) {
+  const RefusedCase cases[] = {
+      {"HLTV x", "ERROR: HLTV names no player and cannot be added !"},
+      {"STEAM_ID_PENDING x", "ERROR: STEAM_ID_PENDING names no player and cannot be added !"},
+      {"BOT x", "ERROR: BOT names no player and cannot be added !"},
+      {"steam_id_lan", "ERROR: steam_id_lan names no player and cannot be added !"},
+      {"Bob", "ERROR: Bob is no Steam id or WONID !"},
+      {"#12 aimbot", "ERROR: #12 is no Steam id or WONID !"},
+      {"12345678901 x", "ERROR: 12345678901 is no Steam id or WONID !"},
+      {"STEAM_0:2:5 x", "ERROR: STEAM_0:2:5 is no Steam id or WONID !"},
+      {"\"say\";quit x", "ERROR: say;quit is no Steam id or WONID !"},
+      {"123456", "ERROR: Type zvadd ID NAME !"},
+      {"STEAM_0:1:777 // cheater", "ERROR: Type zvadd ID NAME !"},
+  };
+  dir.Write("custom.cfg", "old");
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    logPane.lines.clear();
+    const std::string tagged = std::string("echo \"[ZV] ") + c.answer + "\"";
+    EXPECT_EQ(Add(c.typed), (std::vector<std::string>{"developer 1", "echo", tagged, "echo", "developer 0"}));
+    EXPECT_EQ(logPane.lines.size(), 1u);
+    EXPECT_EQ(dir.Read("custom.cfg"), "old");
+  }
+}
+
+TEST_F(AddCustomLineTest, EverySpellingOfAnIdIsAccepted) {
+  for (const char* typed : {"STEAM_0:1:777 a", "STEAM_1:0:4 b", "[U:1:1555] c", "76561197960267283 d", "1 e",
+                            "4294967295 f", "0123 g"}) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(Add(typed), kAdded);
+  }
+}
+
 TEST_F(AddCustomLineTest, UnwritableFileGivesOnlyTheFramingAnswer) {
   std::filesystem::create_directory(dir.path() / "custom.cfg");
   EXPECT_EQ(Add("1 x"), (std::vector<std::string>{"developer 1", "echo", "echo", "developer 0"}));

@@ -1,5 +1,7 @@
 #include "checks/manual_search.h"
 
+#include <algorithm>
+
 #include "app/main_form.h"
 #include "core/menu_ids.h"
 #include "core/version.h"
@@ -63,10 +65,34 @@ TEST_F(ManualSearchTest, SteamIdsInAnyFormAndPlaceholders) {
   form.mnuWONIDClick();
   ASSERT_EQ(boxes.messages.size(), 1u);
   const std::string& report = boxes.messages[0].text;
-  EXPECT_NE(report.find(" - Result (2 players total):\r\n\r\n([u:1:24691]) aimbot\r\n1 player in blacklist_banned.cfg."
+  EXPECT_NE(report.find(" - Result (1 player total):\r\nSTEAM_ID_LAN is no Steam id or WONID and was not searched.\r\n"
+                        "\r\n([u:1:24691]) aimbot\r\n1 player in blacklist_banned.cfg."
                         "\r\n\r\n([u:1:24691]) my note\r\n1 player in custom.cfg.\r\n"),
             std::string::npos)
       << report;
+}
+
+// Words that are no id, and placeholders, are told and not searched; each comes once per typing.
+TEST_F(ManualSearchTest, WordsThatAreNoIdAreToldNotSearched) {
+  dir.Write("custom.cfg", "Bob my note\r\nHLTV relay\r\n555 found\r\n");
+  dialogs.searchAnswer = "Bob, HLTV, #12, 555, BOT";
+  form.mnuWONIDClick();
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  const std::vector<std::string> skipped = {
+      "Bob is no Steam id or WONID and was not searched.", "HLTV is no Steam id or WONID and was not searched.",
+      "#12 is no Steam id or WONID and was not searched.", "BOT is no Steam id or WONID and was not searched."};
+  std::string expected = " - Result (1 player total):\r\n";
+  for (const auto& line : skipped) expected += line + "\r\n";
+  expected += "\r\n0 players in blacklist_banned.cfg.\r\n\r\n(555) found\r\n1 player in custom.cfg.\r\n";
+  EXPECT_NE(boxes.messages[0].text.find(expected), std::string::npos) << boxes.messages[0].text;
+  for (const auto& line : skipped) EXPECT_EQ(std::count(logPane.lines.begin(), logPane.lines.end(), line), 1) << line;
+}
+
+TEST_F(ManualSearchTest, OnlyWordsThatAreNoIdShowWhyNothingWasSearched) {
+  dialogs.searchAnswer = "Bob";
+  form.mnuWONIDClick();
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_EQ(boxes.messages[0].text, "Bob is no Steam id or WONID and was not searched.\r\n");
 }
 
 TEST_F(ManualSearchTest, OnlyCommasOrCancelShowNothing) {

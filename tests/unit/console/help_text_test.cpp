@@ -22,7 +22,7 @@ struct TabCase {
 TEST(ExpandTabsTest, TabsBecomeBlanksUpToTheNextStopOfEight) {
   const TabCase cases[] = {
       {"zvin\t\t\tdisplays", "zvin                    displays"},
-      {"zvadd WONID NAME\tadds", "zvadd WONID NAME        adds"},
+      {"zvadd ID NAME\t\tadds", "zvadd ID NAME           adds"},
       {"zvtiger NAME\t\tsearch", "zvtiger NAME            search"},
       {"\tx", "        x"},
       {"12345678\tx", "12345678        x"},
@@ -57,7 +57,7 @@ TEST_F(ZvHelpTest, TheGameShowsTheCommandList) {
       "echo \"[ZV] zvsay                   displays the result (w/o custom.cfg) visible for other players,\"",
       "echo \"[ZV] zvsayc                  displays the custom.cfg result visible for other players,\"",
       "echo \"[ZV] zvbans                  displays the Steam ban records only visible for you,\"",
-      "echo \"[ZV] zvadd WONID NAME        adds a line to custom.cfg,\"",
+      "echo \"[ZV] zvadd ID NAME           adds a line to custom.cfg,\"",
       "echo \"[ZV] zvirc TEXT              says a text in the IRC channel,\"",
       "echo \"[ZV] zvtime                  displays the current time,\"",
       "echo \"[ZV] zvtiger NAME            search for player via GameTiger,\"",
