@@ -27,7 +27,9 @@ void SayReport(const std::string& sayPrefix, const std::vector<std::string>& Rep
   for (const std::string& line : ReportLines) {
     if (core::Closing()) return;  // a close stops the report: no further line is said
     if (line.empty()) continue;
-    game::WriteOutFile(sayPrefix + "\"" + core::Trim(core::ConsoleText(line)));
+    // The quote is closed: a server's say handler drops a leading quote together with the text's last
+    // character, which would otherwise be the line's own.
+    game::WriteOutFile(sayPrefix + "\"" + core::Trim(core::ConsoleText(line)) + "\"");
     game::PressTriggerKey();
     core::Delay(1000);
   }

@@ -82,13 +82,13 @@ class ChecksTest(GameTestCase):
     def test_zvsay_says_each_line_one_file_at_a_time(self):
         self.start_both(settings=(("AutoVote", "1"),), files={"blacklist_banned.cfg": BLACKLIST})
         self.game.type("zvsay")
-        self.assertTrue(self.game.wait_event('say "' + COUNT, 40), self.game.events()[-12:])
+        self.assertTrue(self.game.wait_event('say ' + COUNT, 40), self.game.events()[-12:])
         events = self.game.events()
         said = [e for e in events if e.startswith("say ")]
         self.assertEqual(len(said), 5, said)
-        self.assertTrue(said[0].startswith('say "Zandrovel %s check on ' % harness.VERSION), said)
-        self.assertEqual(said[1:], ['say "' + RESULT[5:], 'say "' + SECOND_MAN, 'say "' + EVIL.rstrip(),
-                                    'say "' + COUNT])
+        self.assertTrue(said[0].startswith('say Zandrovel %s check on ' % harness.VERSION), said)
+        self.assertEqual(said[1:], ['say ' + RESULT[5:], 'say ' + SECOND_MAN, 'say ' + EVIL.rstrip(),
+                                    'say ' + COUNT])
         # Every said line came in an out.cfg of its own.
         runs = [e for e in events if e == "exec out.cfg" or e.startswith("say ")]
         self.assertEqual(runs[-10:], ["exec out.cfg", said[0], "exec out.cfg", said[1], "exec out.cfg", said[2],

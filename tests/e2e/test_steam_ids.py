@@ -71,9 +71,9 @@ class SteamIdsTest(GameTestCase):
     def test_zvsay_says_them(self):
         self.start_both(files={"blacklist_banned.cfg": BLACKLIST})
         self.game.type("zvsay")
-        self.assertTrue(self.game.wait_event('say "' + COUNT, 40), self.game.events()[-12:])
+        self.assertTrue(self.game.wait_event('say ' + COUNT, 40), self.game.events()[-12:])
         said = [e for e in self.game.events() if e.startswith("say ")]
-        self.assertEqual(said[1:], ['say "' + RESULT[5:]] + ['say "' + hit for hit in HITS] + ['say "' + COUNT])
+        self.assertEqual(said[1:], ['say ' + RESULT[5:]] + ['say ' + hit for hit in HITS] + ['say ' + COUNT])
         self.stop_both()
 
     def test_zvinc_finds_a_bracketed_entry_and_zvadd_adds_a_steam_id(self):

@@ -91,11 +91,14 @@ void Console::RunCommand(const std::string& command, int depth) {
   } else if (name == "status") {
     host_.Record("status requested");
     replies_.Requested();
-  } else if (name == "say") {
+  } else if (name == "say" || name == "say_team") {
+    // The game server's say handler: a text that starts with a quote loses that quote and its last
+    // character, whatever that is (it takes it for the closing quote). What is recorded is what the other
+    // players read.
     std::string text = TextAfterName(command);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    if (!text.empty() && text.front() == '"') text = text.substr(1, text.size() - 2);
     Print("Player: " + text);
-    host_.Record("say " + text);
+    host_.Record(name + " " + text);
   } else if (name == "vote" || name == "admin_vote_kick" || name == "developer" || name == "contimes") {
     std::vector<std::string> words = args;
     words[0] = name;

@@ -151,9 +151,9 @@ TEST_F(SaidReportTest, EachNonEmptyLineIsSaidAlone) {
   C().SayPrefix = "say ";
   CheckReport();
   EXPECT_EQ(said, (std::vector<std::string>{
-                      "say \"Zandrovel " + std::string(core::ProgramVersion) + " check on 13.12.2026 20:15:00\r\n",
-                      "say \"http://www.zandrovel.net - Result (2 players total) :\r\n",
-                      "say \"#7 Bob (123456) aimbot\r\n", "say \"1 player in blacklist_banned.cfg.\r\n"}));
+                      "say \"Zandrovel " + std::string(core::ProgramVersion) + " check on 13.12.2026 20:15:00\"\r\n",
+                      "say \"http://www.zandrovel.net - Result (2 players total) :\"\r\n",
+                      "say \"#7 Bob (123456) aimbot\"\r\n", "say \"1 player in blacklist_banned.cfg.\"\r\n"}));
   EXPECT_EQ(keyboard.keys.size(), 4u);
   EXPECT_TRUE(C().Players.empty());
 }
@@ -163,7 +163,7 @@ TEST_F(SaidReportTest, NoVoteAfterASaidReport) {
   C().SayPrefix = "amx_say ";
   CheckReport();
   ASSERT_EQ(said.size(), 4u);
-  EXPECT_EQ(said.back(), "amx_say \"1 player in blacklist_banned.cfg.\r\n");
+  EXPECT_EQ(said.back(), "amx_say \"1 player in blacklist_banned.cfg.\"\r\n");
 }
 
 TEST_F(CheckReportTest, LogFileIsCreatedWithItsHeadingThenAppended) {
@@ -260,7 +260,7 @@ TEST_F(SaidReportTest, CraftedCommentIsSaidWithoutQuotes) {
   dir.Write(BlacklistFileName, "banid 0 123456 // x\" ; quit ; \"\r\n");
   CheckReport();
   ASSERT_EQ(said.size(), 4u);
-  EXPECT_EQ(said[2], "say \"#7 Bob (123456) x ; quit ;\r\n");
+  EXPECT_EQ(said[2], "say \"#7 Bob (123456) x ; quit ;\"\r\n");
 }
 
 struct ConsoleTextCase {
@@ -300,7 +300,7 @@ TEST_F(SaidReportTest, ControlBytesAndQuotesNeverReachTheSaidReport) {
     dir.Write(BlacklistFileName, "banid 0 123456 // " + c.comment + "\r\n");
     CheckReport();
     ASSERT_GE(said.size(), 3u) << c.line;
-    EXPECT_EQ(said[2], std::string("say \"") + c.line + "\r\n") << c.line;
+    EXPECT_EQ(said[2], std::string("say \"") + c.line + "\"\r\n") << c.line;
   }
 }
 
