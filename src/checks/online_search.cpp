@@ -34,9 +34,13 @@ void Report(std::vector<std::string>& ReportLines, const std::string& line) {
   ReportLines.push_back(line);
 }
 
-// Whether the id can be asked about and its answer line given back to its player: it names someone (not
-// empty, no placeholder) and stays one id in the comma-separated list.
-bool Askable(const std::string& id) { return !id.empty() && !IsPlaceholderId(id) && id.find(',') == std::string::npos; }
+// Whether the id can be asked about and its answer line given back to its player: it names an account (a
+// Steam id or a WONID), so it is one id of the comma-separated list and nothing else. Whatever else a
+// server prints in the uniqueid column (a placeholder, a name, "1&ids=2") is not asked about.
+bool Askable(const std::string& id) {
+  const IdKind kind = ClassifyId(id).kind;
+  return kind == IdKind::Steam || kind == IdKind::Wonid;
+}
 
 // The players the request asks about, in table order, one per id sent: answer line k belongs to the k-th.
 std::vector<const checks::PlayerEntry*> AskedPlayers(const checks::PlayerTable& players) {
@@ -55,7 +59,8 @@ std::string MakeIdList(const checks::PlayerTable& players) {
 }
 
 std::string OnlineSearchPath(const checks::PlayerTable& players, const std::string& name, const std::string& pass) {
-  return "/dbrequest.php?tool=Zandrovel&name=" + name + "&pw=" + pass + "&ids=" + MakeIdList(players);
+  return "/dbrequest.php?" +
+         online::MakeQuery({{"tool", "Zandrovel"}, {"name", name}, {"pw", pass}, {"ids", MakeIdList(players)}});
 }
 
 std::vector<std::string> ListingDetails(const std::string& line) {

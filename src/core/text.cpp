@@ -43,6 +43,15 @@ std::string ConsoleText(std::string text) {
   return text;
 }
 
+std::string PeerText(std::string text) {
+  text = ConsoleText(std::move(text));
+  if (text.size() <= PeerTextMax) return text;
+  std::size_t end = PeerTextMax;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
 std::vector<std::string> SplitTextLines(const std::string& content) {
   std::vector<std::string> lines;
   std::size_t start = 0;

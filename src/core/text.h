@@ -17,6 +17,10 @@ bool Contains(const std::string& text, const std::string& part);
 // every double quote, CR, LF, NUL and other control byte (codes 0 to 31 and 127) removed. A quote would end
 // the quoted text and a line end start a line of its own: either way the rest would run as a command.
 std::string ConsoleText(std::string text);
+// A text a peer sent (a status line, a TLS reason, a host name) as it may stand in the log pane and the
+// game: console text, cut to PeerTextMax bytes (never inside a UTF-8 letter).
+inline constexpr std::size_t PeerTextMax = 200;
+std::string PeerText(std::string text);
 
 // Directory part of a path with its trailing backslash ("C:\HL\cstrike\Zandrovel.exe" -> "C:\HL\cstrike\").
 std::string DirectoryOf(const std::string& path);

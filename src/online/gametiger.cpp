@@ -84,7 +84,7 @@ std::vector<std::string> TigerAnswer(const std::string& page) {
 void GameTigerSearch(const std::string& searchText) {
   std::string page;
   try {
-    page = HTTP().Get(ServiceUrl(GameTigerService(), "/search?game=all&player=" + searchText));
+    page = HTTP().Get(ServiceUrl(GameTigerService(), "/search?" + MakeQuery({{"game", "all"}, {"player", searchText}})));
   } catch (const HttpStopped&) {
     return;  // the program closes: nothing more goes into the game
   } catch (const HttpError& error) {

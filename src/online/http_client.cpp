@@ -4,6 +4,7 @@
 
 #include "core/lifecycle.h"
 #include "core/runtime.h"
+#include "core/text.h"
 #include "platform/sockets.h"
 #include "platform/tls.h"
 
@@ -56,6 +57,14 @@ void HttpClient::Fail(const std::string& error) {
 std::string HttpClient::Get(const std::string& url) { return Get(url, requestDeadlineMs); }
 
 std::string HttpClient::Get(const std::string& url, std::uint32_t deadlineMs) {
+  HttpRequest request;
+  request.url = url;
+  request.deadlineMs = deadlineMs;
+  return Request(request).body;
+}
+
+HttpAnswer HttpClient::Request(const HttpRequest& request) {
+  const std::uint32_t deadlineMs = request.deadlineMs;
   if (stopWhen && stopWhen()) throw HttpStopped();
   platform::net::StopSignal stop;
   {
@@ -85,19 +94,20 @@ std::string HttpClient::Get(const std::string& url, std::uint32_t deadlineMs) {
     }
   });
 
-  std::string current = url;
+  std::string current = request.url;
   for (int redirects = 0;; ++redirects) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) End(Ending::Deadline);
     std::string location;
-    std::string body = GetOnce(current, location, static_cast<std::uint32_t>(left > 0 ? left : 0));
-    if (location.empty()) return body;
+    HttpAnswer answer = GetOnce(request, current, location, static_cast<std::uint32_t>(left > 0 ? left : 0));
+    if (location.empty()) return answer;
     if (redirects >= HttpMaxRedirects) throw HttpError("Maximum number of redirects exceeded.");
     current = ResolveRedirect(ParseHttpUrl(current), location);
   }
 }
 
-std::string HttpClient::GetOnce(const std::string& address, std::string& location, std::uint32_t leftMs) {
+HttpAnswer HttpClient::GetOnce(const HttpRequest& asked, const std::string& address, std::string& location,
+                               std::uint32_t leftMs) {
   const HttpUrl url = ParseHttpUrl(address);
   // No single wait outlasts the request's deadline.
   const std::uint32_t waitMs = readTimeoutMs < leftMs ? readTimeoutMs : leftMs;
@@ -131,7 +141,7 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
     tls = platform::net::TlsStream::Start(*connection, url.host, waitMs, error, &detail);
     if (!tls) {
       // The system's reason (a failed call and its status) tells apart failures that read the same.
-      if (!detail.empty() && !core::Closing()) core::DebugLine(detail);
+      if (!detail.empty() && !core::Closing()) core::DebugLine(core::PeerText(detail));
       Fail(error);
     }
   }
@@ -143,13 +153,18 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
   };
 
   const std::string hostHeader = url.port == url.DefaultPort() ? url.host : url.host + ":" + std::to_string(url.port);
-  const std::string request = "GET " + RequestTarget(url.path) + " HTTP/1.0\r\nHost: " + hostHeader +
-                              "\r\nContent-Type: text/html\r\nAccept: text/html, */*\r\nUser-Agent: " + HttpUserAgent +
-                              "\r\n\r\n";
+  std::string request = "GET " + RequestTarget(url.path) + " HTTP/1.0\r\nHost: " + hostHeader +
+                        "\r\nContent-Type: text/html\r\nAccept: text/html, */*\r\nUser-Agent: " + HttpUserAgent + "\r\n";
+  for (const auto& [name, value] : asked.headers) {
+    // A value that came from a peer (a validator) must not break the request into another header.
+    if (value.find_first_of("\r\n") != std::string::npos) continue;
+    request += name + ": " + value + "\r\n";
+  }
+  request += "\r\n";
   if (!send(request)) Fail(error);
 
   // Everything up to the end of the body: HTTP/1.0 ends it by closing the connection unless a length is given.
-  HttpResponseReader reader;
+  HttpResponseReader reader(asked.maxBodyBytes);
   char buffer[16384];
   for (bool complete = false; !complete;) {
     const long got = receive(buffer, sizeof buffer);
@@ -172,10 +187,13 @@ std::string HttpClient::GetOnce(const std::string& address, std::string& locatio
   const HttpResponseHead& head = reader.Head();
   if (head.IsRedirect() && !head.location.empty()) {
     location = head.location;
-    return "";
+    return {};
   }
-  if (head.status < 200 || head.status > 299) throw HttpError(head.statusLine, head.status);
-  return reader.TakeBody();
+  if (head.status == 304) return {304, head.headers, ""};
+  if (head.status < 200 || head.status > 299) throw HttpError(head.statusLine, head.status, head.headers);
+  HttpAnswer answer{head.status, head.headers, ""};
+  answer.body = reader.TakeBody();
+  return answer;
 }
 
 }  // namespace online

@@ -40,6 +40,20 @@ class HttpStopped : public HttpError {
   HttpStopped();
 };
 
+// A GET with what a conditional or bounded request needs.
+struct HttpRequest {
+  std::string url;
+  HttpHeaders headers;  // sent after the client's own ("If-None-Match", "If-Modified-Since" ...)
+  std::size_t maxBodyBytes = HttpMaxBodyBytes;
+  std::uint32_t deadlineMs = HttpRequestDeadlineMs;
+};
+
+struct HttpAnswer {
+  int status = 0;  // 2xx, or 304 (not modified: no body)
+  HttpHeaders headers;
+  std::string body;
+};
+
 class HttpClient {
  public:
   HttpClient() = default;
@@ -53,6 +67,9 @@ class HttpClient {
   std::string Get(const std::string& url);
   // The same within the given deadline for the whole request (HttpDownloadDeadlineMs for a large file).
   std::string Get(const std::string& url, std::uint32_t deadlineMs);
+  // The answer of a GET with the request's headers and limits: a 2xx with its body, or a 304. A body over
+  // the limit is raised as HttpTooLarge; every other status as HttpError with its headers.
+  HttpAnswer Request(const HttpRequest& request);
   // Ends the request in progress, if any, at once: it raises HttpStopped. Safe from another thread.
   void Close();
 
@@ -66,7 +83,8 @@ class HttpClient {
 
  private:
   enum class Ending { None, Stopped, Deadline };
-  std::string GetOnce(const std::string& url, std::string& location, std::uint32_t deadlineMs);
+  HttpAnswer GetOnce(const HttpRequest& request, const std::string& url, std::string& location,
+                     std::uint32_t deadlineMs);
   // Ends the running request's waits, for the reason given (the first reason holds).
   void End(Ending why);
   // Raises the failure of a wait as what ended it: a stop, the deadline, or the wait's own error.

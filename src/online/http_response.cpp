@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/text.h"
+
 namespace online {
 namespace {
 
@@ -42,6 +44,19 @@ void AppendEscaped(std::string& out, unsigned char c) {
 }
 
 }  // namespace
+
+HttpError::HttpError(const std::string& text) : std::runtime_error(core::PeerText(text)) {}
+
+HttpError::HttpError(const std::string& text, int status, HttpHeaders headers)
+    : std::runtime_error(core::PeerText(text)), status_(status), headers_(std::move(headers)) {}
+
+HttpTooLarge::HttpTooLarge() : HttpError("Response too large.") {}
+
+std::string HeaderValue(const HttpHeaders& headers, std::string_view name) {
+  for (const auto& [key, value] : headers)
+    if (key == name) return value;
+  return "";
+}
 
 HttpUrl ParseHttpUrl(const std::string& text) {
   const std::string_view scheme = SchemeOf(text);
@@ -102,14 +117,12 @@ std::string ResolveRedirect(const HttpUrl& base, const std::string& location) {
   return origin + basePath.substr(0, basePath.rfind('/') + 1) + target;
 }
 
-std::string EncodeQuery(const std::string& query) {
+std::string EncodeQueryValue(std::string_view value) {
   std::string encoded;
-  for (unsigned char c : query) {
-    // Letters, digits and the characters that a query may hold as they are; '+' and '%' are encoded
-    // because a server would read them as a blank and as the start of an escape.
-    const bool plain =
-        std::isalnum(c) || std::string_view("-._~!$&'()*,;=:@/?").find(static_cast<char>(c)) != std::string_view::npos;
-    if (plain && c < 0x80) {
+  for (unsigned char c : value) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
+    if (unreserved) {
       encoded += static_cast<char>(c);
     } else {
       AppendEscaped(encoded, c);
@@ -118,17 +131,24 @@ std::string EncodeQuery(const std::string& query) {
   return encoded;
 }
 
+std::string MakeQuery(const std::vector<QueryParameter>& parameters) {
+  std::string query;
+  for (const QueryParameter& parameter : parameters) {
+    if (!query.empty()) query += '&';
+    query += EncodeQueryValue(parameter.name) + "=" + EncodeQueryValue(parameter.value);
+  }
+  return query;
+}
+
 std::string RequestTarget(const std::string& path) {
-  const auto question = path.find('?');
   std::string target;
-  for (unsigned char c : path.substr(0, question)) {
+  for (unsigned char c : path) {
     if (IsUnsafeInTarget(c)) {
       AppendEscaped(target, c);
     } else {
       target += static_cast<char>(c);
     }
   }
-  if (question != std::string::npos) target += "?" + EncodeQuery(path.substr(question + 1));
   return target;
 }
 
@@ -176,12 +196,15 @@ HttpResponseHead ParseResponseHead(std::string_view head) {
       for (char c : value) {
         if (!std::isdigit(static_cast<unsigned char>(c))) throw HttpError("Invalid response.");
         length = length * 10 + (c - '0');
-        if (length > static_cast<long long>(HttpMaxBodyBytes)) throw HttpError("Response too large.");
+        if (length > static_cast<long long>(HttpMaxBodyBytes)) throw HttpTooLarge();
       }
       result.contentLength = length;
     } else if (EqualsNoCase(name, "location")) {
       result.location = std::string(value);
     }
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    result.headers.emplace_back(std::move(lower), std::string(value));
   }
   if (first) throw HttpError("Invalid response.");
   return result;
@@ -199,9 +222,10 @@ bool HttpResponseReader::Add(const char* bytes, std::size_t size) {
     }
     head_ = ParseResponseHead(std::string_view(data_).substr(0, end));
     headEnd_ = end;
+    if (head_.contentLength > static_cast<long long>(maxBody_)) throw HttpTooLarge();
   }
   const std::size_t body = data_.size() - headEnd_;
-  if (body > HttpMaxBodyBytes) throw HttpError("Response too large.");
+  if (body > maxBody_) throw HttpTooLarge();
   return head_.contentLength >= 0 && body >= static_cast<unsigned long long>(head_.contentLength);
 }
 

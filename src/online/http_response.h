@@ -9,21 +9,40 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace online {
 
+// Its text may come from a peer (a status line, a TLS reason, a host name): it is kept as console text of
+// at most core::PeerTextMax bytes, fit for the log pane and the game as it stands.
+// An answer's headers in their order, names in lower case, values as sent (blanks around them trimmed).
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// The value of the first header of that name (lower case), or "".
+std::string HeaderValue(const HttpHeaders& headers, std::string_view name);
+
 class HttpError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
-  // A server's error answer: its status line as the text, its status code kept for callers that tell
-  // one refusal from another.
-  HttpError(const std::string& text, int status) : std::runtime_error(text), status_(status) {}
+  explicit HttpError(const std::string& text);
+  // A server's error answer: its status line as the text, its status code and headers kept for callers
+  // that tell one refusal from another (a 429's Retry-After).
+  HttpError(const std::string& text, int status, HttpHeaders headers = {});
 
   // The HTTP status of an error answer; 0 for every other failure.
   int status() const { return status_; }
+  const HttpHeaders& headers() const { return headers_; }
 
  private:
   int status_ = 0;
+  HttpHeaders headers_;
+};
+
+// An answer larger than the request allows (its announced length, or what arrived): refused before more
+// of it is read.
+class HttpTooLarge : public HttpError {
+ public:
+  HttpTooLarge();
 };
 
 // A body held in memory is refused beyond this size, so that a broken server cannot exhaust memory.
@@ -57,19 +76,27 @@ std::string FormatHttpUrl(const HttpUrl& url);
 // a step down from an https address to a plain http one.
 std::string ResolveRedirect(const HttpUrl& base, const std::string& location);
 
-// The request target of a path: the query part percent-encoded as the client sends it, and in the path
-// every blank, control byte and non-ASCII byte as %XX, so that no address can break the request line.
+// The request target of a path and query as the client sends it: every blank, control byte and non-ASCII
+// byte as %XX, so that no address can break the request line. Nothing else is encoded: a query is built
+// encoded already (MakeQuery), and an escape in an address the player set stays as it is.
 std::string RequestTarget(const std::string& path);
 
-// The query part percent-encoded as the client sends it: characters that may not stand in a URL query
-// become %XX; the query's own structure (& = , : / ? and the like) stays.
-std::string EncodeQuery(const std::string& query);
+struct QueryParameter {
+  std::string name;
+  std::string value;
+};
+
+// "name=value&name=value" with every name and value percent-encoded: only letters, digits and "-._~" stand
+// as they are, so that no value (an id, a password, a typed name) can add a parameter or end the query.
+std::string MakeQuery(const std::vector<QueryParameter>& parameters);
+std::string EncodeQueryValue(std::string_view value);
 
 struct HttpResponseHead {
   int status = 0;
   std::string statusLine;
   long long contentLength = -1;  // -1: the body ends with the connection
   std::string location;
+  HttpHeaders headers;
 
   bool IsRedirect() const;
 };
@@ -77,6 +104,8 @@ struct HttpResponseHead {
 // One answer as its bytes arrive. Header lines may end in CR LF or in a bare LF.
 class HttpResponseReader {
  public:
+  // A body beyond maxBody bytes (announced or arriving) is refused as HttpTooLarge.
+  explicit HttpResponseReader(std::size_t maxBody = HttpMaxBodyBytes) : maxBody_(maxBody) {}
   // Takes the next bytes received; true once the answer is complete, which only an announced length tells.
   bool Add(const char* bytes, std::size_t size);
   // The server closed the connection with closeText: the end of a body without a length, or an answer cut
@@ -89,6 +118,7 @@ class HttpResponseReader {
   std::string TakeBody();
 
  private:
+  std::size_t maxBody_;
   std::string data_;
   std::size_t headEnd_ = std::string::npos;
   HttpResponseHead head_;

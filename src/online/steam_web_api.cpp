@@ -96,11 +96,11 @@ std::vector<std::vector<std::uint64_t>> SteamIdBatches(const std::vector<std::ui
 }
 
 std::string PlayerBansPath(const std::string& key, const std::vector<std::uint64_t>& ids) {
-  return "/ISteamUser/GetPlayerBans/v1/?key=" + key + "&steamids=" + IdList(ids);
+  return "/ISteamUser/GetPlayerBans/v1/?" + MakeQuery({{"key", key}, {"steamids", IdList(ids)}});
 }
 
 std::string PlayerSummariesPath(const std::string& key, const std::vector<std::uint64_t>& ids) {
-  return "/ISteamUser/GetPlayerSummaries/v2/?key=" + key + "&steamids=" + IdList(ids);
+  return "/ISteamUser/GetPlayerSummaries/v2/?" + MakeQuery({{"key", key}, {"steamids", IdList(ids)}});
 }
 
 std::map<std::uint64_t, SteamBanRecord> ReadPlayerBans(std::string_view body, const std::vector<std::uint64_t>& asked) {

@@ -107,8 +107,8 @@ class OnlineTest(GameTestCase):
         self.assertEqual(transcript[start - 1:start + 4],
                          ["", "[ZV] #13 Second Man (234567)", "[ZV]   first cheat [2026-01-01]",
                           "[ZV] ERROR: Online Blacklist returns: Note: be fair", "[ZV] 1 player in online Blacklist."])
-        self.assertIn("GET /dbrequest.php?tool=Zandrovel&name=me@example.org&pw=top%20secret"
-                      "&ids=123456,234567,345678,456789 HTTP/1.0", self.services.requests())
+        self.assertIn("GET /dbrequest.php?tool=Zandrovel&name=me%40example.org&pw=top%20secret"
+                      "&ids=123456%2C234567%2C345678%2C456789 HTTP/1.0", self.services.requests())
         log = self.log_pane()
         self.assertIn("  first cheat [2026-01-01]", log)
         self.assertFalse(any("top secret" in line or "top%20secret" in line for line in log))

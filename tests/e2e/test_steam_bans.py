@@ -103,8 +103,8 @@ class SteamBansTest(TrustedTestAuthorityCase):
         self.assertIn("[ZV] Checking Steam ban records ...", self.game.transcript())
         self.assertEqual(self.report_after(REPORT[0]), ["[ZV] " + line for line in REPORT])
         self.assertEqual(self.services.requests(),
-                         "GET /ISteamUser/GetPlayerBans/v1/?key=%s&steamids=%s,%s,%s HTTP/1.0\n"
-                         "GET /ISteamUser/GetPlayerSummaries/v2/?key=%s&steamids=%s,%s HTTP/1.0\n"
+                         "GET /ISteamUser/GetPlayerBans/v1/?key=%s&steamids=%s%%2C%s%%2C%s HTTP/1.0\n"
+                         "GET /ISteamUser/GetPlayerSummaries/v2/?key=%s&steamids=%s%%2C%s HTTP/1.0\n"
                          % (KEY, VAC_MAN, CLEAN_GUY, PRIVATE, KEY, VAC_MAN, PRIVATE))
         self.assertFalse(any(event.startswith("vote") for event in self.game.events()), "no vote from Steam records")
 

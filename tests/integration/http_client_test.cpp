@@ -43,15 +43,20 @@ TEST_F(HttpClientTest, SendsAnHttp10GetWithTheFixedHeaders) {
   EXPECT_EQ(head.find("Cookie"), std::string::npos);
 }
 
-TEST_F(HttpClientTest, QueryIsPercentEncodedByTheClient) {
+// A query arrives encoded already (MakeQuery): the client sends it as it stands, escaping only what would
+// break the request line, so nothing is encoded twice.
+TEST_F(HttpClientTest, QueryIsSentAsBuiltWithoutSecondEncoding) {
   struct Case {
-    const char* query;
+    std::string query;
     const char* sent;
   };
   const Case cases[] = {
-      {"tool=Zandrovel&name=a@b.c&pw=x&ids=111,222,333", "tool=Zandrovel&name=a@b.c&pw=x&ids=111,222,333"},
-      {"game=all&player=Big Bob the 2nd", "game=all&player=Big%20Bob%20the%202nd"},
-      {"player=\"<x>\"#%+\xe4", "player=%22%3Cx%3E%22%23%25%2B%E4"},
+      {online::MakeQuery({{"tool", "Zandrovel"}, {"name", "a@b.c"}, {"pw", "x&y=%"}, {"ids", "111,222,333"}}),
+       "tool=Zandrovel&name=a%40b.c&pw=x%26y%3D%25&ids=111%2C222%2C333"},
+      {online::MakeQuery({{"game", "all"}, {"player", "Big Bob the 2nd"}}), "game=all&player=Big%20Bob%20the%202nd"},
+      {online::MakeQuery({{"player", "\"<x>\"#%+\xe4"}}), "player=%22%3Cx%3E%22%23%25%2B%E4"},
+      {"x=a%20b&y=1,2", "x=a%20b&y=1,2"},
+      {"x=a b\xe4", "x=a%20b%E4"},
   };
   for (const Case& c : cases) {
     const std::string head = client.Get(server.url(std::string("/echo?") + c.query));

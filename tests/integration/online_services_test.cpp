@@ -63,7 +63,7 @@ TEST_F(OnlineServicesTest, OnlineSearchAsksForAllPlayersAndReadsTheAnswer) {
                                                    "1 player in online Blacklist."}));
   EXPECT_EQ(VoteTarget, "9");
   EXPECT_EQ(server.Requests(),
-            "GET /dbrequest.php?tool=Zandrovel&name=me@example.org&pw=se%20cret&1&ids=111,222,333 HTTP/1.0\n");
+            "GET /dbrequest.php?tool=Zandrovel&name=me%40example.org&pw=se%20cret%261&ids=111%2C222%2C333 HTTP/1.0\n");
   EXPECT_EQ(logPane.lines,
             (std::vector<std::string>{"Accessing online Blacklist ...", "Successful.", "#9 Ann (222)", "  a1 a3 [a4]",
                                       "  bb b3 [b4]", "ERROR: Online Blacklist returns: Note: nothing more",
@@ -128,7 +128,7 @@ TEST_F(OnlineServicesTest, ManualSearchRunsTheOnlineSearchBeforeTheCustomList) {
                                         "\r\n(222) my note\r\n"),
             std::string::npos)
       << boxes.messages[0].text;
-  EXPECT_NE(server.Requests().find("&ids=111,222 HTTP/1.0"), std::string::npos);
+  EXPECT_NE(server.Requests().find("&ids=111%2C222 HTTP/1.0"), std::string::npos);
 }
 
 TEST_F(OnlineServicesTest, DownloadRewritesLineEndsAndCounts) {

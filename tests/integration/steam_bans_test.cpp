@@ -113,9 +113,9 @@ TEST_F(SteamBansServerTest, ReportFromBothRequestsThenTenMinutesWithoutARequest)
   Run(kTable);
   EXPECT_EQ(Requests(),
             (std::vector<std::string>{"GET /ISteamUser/GetPlayerBans/v1/?key=" + kKey +
-                                          "&steamids=76561197960290419,76561197960265730,76561197960265731 HTTP/1.0",
+                                          "&steamids=76561197960290419%2C76561197960265730%2C76561197960265731 HTTP/1.0",
                                       "GET /ISteamUser/GetPlayerSummaries/v2/?key=" + kKey +
-                                          "&steamids=76561197960290419,76561197960265731 HTTP/1.0"}));
+                                          "&steamids=76561197960290419%2C76561197960265731 HTTP/1.0"}));
   const std::vector<std::string> lines = {
       "Steam ban records of 4 players :",
       "#7 Bob (STEAM_0:1:12345) 1 VAC ban, last ban 100 days ago, account 365 days old",
@@ -159,13 +159,13 @@ TEST_F(SteamBansServerTest, OneHundredAndFiftyAccountsGoInTwoRequests) {
   const auto requests = Requests();
   ASSERT_EQ(requests.size(), 2u) << "no profiles are asked for when nobody has a ban";
   std::string first = "GET /ISteamUser/GetPlayerBans/v1/?key=" + kKey + "&steamids=";
-  for (std::uint64_t i = 0; i < 100; ++i) first += (i ? "," : "") + std::to_string(kFirst + 1000 + i);
+  for (std::uint64_t i = 0; i < 100; ++i) first += (i ? "%2C" : "") + std::to_string(kFirst + 1000 + i);
   EXPECT_EQ(requests[0], first + " HTTP/1.0");
   const std::string second =
-      "GET /ISteamUser/GetPlayerBans/v1/?key=" + kKey + "&steamids=" + std::to_string(kFirst + 1100) + ",";
+      "GET /ISteamUser/GetPlayerBans/v1/?key=" + kKey + "&steamids=" + std::to_string(kFirst + 1100) + "%2C";
   EXPECT_EQ(requests[1].substr(0, second.size()), second);
-  EXPECT_TRUE(requests[1].ends_with("," + std::to_string(kFirst + 1149) + " HTTP/1.0")) << requests[1];
-  EXPECT_EQ(std::count(requests[1].begin(), requests[1].end(), ','), 49);
+  EXPECT_TRUE(requests[1].ends_with("%2C" + std::to_string(kFirst + 1149) + " HTTP/1.0")) << requests[1];
+  EXPECT_EQ(std::count(requests[1].begin(), requests[1].end(), '%'), 49);
   EXPECT_EQ(Out()[2], "echo \"[ZV] Steam ban records of 150 players :\"");
   EXPECT_EQ(Out()[3], "echo \"[ZV] 0 players with Steam bans.\"");
 }

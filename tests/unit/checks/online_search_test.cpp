@@ -164,11 +164,24 @@ TEST_F(OnlineAnswerTest, PlaceholdersOnlyAskNothing) {
   ::unsetenv(online::BlacklistAddressVariable);
 }
 
-TEST(OnlineSearchPathTest, IdsJoinedByCommasAndValuesUnchanged) {
+// Each value is encoded on its own: a password or an id can never add a parameter or change another.
+TEST(OnlineSearchPathTest, EachValueIsEncodedOnItsOwn) {
   const PlayerTable three = {{"A", "1", "111", false}, {"B", "2", "222", false}, {"C", "3", "333", false}};
-  EXPECT_EQ(OnlineSearchPath(three, "me@example.org", "p w&x"),
-            "/dbrequest.php?tool=Zandrovel&name=me@example.org&pw=p w&x&ids=111,222,333");
+  EXPECT_EQ(OnlineSearchPath(three, "me@example.org", "p w&x=1#%+"),
+            "/dbrequest.php?tool=Zandrovel&name=me%40example.org&pw=p%20w%26x%3D1%23%25%2B&ids=111%2C222%2C333");
   EXPECT_EQ(MakeIdList({{"A", "1", "111", false}}), "111");
+}
+
+// A server may print anything in the uniqueid column: only ids that name an account are asked about, so
+// the answer's lines still go to the right players.
+TEST(OnlineSearchPathTest, OnlyIdsThatNameAnAccountAreAsked) {
+  const PlayerTable players = {{"A", "1", "111", false},          {"B", "2", "1&ids=222", false},
+                               {"C", "3", "STEAM_0:1:5", false},  {"D", "4", "HLTV", false},
+                               {"E", "5", "a,b", false},          {"F", "6", "", false},
+                               {"G", "7", "[U:1:9]", false},      {"H", "8", "Bob", false}};
+  EXPECT_EQ(MakeIdList(players), "111,STEAM_0:1:5,[U:1:9]");
+  EXPECT_EQ(OnlineSearchPath(players, "n", "p"),
+            "/dbrequest.php?tool=Zandrovel&name=n&pw=p&ids=111%2CSTEAM_0%3A1%3A5%2C%5BU%3A1%3A9%5D");
 }
 
 }  // namespace

@@ -99,8 +99,39 @@ TEST(ParseHttpUrlTest, AddressesTheClientCanRequest) {
   }
 }
 
+TEST(QueryTest, EveryValueIsEncodedOnItsOwn) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a&b=c", "a%26b%3Dc"},
+      {"1+1%2", "1%2B1%252"},
+      {"x#frag", "x%23frag"},
+      {"1,2,3", "1%2C2%2C3"},
+      {"[U:1:5]", "%5BU%3A1%3A5%5D"},
+      {"a b/?@!$'()*;\"<>\\", "a%20b%2F%3F%40%21%24%27%28%29%2A%3B%22%3C%3E%5C"},
+      {std::string("\r\n\0\x7f\xe4", 5), "%0D%0A%00%7F%E4"},
+      {"", ""},
+  };
+  for (const auto& [value, encoded] : cases) EXPECT_EQ(EncodeQueryValue(value), encoded) << value;
+  EXPECT_EQ(MakeQuery({{"key", "k&x=1"}, {"steamids", "1,2"}, {"empty", ""}}), "key=k%26x%3D1&steamids=1%2C2&empty=");
+  EXPECT_EQ(MakeQuery({}), "");
+}
+
+// A peer's text (here a status line) reaches the log pane and the game as console text of at most 200
+// bytes, never cut inside a UTF-8 letter.
+TEST(HttpErrorTest, TextsFromPeersAreConsoleTextAndCut) {
+  const HttpError status("HTTP/1.0 500 \"Oops\"\r\n\x1b[2J" + std::string(70000, 'x'), 500);
+  EXPECT_EQ(status.status(), 500);
+  EXPECT_EQ(std::string(status.what()), "HTTP/1.0 500 Oops[2J" + std::string(200 - 20, 'x'));
+  std::string letters;
+  for (int i = 0; i < 150; ++i) letters += "\xD0\x98";  // 300 bytes of two-byte letters
+  const HttpError cut("x" + letters);
+  EXPECT_EQ(std::string(cut.what()), "x" + letters.substr(0, 198));
+  EXPECT_EQ(std::string(HttpError("Host not found.").what()), "Host not found.");
+}
+
 TEST(RequestTargetTest, NothingBreaksTheRequestLine) {
   EXPECT_EQ(RequestTarget("/dbrequest.php?ids=1,2&name=a b"), "/dbrequest.php?ids=1,2&name=a%20b");
+  EXPECT_EQ(RequestTarget("/q?ids=1%2C2&pw=%25x%26"), "/q?ids=1%2C2&pw=%25x%26") << "encoded once, not twice";
   EXPECT_EQ(RequestTarget("/a b/\r\nX: y\x7f\xe4"), "/a%20b/%0D%0AX:%20y%7F%E4");
 }
 

@@ -67,7 +67,7 @@ TEST(SteamWebApiTest, A150AccountsGoInTwoRequestsOfAtMost100) {
 
 TEST(SteamWebApiTest, RequestPathsNameTheKeyAndThe64BitIds) {
   EXPECT_EQ(PlayerBansPath(kKey, {kBob, kAnn}),
-            "/ISteamUser/GetPlayerBans/v1/?key=" + kKey + "&steamids=76561197960290419,76561197960265729");
+            "/ISteamUser/GetPlayerBans/v1/?key=" + kKey + "&steamids=76561197960290419%2C76561197960265729");
   EXPECT_EQ(PlayerSummariesPath(kKey, {kBob}),
             "/ISteamUser/GetPlayerSummaries/v2/?key=" + kKey + "&steamids=76561197960290419");
 }
