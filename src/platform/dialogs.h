@@ -1,5 +1,5 @@
 // Folder platform: the program's modal dialogs (about box, manual search, IRC, proxy, say command, online
-// services, credentials, the choice of the game). The platform shows the controls and their enable rules;
+// services, credentials, the choice of the game, the ban lists by address). The platform shows the controls and their enable rules;
 // what the values mean is decided by the caller.
 #pragma once
 
@@ -54,6 +54,36 @@ struct Credentials {
   std::string pass;
 };
 
+// One ban list by address as the player sets it in the "Ban lists" dialog.
+struct BanListEdit {
+  bool used = true;     // "Use this list"
+  std::string title;    // may stay empty: the list's own title, else the address's host, is shown
+  std::string address;  // "https://..." or "http://..."
+};
+
+// One row of the "Ban lists" dialog's list view, as the program describes the list and its copy.
+struct BanListRow {
+  std::string title;  // as shown (never empty)
+  std::string address;
+  std::string entries;  // "1234", or "" without a copy
+  std::string updated;  // the last update's date and time, or ""
+  std::string state;    // "Up to date", "Not used", the last error ...
+};
+
+// What the "Ban lists" dialog asks of the program while it is open. Each gets the dialog's lists as they
+// stand (in its order, edits not yet confirmed with the dialog's OK included).
+struct BanListsDialogActions {
+  // Add ... or Edit ... closed with OK (index: the edited row, -1 for Add): "" accepts the list, and the
+  // program fetches it at once; otherwise the text is shown in a message box and the Add or Edit dialog
+  // stays open.
+  std::function<std::string(const BanListEdit& edited, int index, const std::vector<BanListEdit>& lists)> onAccept;
+  // "Update now": the program fetches every used list.
+  std::function<void(const std::vector<BanListEdit>& lists)> onUpdateNow;
+  // The rows of the list view, one per list in the same order; asked again after every action and every
+  // second while the dialog is open, so that a fetch's end shows.
+  std::function<std::vector<BanListRow>(const std::vector<BanListEdit>& lists)> describe;
+};
+
 // Every dialog but the choice of the game is centred on the main window.
 class Dialogs {
  public:
@@ -79,6 +109,11 @@ class Dialogs {
   // Nothing when cancelled.
   virtual std::optional<GameChoiceResult> ShowChooseGameDialog(const std::vector<GameChoice>& games,
                                                                std::size_t selected) = 0;
+  // Options, "Ban lists ...": the lists in a list view (title, address, entries, last updated, state) with
+  // Add ..., Edit ... (a dialog with the title, the address and a "Use this list" tick), Remove, Update now,
+  // OK and Cancel. The lists as edited when closed with OK; nothing when cancelled.
+  virtual std::optional<std::vector<BanListEdit>> ShowBanListsDialog(const std::vector<BanListEdit>& lists,
+                                                                     const BanListsDialogActions& actions) = 0;
 };
 
 }  // namespace platform

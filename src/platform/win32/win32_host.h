@@ -123,6 +123,8 @@ class Win32Host : public Process,
   std::optional<Credentials> ShowRegDialog(const std::string& name, const std::string& pass) override;
   std::optional<GameChoiceResult> ShowChooseGameDialog(const std::vector<GameChoice>& games,
                                                        std::size_t selected) override;
+  std::optional<std::vector<BanListEdit>> ShowBanListsDialog(const std::vector<BanListEdit>& lists,
+                                                             const BanListsDialogActions& actions) override;
   std::string WindowTitle(WindowHandle window) override;
   bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;

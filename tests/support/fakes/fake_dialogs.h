@@ -78,6 +78,20 @@ class FakeDialogs : public platform::Dialogs, public Journaled {
     Note("ShowChooseGameDialog");
     return gameAnswer;
   }
+  // The player's doings in the "Ban lists" dialog: what it shows, what it asks of the program through the
+  // actions, and how it closes; without a script the dialog is cancelled.
+  std::function<std::optional<std::vector<platform::BanListEdit>>(std::vector<platform::BanListEdit>& lists,
+                                                                  const platform::BanListsDialogActions& actions)>
+      banListsUser;
+  std::vector<std::vector<platform::BanListEdit>> banListsDialogs;  // the lists each showing began with
+  std::optional<std::vector<platform::BanListEdit>> ShowBanListsDialog(
+      const std::vector<platform::BanListEdit>& lists, const platform::BanListsDialogActions& actions) override {
+    banListsDialogs.push_back(lists);
+    Note("ShowBanListsDialog");
+    if (!banListsUser) return std::nullopt;
+    std::vector<platform::BanListEdit> shown = lists;
+    return banListsUser(shown, actions);
+  }
 
  private:
   // The user edits and presses OK until the dialog closes or the user cancels; each refused OK's values are
