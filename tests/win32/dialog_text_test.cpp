@@ -28,7 +28,7 @@ const std::string kYellow = "\xD0\x96\xD1\x91\xD0\xBB\xD1\x82\xD1\x8B\xD0\xB9";
 std::string Hello(int n) { return kHello + " " + std::to_string(n); }
 
 // What the user's side does with one dialog: the controls whose texts it reads back, the control it types
-// into (0: none) and the button it presses.
+// into (0: none) and the button it presses (0: the close box).
 struct Play {
   const wchar_t* title;
   std::vector<int> read;
@@ -56,7 +56,10 @@ void User(const Play& play, Seen& seen) {
   for (int control : play.read) seen.texts.emplace_back(control, WideText(GetDlgItem(dialog, control)));
   if (play.typedControl != 0)
     SendMessageW(GetDlgItem(dialog, play.typedControl), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(kYellow).c_str()));
-  SendMessageW(GetDlgItem(dialog, play.button), BM_CLICK, 0, 0);
+  if (play.button == 0)
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+  else
+    SendMessageW(GetDlgItem(dialog, play.button), BM_CLICK, 0, 0);
 }
 
 // Runs the dialog through show() while the user plays, then checks every control read back against the
@@ -82,7 +85,7 @@ void RunWith(const Play& play, const std::vector<std::pair<int, std::string>>& e
 
 void CheckDialogTexts(platform::win32::Win32Host& host) {
   // The about box: its lines in its read-only edit.
-  RunWith({L"About", {kControlAboutText}}, {{kControlAboutText, Hello(1) + "\r\n" + Hello(2)}},
+  RunWith({L"About", {kControlAboutText}, 0, 0}, {{kControlAboutText, Hello(1) + "\r\n" + Hello(2)}},
           [&] { host.ShowAboutBox({Hello(1), Hello(2)}); });
 
   // The manual search: a typed Cyrillic word is searched as it was typed.
