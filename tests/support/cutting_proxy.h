@@ -17,6 +17,10 @@ namespace testing_support {
 
 class CuttingProxy {
  public:
+  // keepDataRecords for a proxy that passes every record but the server's last one (its close_notify, in
+  // whatever record type it travels).
+  static constexpr int kAllButTheLast = -2;
+
   CuttingProxy(std::uint16_t serverPort, int keepDataRecords) : keep_(keepDataRecords) {
     std::string error;
     listener_ = platform::net::TcpListener::Listen(0, true, error);
@@ -53,6 +57,7 @@ class CuttingProxy {
       }
     });
     std::string pending;
+    std::string held;  // kAllButTheLast: the latest record, passed on once another follows
     char buffer[16384];
     int dataRecords = 0;
     for (bool cut = false; !cut;) {
@@ -65,6 +70,12 @@ class CuttingProxy {
             5 + (static_cast<unsigned char>(pending[3]) << 8 | static_cast<unsigned char>(pending[4]));
         if (pending.size() < length) break;
         const bool data = static_cast<unsigned char>(pending[0]) == kApplicationData;
+        if (keep_ == kAllButTheLast) {
+          if (!held.empty() && !client->SendAll(held, error)) cut = true;
+          held = pending.substr(0, length);
+          pending.erase(0, length);
+          continue;
+        }
         if (!client->SendAll(pending.data(), length, error)) cut = true;
         pending.erase(0, length);
         if (data && keep_ >= 0 && ++dataRecords >= keep_) cut = true;
