@@ -11,6 +11,7 @@
 #include "core/runtime.h"
 #include "core/system.h"
 #include "support/fakes/fake_log_pane.h"
+#include "support/fakes/fake_message_pump.h"
 #include "time_reporter.h"
 
 namespace {
@@ -22,6 +23,11 @@ std::string LongAnswer(std::size_t bytes) {
   return line + "\n";
 }
 
+testing_support::FakeMessagePump& Pump() {
+  static testing_support::FakeMessagePump pump;
+  return pump;
+}
+
 testing_support::FakeLogPane& LogPane() {
   static testing_support::FakeLogPane logPane;
   return logPane;
@@ -30,6 +36,7 @@ testing_support::FakeLogPane& LogPane() {
 void BM_OnlineAnswer(benchmark::State& state) {
   const std::string body = LongAnswer(static_cast<std::size_t>(state.range(0)) << 20);
   const checks::PlayerTable players = {{"Bob", "7", "123456", false}};
+  core::Install(&Pump());
   core::Install(&LogPane());
   for (auto _ : state) {
     std::vector<std::string> report;
