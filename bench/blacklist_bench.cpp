@@ -13,7 +13,9 @@
 
 #include "checks/list_search.h"
 #include "core/runtime.h"
-#include "support/fake_host.h"
+#include "core/system.h"
+#include "support/fakes/fake_log_pane.h"
+#include "support/fakes/fake_message_pump.h"
 #include "support/temp_dir.h"
 #include "time_reporter.h"
 
@@ -25,7 +27,7 @@ constexpr int kLines = 1000000;
 constexpr int kPlayers = 32;
 
 // The real clock, so that the search handles messages as often as it would in the program.
-class ClockHost : public testing_support::FakeHost {
+class ClockPump : public testing_support::FakeMessagePump {
  public:
   std::uint32_t TickCount() override {
     using namespace std::chrono;
@@ -55,18 +57,20 @@ class Fixture {
       ids << wonid << "\n";
     }
     size_ = fs::file_size(checks::BlacklistFileName);
-    core::SetHost(&host_);
+    core::Install(&pump_);
+    core::Install(&logPane_);
     peakBefore_ = PeakKib();
   }
   checks::PlayerTable& players() { return players_; }
-  ClockHost& host() { return host_; }
+  testing_support::FakeLogPane& logPane() { return logPane_; }
   std::size_t size() const { return size_; }
   long peakBefore() const { return peakBefore_; }
 
  private:
   testing_support::TempDir dir_;  // the current directory while the benchmarks run
   checks::PlayerTable players_;
-  ClockHost host_;
+  ClockPump pump_;
+  testing_support::FakeLogPane logPane_;
   std::size_t size_ = 0;
   long peakBefore_ = 0;
 };
@@ -82,7 +86,7 @@ void BM_SearchBlacklistFile(benchmark::State& state) {
     std::vector<std::string> report;
     std::string vote;
     checks::SearchBlacklistFile(fixture.players(), report, vote);
-    fixture.host().log.clear();
+    fixture.logPane().lines.clear();
     // The empty line, 16 hits and the count line.
     if (report.size() != 18 || vote != "100") state.SkipWithError("wrong search result");
     benchmark::DoNotOptimize(report);

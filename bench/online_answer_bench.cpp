@@ -9,7 +9,9 @@
 
 #include "checks/online_search.h"
 #include "core/runtime.h"
-#include "support/fake_host.h"
+#include "core/system.h"
+#include "support/fakes/fake_log_pane.h"
+#include "support/fakes/fake_message_pump.h"
 #include "time_reporter.h"
 
 namespace {
@@ -21,20 +23,26 @@ std::string LongAnswer(std::size_t bytes) {
   return line + "\n";
 }
 
-testing_support::FakeHost& Host() {
-  static testing_support::FakeHost host;
-  return host;
+testing_support::FakeMessagePump& Pump() {
+  static testing_support::FakeMessagePump pump;
+  return pump;
+}
+
+testing_support::FakeLogPane& LogPane() {
+  static testing_support::FakeLogPane logPane;
+  return logPane;
 }
 
 void BM_OnlineAnswer(benchmark::State& state) {
   const std::string body = LongAnswer(static_cast<std::size_t>(state.range(0)) << 20);
   const checks::PlayerTable players = {{"Bob", "7", "123456", false}};
-  core::SetHost(&Host());
+  core::Install(&Pump());
+  core::Install(&LogPane());
   for (auto _ : state) {
     std::vector<std::string> report;
     std::string firstHit;
     if (checks::ReadOnlineAnswer(body, players, report, firstHit) != 1) state.SkipWithError("no hit read");
-    Host().log.clear();
+    LogPane().lines.clear();
     benchmark::DoNotOptimize(report);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));

@@ -15,7 +15,9 @@
 
 #include "checks/list_search.h"
 #include "core/runtime.h"
-#include "support/fake_host.h"
+#include "core/system.h"
+#include "support/fakes/fake_log_pane.h"
+#include "support/fakes/fake_message_pump.h"
 #include "support/temp_dir.h"
 #include "time_reporter.h"
 
@@ -28,7 +30,7 @@ constexpr int kPlayers = 32;
 constexpr unsigned long long kFirstSteamId64 = 76561197960265728ULL;
 
 // The real clock, so that the search handles messages as often as it would in the program.
-class ClockHost : public testing_support::FakeHost {
+class ClockPump : public testing_support::FakeMessagePump {
  public:
   std::uint32_t TickCount() override {
     using namespace std::chrono;
@@ -73,16 +75,18 @@ class Fixture {
       players_.push_back({"Player " + std::to_string(i), std::to_string(100 + i), id, false});
     }
     size_ = fs::file_size(checks::BlacklistFileName);
-    core::SetHost(&host_);
+    core::Install(&pump_);
+    core::Install(&logPane_);
   }
   checks::PlayerTable& players() { return players_; }
-  ClockHost& host() { return host_; }
+  testing_support::FakeLogPane& logPane() { return logPane_; }
   std::size_t size() const { return size_; }
 
  private:
   testing_support::TempDir dir_;  // the current directory while the benchmarks run
   checks::PlayerTable players_;
-  ClockHost host_;
+  ClockPump pump_;
+  testing_support::FakeLogPane logPane_;
   std::size_t size_ = 0;
 };
 
@@ -97,7 +101,7 @@ void BM_SearchSteamIds(benchmark::State& state) {
     std::vector<std::string> report;
     std::string vote;
     checks::SearchBlacklistFile(fixture.players(), report, vote);
-    fixture.host().log.clear();
+    fixture.logPane().lines.clear();
     // The empty line, 16 hits and the count line.
     if (report.size() != 18 || vote != "100") state.SkipWithError("wrong search result");
     benchmark::DoNotOptimize(report);

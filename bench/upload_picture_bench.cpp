@@ -9,7 +9,7 @@
 #include "anticheat/compose.h"
 #include "anticheat/scrambler.h"
 #include "convert/jpeg_encoder.h"
-#include "support/fake_host.h"
+#include "support/fakes/fake_screen.h"
 
 namespace {
 
@@ -23,18 +23,18 @@ platform::Pixels Capture() {
 }
 
 void Compose(benchmark::State& state) {
-  testing_support::FakeHost host;
+  testing_support::FakeScreen screen;
   const platform::Pixels shot = Capture();
   for (auto _ : state) {
-    auto send = anticheat::ComposeSendBitmap(host, shot, "Player One", "de_dust", {1024, 768}, [] {});
+    auto send = anticheat::ComposeSendBitmap(screen, shot, "Player One", "de_dust", {1024, 768}, [] {});
     benchmark::DoNotOptimize(send.rgb.data());
-    host.drawnTexts.clear();
+    screen.drawnTexts.clear();
   }
 }
 
 void Encode(benchmark::State& state) {
-  testing_support::FakeHost host;
-  const auto send = anticheat::ComposeSendBitmap(host, Capture(), "Player One", "de_dust", {1024, 768}, [] {});
+  testing_support::FakeScreen screen;
+  const auto send = anticheat::ComposeSendBitmap(screen, Capture(), "Player One", "de_dust", {1024, 768}, [] {});
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto jpeg = convert::EncodeJpeg(send, 20);
@@ -46,9 +46,9 @@ void Encode(benchmark::State& state) {
 }
 
 std::vector<std::uint8_t> Jpeg() {
-  testing_support::FakeHost host;
+  testing_support::FakeScreen screen;
   return *convert::EncodeJpeg(
-      anticheat::ComposeSendBitmap(host, Capture(), "Player One", "de_dust", {1024, 768}, [] {}), 20);
+      anticheat::ComposeSendBitmap(screen, Capture(), "Player One", "de_dust", {1024, 768}, [] {}), 20);
 }
 
 void Checksum(benchmark::State& state) {

@@ -115,6 +115,14 @@ void MainForm::ShowApp() { core::TheMainWindow().ShowMainWindow(); }
 
 void MainForm::HideApp() { core::TheMainWindow().HideMainWindow(); }
 
+// Minimising hides the window into the notification area. While the icon is missing (it is still being
+// tried again) a hidden window could not be reached at all: the window then stays on the taskbar.
+bool MainForm::OnMinimize() {
+  if (!core::TheTray().TrayIconShown()) return false;
+  HideApp();
+  return true;
+}
+
 void MainForm::FormHide() {
   core::TheMainWindow().HideTaskbarButton();
   core::TheProcess().TrimWorkingSet();

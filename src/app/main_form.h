@@ -31,7 +31,7 @@ class MainForm : public platform::MainWindowEvents {
   void OnMenuCommand(int id) override;
   void OnMenuOpen(int id) override;
   void OnTrayMessage(std::uint32_t mouseMessage) override;
-  void OnMinimize() override { HideApp(); }
+  bool OnMinimize() override;
   bool ExitRun() const { return exitRun_; }
   void OnHide() override { FormHide(); }
   void OnTrayIconMissing() override;

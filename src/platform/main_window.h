@@ -33,7 +33,9 @@ class MainWindowEvents {
   virtual void OnMenuCommand(int id) = 0;
   virtual void OnMenuOpen(int id) = 0;  // a submenu is about to open
   virtual void OnTrayMessage(std::uint32_t mouseMessage) = 0;
-  virtual void OnMinimize() = 0;
+  // The user minimises the window. True when the program has dealt with it (hidden the window); false: the
+  // window minimises as usual, onto the taskbar.
+  virtual bool OnMinimize() = 0;
   virtual void OnHide() = 0;  // the main window has become hidden
   // The notification-area icon could not be added for a while (it is still being tried again): the main
   // window is the only way left to reach the program.

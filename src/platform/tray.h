@@ -13,6 +13,8 @@ class Tray {
   // When the adds keep failing, the main window's events get OnTrayIconMissing.
   virtual bool AddTrayIcon() = 0;
   virtual void RemoveTrayIcon() = 0;
+  // Whether the icon is there now (an add failed and not yet carried out again: it is not).
+  virtual bool TrayIconShown() const = 0;
   // Makes the main window the foreground window, pops the icon's menu up at the mouse cursor and, when it
   // has returned, posts WM_NULL to the main window.
   virtual void PopupTrayMenu() = 0;

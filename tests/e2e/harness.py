@@ -288,7 +288,34 @@ class WineTestCase(unittest.TestCase):
         if any(kind == "TfrmZV" or (kind == "#32770" and title in ("Zandrovel", "Choose the game"))
                for kind, title in left):
             self.wine.end_all_programs()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.failed():
+            self.show_working_folder()
+        else:
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+    def failed(self):
+        """Whether this test has failed or raised so far (the result holds it from Python 3.11 on)."""
+        result = getattr(self._outcome, "result", None)
+        return result is not None and any(test is self for test, _ in result.failures + result.errors)
+
+    def show_working_folder(self, limit=20000):
+        """A failed test's working folder stays, and its text files (the program's log, the game's transcript
+        and scripts, the registry key) go to standard error, which the test run's log keeps."""
+        out = sys.stderr
+        out.write("\n==== %s failed; its working folder is kept: %s\n" % (self.id(), self.dir))
+        query = self.wine.call(["wine", "reg", "query", r"HKCU\Software\Zandrovel", "/s"])
+        out.write("---- HKCU\\Software\\Zandrovel\n%s\n" % query.stdout.decode("latin-1", "replace"))
+        for folder, _, files in sorted(os.walk(self.dir)):
+            for name in sorted(files):
+                path = os.path.join(folder, name)
+                if not name.lower().endswith((".txt", ".cfg", ".log", ".gam", ".vdf")):
+                    continue
+                with open(path, "rb") as source:
+                    data = source.read(limit + 1)
+                cut = " (first %d bytes)" % limit if len(data) > limit else ""
+                out.write("---- %s%s\n%s\n" % (os.path.relpath(path, self.dir), cut,
+                                                 data[:limit].decode("utf-8", "replace")))
+        out.flush()
 
     # Building blocks.
     def mod_dir(self, name="cstrike", config=True):

@@ -40,6 +40,12 @@ class HttpsTest(TrustedTestAuthorityCase):
         services.serve("zandrovel.txt", b"1.3.041\r\n-\r\n")
         services.serve("answer.txt", b"a1//a2//a3//a4//\nb1//b2//b3//b4//\n")
         self.wine.env["ZV_HTTPS_URL"] = services.address
+        # The plain http server, for a close during a wait without TLS.
+        plain = harness.Services()
+        self.addCleanup(plain.stop)
+        self.wine.env["ZV_HTTP_URL"] = "http://" + plain.address
+        for name in ("ZV_HTTPS_URL", "ZV_HTTP_URL"):
+            self.addCleanup(self.wine.env.pop, name, None)
         key = r"HKCU\Software\Wine\AppDefaults\zv_win32_tls_tests.exe"
         self.addCleanup(self.wine.call, ["wine", "reg", "delete", key, "/f"])
         self.assertEqual(self.wine.call(["wine", "reg", "add", key, "/v", "Version", "/d", windows, "/f"]).returncode,

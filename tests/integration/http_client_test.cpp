@@ -230,6 +230,8 @@ TEST_F(HttpClientTest, StopWhenEndsARunningRequestAsStopped) {
 
 TEST_F(HttpClientTest, CloseFromAnotherThreadRaisesStopped) {
   std::string kind;
+  std::atomic<bool> waiting{false};
+  client.whileWaiting = [&] { waiting = true; };
   std::thread request([&] {
     try {
       client.Get(server.url("/stall"));
@@ -240,9 +242,14 @@ TEST_F(HttpClientTest, CloseFromAnotherThreadRaisesStopped) {
       kind = error.what();
     }
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The close comes once the request waits for the answer, however long it took to get there.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!waiting && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto closedAt = std::chrono::steady_clock::now();
   client.Close();
   request.join();
+  EXPECT_TRUE(waiting.load());
+  EXPECT_LT(std::chrono::steady_clock::now() - closedAt, std::chrono::milliseconds(2000));
   EXPECT_EQ(kind, "stopped");
 }
 

@@ -177,6 +177,17 @@ TEST_F(HttpsClientTest, RefusedHandshakeGivesItsReasonInTheDebugLine) {
   EXPECT_NE(logPane.lines[0].find("alert handshake failure"), std::string::npos) << logPane.lines[0];
 }
 
+// The same refusal, which with -debug gives its line, gives none without it: the caller reports the failure.
+TEST_F(HttpsClientTest, RefusedHandshakeLogsNothingWithoutDebug) {
+  OneClientServer refusing(testing_support::AnswerTheHelloWithAFatalAlert);
+  testing_support::FakeLogPane logPane;
+  core::Install(&logPane);
+  core::G().OptDebug = false;
+  EXPECT_EQ(Failure("https://localhost:" + std::to_string(refusing.port()) + "/x"), tls_errors::HandshakeFailed);
+  core::Install(static_cast<platform::LogPane*>(nullptr));
+  EXPECT_TRUE(logPane.lines.empty()) << logPane.lines.front();
+}
+
 TEST_F(HttpsClientTest, RedirectFromHttpToHttpsIsFollowed) {
   std::unique_ptr<HttpTestServer> secure(Secure("good"));
   secure->Serve("black.list", "banid 0 123456\n");
@@ -210,12 +221,17 @@ TEST_F(HttpsClientTest, StalledHttpsServerTimesOut) {
 TEST_F(HttpsClientTest, CloseEndsAWaitingHttpsRequestAtOnce) {
   std::unique_ptr<HttpTestServer> server(Secure("good"));
   std::string failure;
-  const auto start = std::chrono::steady_clock::now();
+  std::atomic<bool> waiting{false};
+  client.whileWaiting = [&] { waiting = true; };
   std::thread request([&] { failure = Failure(server->url("/stall")); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // The close comes once the request waits for the network, however long it took to get there.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!waiting && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(waiting.load());
+  const auto start = std::chrono::steady_clock::now();
   client.Close();
   request.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
   EXPECT_NE(failure, "");
   EXPECT_NE(failure, platform::net::ReadTimedOut);
 }
@@ -236,6 +252,32 @@ TEST_F(HttpsClientTest, AnAnswerWithoutLengthNeedsTheServersCloseNotify) {
       {2, HttpAnswerCut},
       {3, HttpAnswerCut},
       {-1, "a1//a2//a3//a4//\nb1//b2//b3//b4//\n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::CuttingProxy proxy(server->port(), c.keepDataRecords);
+    std::string outcome;
+    try {
+      outcome = client.Get("https://localhost:" + std::to_string(proxy.port()) + "/unframed/answer.txt");
+    } catch (const HttpError& error) {
+      outcome = error.what();
+    }
+    EXPECT_EQ(outcome, c.outcome) << "records passed: " << c.keepDataRecords;
+  }
+}
+
+// With TLS 1.3 the close_notify travels in a record whose type on the wire is application data, like the
+// data's own: the answer counts with the close_notify, and a proxy that drops only the server's last record
+// (the close_notify) makes it a failure. What decides is the TLS layer's own close, not the record's look.
+TEST_F(HttpsClientTest, TheCloseNotifyOfTls13IsToldByTheTlsLayerNotByTheRecordOnTheWire) {
+  std::unique_ptr<HttpTestServer> server(Secure("good"));  // TLS 1.3, which OpenSSL prefers on both sides
+  server->Serve("answer.txt", "a1//a2//a3//a4//\nb1//b2//b3//b4//\n");
+  struct Case {
+    int keepDataRecords;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {-1, "a1//a2//a3//a4//\nb1//b2//b3//b4//\n"},
+      {testing_support::CuttingProxy::kAllButTheLast, HttpAnswerCut},
   };
   for (const Case& c : cases) {
     testing_support::CuttingProxy proxy(server->port(), c.keepDataRecords);

@@ -4,6 +4,7 @@
 #include "checks/steam_bans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -240,15 +241,27 @@ TEST_F(SteamBansServerTest, PlaceholdersAndWonidsOnlySendNothing) {
             "echo \"[ZV] 0 players with Steam bans.\"\ndeveloper 0\n");
 }
 
+// The close comes once the request waits for the server (which never answers), and ends it at once: a close
+// that did not would leave the request to its 10 s time-out, whose report the close would swallow.
 TEST_F(SteamBansServerTest, CloseDuringTheLookupStopsItAndReportsNothing) {
   setenv(online::SteamApiAddressVariable, (server->base() + "/stall").c_str(), 1);
-  std::thread closer([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::atomic<bool> waiting{false};
+  online::HTTP().whileWaiting = [&] { waiting = true; };
+  std::chrono::steady_clock::time_point closedAt;
+  std::thread closer([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!waiting && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    closedAt = std::chrono::steady_clock::now();
     core::BeginClosing();
     online::HTTP().Close();
   });
   Run(kTable);
+  const auto ended = std::chrono::steady_clock::now();
   closer.join();
+  online::HTTP().whileWaiting = nullptr;
+  EXPECT_TRUE(waiting.load()) << "the request got under way";
+  EXPECT_LT(ended - closedAt, std::chrono::milliseconds(2000)) << "the close ended the request";
   // Had the close not ended the request, its time-out would have been reported.
   EXPECT_TRUE(logPane.lines.empty());
   EXPECT_FALSE(dir.Has("out.cfg"));

@@ -67,7 +67,8 @@ void MakeModDirectory() {
 
 }  // namespace
 
-void CheckRegDialog(platform::win32::Win32Host& host);  // reg_dialog_test.cpp
+void CheckRegDialog(platform::win32::Win32Host& host);    // reg_dialog_test.cpp
+void CheckDialogTexts(platform::win32::Win32Host& host);  // dialog_text_test.cpp
 
 int main() {
   using namespace app;
@@ -165,6 +166,7 @@ int main() {
   CHECK(!IsWindowVisible(window));
 
   CheckRegDialog(host);
+  CheckDialogTexts(host);
 
   // Exit from the icon's menu: the exit sequence runs and the window goes.
   SendMessageA(window, WM_COMMAND, mnuTrayExit, 0);

@@ -19,7 +19,7 @@ class QuietEvents : public platform::MainWindowEvents {
   void OnMenuCommand(int) override {}
   void OnMenuOpen(int) override {}
   void OnTrayMessage(std::uint32_t) override {}
-  void OnMinimize() override {}
+  bool OnMinimize() override { return false; }
   void OnHide() override {}
   void OnTrayIconMissing() override {}
 };

@@ -7,6 +7,7 @@
 // status in the debugger's output while the failure keeps its text.
 #include "platform/tls.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,15 +68,21 @@ void BodyArrives(const std::string& base) {
   CHECK_EQ(body, std::string("1.3.041\r\n-\r\n"));
 }
 
+// The close comes once the request waits for the network (its wait handles messages), however slowly the
+// request got there; from then on it must end within a moment.
 void CloseEndsAWaitingRequest(const std::string& base) {
   online::HttpClient client;
+  std::atomic<bool> waiting{false};
+  client.whileWaiting = [&] { waiting = true; };
   std::string failure;
-  const auto start = Clock::now();
   std::thread request([&] { failure = Failure(client, base + "/stall"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (!waiting && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  CHECK(waiting.load());
+  const auto start = Clock::now();
   client.Close();
   request.join();
-  CHECK(Clock::now() - start < std::chrono::milliseconds(3000));
+  CHECK(Clock::now() - start < std::chrono::milliseconds(2000));
   CHECK(!failure.empty());
   CHECK(failure != net::ReadTimedOut);
 }
@@ -249,6 +256,26 @@ void RefusedHandshakeNamesItsStatusInTheDebugOutput() {
   CHECK(logged);
 }
 
+// The same refusal without -debug: the failure keeps its text and the log pane gets nothing.
+void RefusedHandshakeLogsNothingWithoutDebug() {
+  DebugLogPane logPane;
+  core::Install(&logPane);
+  core::G().OptDebug = false;
+  WithOneClient(
+      [](net::TcpConnection& peer) {
+        testing_support::AnswerTheHelloWithAFatalAlert(peer);
+        peer.Shutdown();
+      },
+      [](std::uint16_t port) {
+        online::HttpClient client;
+        CHECK_EQ(Failure(client, "https://localhost:" + std::to_string(port) + "/x"),
+                 std::string(net::tls_errors::HandshakeFailed));
+      });
+  core::Install(static_cast<platform::LogPane*>(nullptr));
+  CHECK_EQ(logPane.lines.size(), static_cast<std::size_t>(0));
+  for (const std::string& line : logPane.lines) std::printf("log pane without -debug: %s\n", line.c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -260,10 +287,13 @@ int main() {
     CloseEndsAWaitingRequest(base);
     AnswerWithoutLengthNeedsTheCloseNotify(base);
   }
-  if (const char* plain = std::getenv("ZV_HTTP_URL")) CloseEndsAWaitingRequest(plain);
+  const char* plain = std::getenv("ZV_HTTP_URL");
+  CHECK(plain != nullptr);
+  if (plain != nullptr) CloseEndsAWaitingRequest(plain);
   SilentServerTimesOutInTheHandshake();
   PlainHttpAnswerIsNoTls();
   BothCredentialStructuresAreTaken();
   RefusedHandshakeNamesItsStatusInTheDebugOutput();
+  RefusedHandshakeLogsNothingWithoutDebug();
   return win32_tests::Summary();
 }

@@ -41,7 +41,12 @@ BOOL WINAPI FakeNotifyIcon(DWORD message, PNOTIFYICONDATAA) {
 class TrayEvents : public win32_tests::QuietEvents {
  public:
   void OnTrayIconMissing() override { ++missing; }
+  bool OnMinimize() override {
+    ++minimizes;
+    return false;  // as the program answers while the icon is missing
+  }
   int missing = 0;
+  int minimizes = 0;
 };
 
 // Handles the window's messages (the retry timer among them) until the icon is there or 15 s have passed.
@@ -101,6 +106,16 @@ int main() {
   CHECK(host.TrayIconShown());
   CHECK_EQ(adds, 4);
   CHECK_EQ(events.missing, 1);
+
+  // A minimise the program leaves to the window (it does so while the icon is missing) minimises the
+  // window onto the taskbar: still shown there, not hidden.
+  ShowWindow(window, SW_SHOW);
+  SendMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  host.ProcessMessages();
+  CHECK_EQ(events.minimizes, 1);
+  CHECK(IsIconic(window));
+  CHECK(IsWindowVisible(window));
+  ShowWindow(window, SW_HIDE);
 
   // A removed icon is not wanted: a new taskbar adds nothing.
   host.RemoveTrayIcon();

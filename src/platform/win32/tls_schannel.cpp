@@ -77,6 +77,22 @@ namespace {
 constexpr unsigned long kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT | ISC_REQ_CONFIDENTIALITY |
                                         ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM | ISC_REQ_EXTENDED_ERROR;
 
+// The output of InitializeSecurityContext with ISC_REQ_ALLOCATE_MEMORY: the token to send, and the alert
+// buffer Schannel asks for beside it, which describes an alert the call generated. Schannel allocates
+// both; whatever it allocated is freed with FreeContextBuffer when this goes.
+struct ContextOutput {
+  SecBuffer buffers[2] = {{0, SECBUFFER_TOKEN, nullptr}, {0, SECBUFFER_ALERT, nullptr}};
+  SecBufferDesc desc{SECBUFFER_VERSION, 2, buffers};
+  ContextOutput() = default;
+  ContextOutput(const ContextOutput&) = delete;
+  ContextOutput& operator=(const ContextOutput&) = delete;
+  ~ContextOutput() {
+    for (SecBuffer& buffer : buffers)
+      if (buffer.pvBuffer != nullptr) FreeContextBuffer(buffer.pvBuffer);
+  }
+  SecBuffer& token() { return buffers[0]; }
+};
+
 const char* PolicyFailure(DWORD code) {
   switch (code) {
     case static_cast<DWORD>(CERT_E_UNTRUSTEDROOT):
@@ -167,13 +183,12 @@ void SendCloseNotify(TlsStream::State& s) {
   SecBuffer control{sizeof type, SECBUFFER_TOKEN, &type};
   SecBufferDesc controlDesc{SECBUFFER_VERSION, 1, &control};
   if (ApplyControlToken(&s.context, &controlDesc) != SEC_E_OK) return;
-  SecBuffer out[1] = {{0, SECBUFFER_TOKEN, nullptr}};
-  SecBufferDesc outDesc{SECBUFFER_VERSION, 1, out};
+  ContextOutput out;
   unsigned long attributes = 0;
   InitializeSecurityContextW(&s.credentials, &s.context, nullptr, kContextFlags, 0, 0, nullptr, 0, &s.context,
-                             &outDesc, &attributes, nullptr);
+                             &out.desc, &attributes, nullptr);
   std::string ignored;
-  s.SendToken(out[0], ignored);
+  s.SendToken(out.token(), ignored);
 }
 
 // The handshake, until Schannel returns SEC_E_OK: the first one (fresh: a new context, no input) or one
@@ -196,19 +211,18 @@ bool Handshake(TlsStream::State& s, bool fresh, std::uint32_t timeoutMs, const c
     SecBuffer in[2] = {{static_cast<unsigned long>(s.incoming.size()), SECBUFFER_TOKEN, s.incoming.data()},
                        {0, SECBUFFER_EMPTY, nullptr}};
     SecBufferDesc inDesc{SECBUFFER_VERSION, 2, in};
-    SecBuffer out[1] = {{0, SECBUFFER_TOKEN, nullptr}};
-    SecBufferDesc outDesc{SECBUFFER_VERSION, 1, out};
+    ContextOutput out;
     unsigned long attributes = 0;
     // After a request for a client certificate, Schannel must not pick one of the user's on its own.
     const unsigned long flags = kContextFlags | (askedForCertificate ? ISC_REQ_USE_SUPPLIED_CREDS : 0);
     // The context handle goes in both places after the first call: the caller holds the latest one.
     const SECURITY_STATUS status = InitializeSecurityContextW(
         &s.credentials, fresh && first ? nullptr : &s.context, s.target.empty() ? nullptr : s.target.data(), flags,
-        0, 0, withInput ? &inDesc : nullptr, 0, &s.context, &outDesc, &attributes, nullptr);
+        0, 0, withInput ? &inDesc : nullptr, 0, &s.context, &out.desc, &attributes, nullptr);
     if (fresh && first && (status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED)) s.haveContext = true;
     // The token goes out even with an error: it is then the alert that tells the server why.
     std::string sendError;
-    const bool sent = s.SendToken(out[0], sendError);
+    const bool sent = s.SendToken(out.token(), sendError);
     if (status == SEC_E_INCOMPLETE_MESSAGE) {
       needBytes = true;
       continue;
@@ -429,8 +443,10 @@ long TlsStream::Receive(void* buffer, std::size_t size, std::uint32_t timeoutMs,
           if (b.BufferType == SECBUFFER_EXTRA && b.cbBuffer > 0 && b.cbBuffer <= s.incoming.size())
             extra.assign(s.incoming.data() + s.incoming.size() - b.cbBuffer, b.cbBuffer);
         }
-        // Schannel reports the server's close_notify as an expired context; Wine's as an alert record read
-        // without error and without data. Either is the end of the stream as the server meant it.
+        // Schannel reports the server's close_notify as an expired context, in TLS 1.2 and 1.3 alike; Wine's
+        // as an alert record read without error and without data. Wine's Schannel makes no TLS 1.3
+        // handshake (one with a server that speaks only TLS 1.3 fails), so its close_notify always travels
+        // in a record whose type on the wire is alert. Either is the end of the stream as the server meant it.
         const bool closeNotify = status == SEC_I_CONTEXT_EXPIRED || (status == SEC_E_OK && alert && data.empty());
         s.plain = std::move(data);
         s.plainAt = 0;

@@ -10,9 +10,9 @@ constexpr UINT kSendTimeoutMs = 10000;
 
 BOOL CALLBACK EndOneModalWindow(HWND window, LPARAM main) {
   if (window == reinterpret_cast<HWND>(main) || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (lstrcmpA(className, "#32770") != 0) return TRUE;  // dialogs and message boxes only
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  if (lstrcmpW(className, L"#32770") != 0) return TRUE;  // dialogs and message boxes only
   // The button that declines: Cancel where there is one, otherwise No, otherwise OK.
   int button = IDOK;
   if (GetDlgItem(window, IDCANCEL) != nullptr) {
@@ -20,7 +20,7 @@ BOOL CALLBACK EndOneModalWindow(HWND window, LPARAM main) {
   } else if (GetDlgItem(window, IDNO) != nullptr) {
     button = IDNO;
   }
-  PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
   return TRUE;
 }
 
@@ -39,7 +39,8 @@ void Win32Host::AfterModal() {
 
 INT_PTR Win32Host::RunDialog(int resource, DLGPROC proc, LPARAM param) {
   if (endingModals_) return IDCANCEL;
-  const INT_PTR result = DialogBoxParamA(instance_, MAKEINTRESOURCEA(resource), main_, proc, param);
+  // A Unicode dialog: its controls keep every letter of the UTF-8 texts set and read through the wide calls.
+  const INT_PTR result = DialogBoxParamW(instance_, MAKEINTRESOURCEW(resource), main_, proc, param);
   AfterModal();
   return result;
 }
@@ -55,7 +56,7 @@ CloseResult Win32Host::SendCloseAndWait(WindowHandle window) {
   // most kSendTimeoutMs; the instance takes sent messages also while it waits for the network.
   DWORD_PTR result = 0;
   SetLastError(ERROR_SUCCESS);
-  if (!SendMessageTimeoutA(target, WM_CLOSE, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &result)) {
+  if (!SendMessageTimeoutW(target, WM_CLOSE, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &result)) {
     if (GetLastError() == ERROR_ACCESS_DENIED) {
       // User Interface Privilege Isolation blocked the message: the instance runs with higher rights and
       // never hears of the request, so there is nothing to wait for.
@@ -64,7 +65,7 @@ CloseResult Win32Host::SendCloseAndWait(WindowHandle window) {
     }
     // Not handled in time: the close also goes into the window's queue, where the instance finds it once it
     // gets there. A second close is harmless; the first one already ran the exit.
-    PostMessageA(target, WM_CLOSE, 0, 0);
+    PostMessageW(target, WM_CLOSE, 0, 0);
   }
   if (process != nullptr) {
     const DWORD used = GetTickCount() - start;

@@ -2,35 +2,36 @@
 // the resource script, in dialog units, so they scale with the system's font and DPI.
 #include "platform/win32/dialog_helpers.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_host.h"
 
 namespace platform::win32 {
 namespace {
 
 struct AboutData {
-  std::string text;
+  std::wstring text;
   HFONT font = nullptr;
 };
 
 // One tab stop, in dialog units, just beyond the widest text before a tab in the given font, so that what
 // follows the tab stands in one column on every line.
-int RoleColumn(HWND dialog, HWND edit, HFONT font, const std::string& text) {
+int RoleColumn(HWND dialog, HWND edit, HFONT font, const std::wstring& text) {
   HDC dc = GetDC(edit);
   HGDIOBJ old = SelectObject(dc, font);
   int widest = 0;
   for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::size_t tab = text.find('\t', start);
-    if (tab != std::string::npos && tab < end) {
+    std::size_t end = text.find(L"\r\n", start);
+    if (end == std::wstring::npos) end = text.size();
+    const std::size_t tab = text.find(L'\t', start);
+    if (tab != std::wstring::npos && tab < end) {
       SIZE size{};
-      GetTextExtentPoint32A(dc, text.data() + start, static_cast<int>(tab - start), &size);
+      GetTextExtentPoint32W(dc, text.data() + start, static_cast<int>(tab - start), &size);
       if (size.cx > widest) widest = size.cx;
     }
     start = end + 2;
   }
   SIZE blank{};
-  GetTextExtentPoint32A(dc, "    ", 4, &blank);
+  GetTextExtentPoint32W(dc, L"    ", 4, &blank);
   SelectObject(dc, old);
   ReleaseDC(edit, dc);
   RECT units{0, 0, 4, 0};  // pixels of 4 dialog units across, as the edit counts its tab stops
@@ -47,19 +48,19 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       HWND text = GetDlgItem(dialog, kControlAboutText);
       HDC screen = GetDC(nullptr);
       // Verdana is proportional: a fixed pitch asked for as well would make GDI pick Courier New instead.
-      data->font = CreateFontA(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+      data->font = CreateFontW(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                                FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_SWISS, "Verdana");
+                               DEFAULT_PITCH | FF_SWISS, L"Verdana");
       ReleaseDC(nullptr, screen);
-      SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(data->font), FALSE);
+      SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(data->font), FALSE);
       int column = RoleColumn(dialog, text, data->font, data->text);
-      SendMessageA(text, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&column));
-      SetWindowTextA(text, data->text.c_str());
+      SendMessageW(text, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&column));
+      SetWindowTextW(text, data->text.c_str());
       CenterOnOwner(dialog);
       // The dialog manager would select the whole text of the edit it gives the focus to: focus it here,
       // with the caret at the start and nothing selected.
       SetFocus(text);
-      SendMessageA(text, EM_SETSEL, 0, 0);
+      SendMessageW(text, EM_SETSEL, 0, 0);
       return FALSE;
     }
     case WM_CTLCOLORSTATIC: {
@@ -79,7 +80,7 @@ INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       EnableOk(dialog, false);
       CenterOnOwner(dialog);
       return TRUE;
@@ -92,7 +93,7 @@ INT_PTR CALLBACK SearchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case IDOK: {
           // Enter in the edit also arrives here; only an enabled Search button searches.
           if (!OkEnabled(dialog)) return TRUE;
-          *reinterpret_cast<std::string*>(GetWindowLongPtrA(dialog, DWLP_USER)) =
+          *reinterpret_cast<std::string*>(GetWindowLongPtrW(dialog, DWLP_USER)) =
               DialogText(dialog, kControlSearchEdit);
           EndDialog(dialog, IDOK);
           return TRUE;
@@ -109,11 +110,11 @@ INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
   if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       const auto* values = reinterpret_cast<Credentials*>(lParam);
       // The texts go in before the dialog listens to changes, so OK stays disabled at first.
-      SetDlgItemTextA(dialog, kControlRegName, values->name.c_str());
-      SetDlgItemTextA(dialog, kControlRegPass, values->pass.c_str());
+      SetDialogText(dialog, kControlRegName, values->name);
+      SetDialogText(dialog, kControlRegPass, values->pass);
       EnableOk(dialog, false);
       CenterOnOwner(dialog);
       return TRUE;
@@ -127,7 +128,7 @@ INT_PTR CALLBACK RegProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
           return TRUE;
         case IDOK: {
           if (!OkEnabled(dialog)) return TRUE;
-          auto* values = reinterpret_cast<Credentials*>(GetWindowLongPtrA(dialog, DWLP_USER));
+          auto* values = reinterpret_cast<Credentials*>(GetWindowLongPtrW(dialog, DWLP_USER));
           values->name = DialogText(dialog, kControlRegName);
           values->pass = DialogText(dialog, kControlRegPass);
           EndDialog(dialog, IDOK);
@@ -151,7 +152,9 @@ std::optional<Credentials> Win32Host::ShowRegDialog(const std::string& name, con
 
 void Win32Host::ShowAboutBox(const std::vector<std::string>& lines) {
   AboutData data;
-  for (std::size_t i = 0; i < lines.size(); ++i) data.text += (i > 0 ? "\r\n" : "") + lines[i];
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\r\n" : "") + lines[i];
+  data.text = Wide(text);
   RunDialog(kDialogAbout, &AboutProc, reinterpret_cast<LPARAM>(&data));
   if (data.font != nullptr) DeleteObject(data.font);
 }

@@ -115,7 +115,7 @@ class Win32Host : public Process,
   // cannot be made on purpose.
   using NotifyIconCall = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAA);
   void SetNotifyIconCall(NotifyIconCall call) { notifyIcon_ = call; }
-  bool TrayIconShown() const { return tray_.Shown(); }
+  bool TrayIconShown() const override { return tray_.Shown(); }
   // True when the main window takes "TaskbarCreated" from processes of a lower integrity level as well.
   bool TaskbarCreatedAllowed() const { return taskbarCreatedAllowed_; }
   void ShowAboutBox(const std::vector<std::string>& lines) override;

@@ -193,11 +193,9 @@ LRESULT Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (events_ != nullptr) events_->OnTrayMessage(static_cast<std::uint32_t>(lParam));
       return 0;
     case WM_SYSCOMMAND:
-      // Minimising hides the window: the program then lives in the notification area only.
-      if ((wParam & 0xFFF0) == SC_MINIMIZE && events_ != nullptr) {
-        events_->OnMinimize();
-        return 0;
-      }
+      // Minimising hides the window when the program says so (it then lives in the notification area only);
+      // otherwise the window minimises onto the taskbar as any other does.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && events_ != nullptr && events_->OnMinimize()) return 0;
       break;
     case WM_SHOWWINDOW:
       if (!wParam && events_ != nullptr) events_->OnHide();

@@ -10,7 +10,7 @@
 namespace platform::win32 {
 namespace {
 
-void SetText(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dialog, id, text.c_str()); }
+void SetText(HWND dialog, int id, const std::string& text) { SetDialogText(dialog, id, text); }
 bool Ticked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 void Tick(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 void Switch(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
@@ -63,13 +63,13 @@ IrcDialogValues ReadIrcValues(HWND dialog) {
 }
 
 INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* state = reinterpret_cast<DialogState<IrcDialogValues>*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  auto* state = reinterpret_cast<DialogState<IrcDialogValues>*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
   if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       state = reinterpret_cast<DialogState<IrcDialogValues>*>(lParam);
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       ShowIrcValues(dialog, *state->values);
       EnableOk(dialog, false);
       CenterOnOwner(dialog);
@@ -100,11 +100,11 @@ INT_PTR CALLBACK IrcProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // Proxy settings.
-const char* const kSocksTypes[] = {"No socks", "Socks 4", "Socks 4a", "Socks 5"};
+const wchar_t* const kSocksTypes[] = {L"No socks", L"Socks 4", L"Socks 4a", L"Socks 5"};
 
 // The selected entry: the box is a drop-down list, which takes no typed text, so one is always selected.
 int SelectedType(HWND dialog) {
-  const LRESULT selected = SendDlgItemMessageA(dialog, kControlSocksType, CB_GETCURSEL, 0, 0);
+  const LRESULT selected = SendDlgItemMessageW(dialog, kControlSocksType, CB_GETCURSEL, 0, 0);
   return selected == CB_ERR ? 0 : static_cast<int>(selected);
 }
 
@@ -127,17 +127,17 @@ void cbxSocksAuthClick(HWND dialog) {
 }
 
 INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* state = reinterpret_cast<DialogState<ProxyDialogValues>*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  auto* state = reinterpret_cast<DialogState<ProxyDialogValues>*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
   if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG: {
       state = reinterpret_cast<DialogState<ProxyDialogValues>*>(lParam);
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       const ProxyDialogValues& v = *state->values;
       HWND box = GetDlgItem(dialog, kControlSocksType);
-      for (const char* entry : kSocksTypes) SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-      SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(v.type), 0);
+      for (const wchar_t* entry : kSocksTypes) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+      SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(v.type), 0);
       // Designed with the login box ticked: the type's rule first, then the box as stored.
       Tick(dialog, kControlSocksAuth, true);
       cmbSocksTypeChange(dialog, v.type);
@@ -148,7 +148,7 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         cbxSocksAuthClick(dialog);
       }
       SetText(dialog, kControlSocksUser, v.user);
-      SendDlgItemMessageA(dialog, kControlSocksPass, EM_SETPASSWORDCHAR, '*', 0);
+      SendDlgItemMessageW(dialog, kControlSocksPass, EM_SETPASSWORDCHAR, L'*', 0);
       SetText(dialog, kControlSocksPass, v.pass);
       EnableOk(dialog, false);
       CenterOnOwner(dialog);
@@ -183,13 +183,13 @@ INT_PTR CALLBACK ProxyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 // Say command.
 INT_PTR CALLBACK SayCmdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* state = reinterpret_cast<DialogState<std::string>*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  auto* state = reinterpret_cast<DialogState<std::string>*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
   if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       state = reinterpret_cast<DialogState<std::string>*>(lParam);
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       SetText(dialog, kControlSayCmd, *state->values);
       EnableOk(dialog, false);
       CenterOnOwner(dialog);
@@ -219,13 +219,13 @@ struct OnlineDialogState {
 };
 
 INT_PTR CALLBACK OnlineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* state = reinterpret_cast<OnlineDialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  auto* state = reinterpret_cast<OnlineDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
   if (EndOnCancel(dialog, message, wParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG:
       state = reinterpret_cast<OnlineDialogState*>(lParam);
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       SetText(dialog, kControlOnlineBannedList, state->values->bannedListUrl);
       SetText(dialog, kControlOnlineSearch, state->values->onlineSearchUrl);
       SetText(dialog, kControlOnlineSteamKey, state->values->steamApiKey);

@@ -21,12 +21,15 @@ class FakeKeyboard : public platform::Keyboard {
   std::vector<std::pair<std::uint8_t, std::uint8_t>> keyPresses;  // KeyPress: virtual key and scan code
   std::vector<std::uint8_t> keyQueries;
 
+  // Both end with the key's key-up event, which releases the key for every program, a held one too.
   bool PressKey(std::uint8_t virtualKey) override {
     keys.push_back(virtualKey);
+    if (inputWorks) keysDown.erase(virtualKey);
     return inputWorks;
   }
   bool KeyPress(std::uint8_t virtualKey, std::uint8_t scanCode) override {
     keyPresses.push_back({virtualKey, scanCode});
+    if (inputWorks) keysDown.erase(virtualKey);
     if (onKeyPress) onKeyPress(virtualKey);
     return inputWorks;
   }

@@ -16,7 +16,8 @@ class FakeScreen : public platform::Screen {
  public:
   platform::Size screenSize{1024, 768};
   std::map<platform::WindowHandle, platform::Size> windowSizes;
-  platform::Pixels picture;  // what the screen shows; a position picture of screenSize when empty
+  // What the screen shows, from the desktop's top left corner on; a position picture of screenSize when empty.
+  platform::Pixels picture;
   bool screenDCWorks = true;
   bool screenDC = false;
   bool desktopIsPrimaryScreen = true;

@@ -27,13 +27,14 @@ class FakeTray : public platform::Tray, public Journaled {
     trayIcon = false;
     Note("RemoveTrayIcon");
   }
+  bool TrayIconShown() const override { return trayIcon; }
   void PopupTrayMenu() override {
     ++trayMenuPopups;
     if (onTrayMenu) onTrayMenu();
   }
-  void ShowTrayBalloon(const std::string& text) override {
-    if (trayIcon) balloons.push_back(text);
-  }
+  // Every notice asked for, with or without the icon: whether one is asked for without it is the program's
+  // own decision, which the tests check.
+  void ShowTrayBalloon(const std::string& text) override { balloons.push_back(text); }
 };
 
 }  // namespace testing_support

@@ -155,21 +155,40 @@ TEST_F(CaptureTest, SnippingSettingIsReadFromTheUsersKeyboardKey) {
 }
 
 // Several screens with the snipping setting on: no key is pressed and the clipboard is not touched; the
-// middle block of the whole desktop comes from the screen, marked as the clipboard's picture would be.
+// middle block of the whole desktop comes from the screen, marked as the clipboard's picture would be. The
+// desktop may start left of or above the primary screen (a screen placed there): the middle is the
+// desktop's, in the screen's coordinates.
 TEST_F(CaptureTest, SnippingSettingTakesTheDesktopsMiddleFromTheScreen) {
-  screen.desktopIsPrimaryScreen = false;
-  screen.desktopArea = platform::DesktopArea{0, 0, {2048, 768}};
-  screen.picture = testing_support::FakeScreen::PositionPicture({2048, 768});
+  struct Case {
+    int left, top;
+    const char* block;
+  };
+  const Case cases[] = {
+      {0, 0, "block 704,144 640x480"},
+      {-1024, 0, "block -320,144 640x480"},
+      {0, -768, "block 704,-624 640x480"},
+      {-1024, -300, "block -320,-156 640x480"},
+  };
   store.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = testing_support::FakeUserStore::Dword(1);
-  screen.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
-  CaptureShot(99);
-  EXPECT_TRUE(AC().ShotReady);
-  EXPECT_TRUE(keyboard.keyPresses.empty()) << "no Print Screen key";
-  ASSERT_TRUE(screen.clipboard) << "the clipboard is not touched";
-  EXPECT_EQ(screen.clipboard->width, 300);
-  EXPECT_EQ(screen.drawnTexts.at(0).text, "Code 004");
-  EXPECT_EQ(screen.blocks, std::vector<std::string>{"block 704,144 640x480"});
-  EXPECT_EQ(AC().ShotBitmap.rgb, ScreenBlock(704, 144, 640, 480).rgb);
+  screen.desktopIsPrimaryScreen = false;
+  screen.picture = testing_support::FakeScreen::PositionPicture({2048, 768});
+  for (const Case& c : cases) {
+    screen.desktopArea = platform::DesktopArea{c.left, c.top, {2048, 768}};
+    screen.blocks.clear();
+    screen.drawnTexts.clear();
+    AC().ShotReady = false;
+    screen.PutOnClipboard(Pixels(300, 200, platform::Black));  // the player's own picture
+    CaptureShot(99);
+    EXPECT_TRUE(AC().ShotReady) << c.block;
+    EXPECT_TRUE(keyboard.keyPresses.empty()) << "no Print Screen key";
+    ASSERT_TRUE(screen.clipboard) << "the clipboard is not touched";
+    EXPECT_EQ(screen.clipboard->width, 300);
+    EXPECT_EQ(screen.drawnTexts.at(0).text, "Code 004");
+    EXPECT_EQ(screen.blocks, std::vector<std::string>{c.block});
+    // The desktop's middle: the block at (704, 144) of the desktop's own picture, wherever the desktop starts.
+    EXPECT_EQ(AC().ShotBitmap.rgb, ScreenBlock(704, 144, 640, 480).rgb) << c.block;
+  }
+  screen.desktopArea = platform::DesktopArea{0, 0, {2048, 768}};
 
   // The setting off: the same desktop goes through the Print Screen key and the clipboard.
   store.Key("Control Panel\\Keyboard")["PrintScreenKeyForSnippingEnabled"] = testing_support::FakeUserStore::Dword(0);

@@ -343,11 +343,27 @@ TEST_F(MainFormTest, TrayIconClicks) {
   EXPECT_EQ(tray.trayMenuPopups, 3);
 }
 
-TEST_F(MainFormTest, MinimisingHides) {
-  mainWindow.mainVisible = true;
-  form.OnMinimize();
-  EXPECT_FALSE(mainWindow.mainVisible);
-  EXPECT_TRUE(mainWindow.taskbarButtonHidden);
+// Minimising hides the window into the notification area; while the icon is missing, hiding would leave no
+// way back, so the window minimises onto the taskbar instead (the program leaves it to the window).
+TEST_F(MainFormTest, MinimisingHidesOnlyWithTheIcon) {
+  struct Case {
+    const char* label;
+    bool icon;
+    bool handled;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"IconThere", true, true, false},
+      {"IconMissing", false, false, true},
+  };
+  for (const Case& c : cases) {
+    tray.trayIcon = c.icon;
+    mainWindow.mainVisible = true;
+    mainWindow.taskbarButtonHidden = false;
+    EXPECT_EQ(form.OnMinimize(), c.handled) << c.label;
+    EXPECT_EQ(mainWindow.mainVisible, c.visible) << c.label;
+    EXPECT_EQ(mainWindow.taskbarButtonHidden, !c.visible) << c.label;
+  }
 }
 
 TEST_F(MainFormTest, ExitSequenceOrder) {

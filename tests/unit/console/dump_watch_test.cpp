@@ -271,18 +271,22 @@ TEST_F(DumpWatchTest, WithoutTheGameNoRetryRuns) {
 
 TEST_F(DumpWatchTest, ANotificationWhileALookWorksIsServedAfterItNeverInside) {
   WriteFile(root / "cstrike" / "condump000.txt", "zvtime\r\n");
-  int depth = 0, deepest = 0, noticed = 0;
+  int noticed = 0;
+  std::size_t keysInside = 0;
+  bool dumpLeftInside = false;
   pump.onProcessMessages = [&] {
     // The settle wait before the key press handles window messages: the game's next dump arrives then.
     if (noticed++ > 0) return;
     WriteFile(root / "cstrike" / "condump000.txt", "zvtime\r\nzvtime\r\n");
-    ++depth;
-    deepest = std::max(deepest, depth);
+    const std::size_t before = keyboard.keys.size();
     DumpNoticed();
-    --depth;
+    // A look entered here would take the new dump and press the key before the first look has pressed its.
+    keysInside = keyboard.keys.size() - before;
+    dumpLeftInside = fs::exists(root / "cstrike" / "condump000.txt");
   };
   DumpNoticed();
-  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(keysInside, 0u) << "no look inside the running one";
+  EXPECT_TRUE(dumpLeftInside) << "the new dump waits for the running look to end";
   EXPECT_EQ(keyboard.keys.size(), 2u) << "both dumps answered, one after the other";
   EXPECT_FALSE(fs::exists(root / "cstrike" / "condump000.txt"));
   EXPECT_FALSE(PS().busy);
