@@ -1,6 +1,7 @@
 // Closing the main window: the exit sequence, in its fixed order, and the release of what the window owns.
 #include "anticheat/anticheat_state.h"
 #include "app/main_form.h"
+#include "checks/ban_lists.h"
 #include "console/dump_files.h"
 #include "console/dump_watch.h"
 #include "convert/screenshot_conversion.h"
@@ -39,8 +40,11 @@ void MainForm::FormClose() {
   exitRun_ = true;
   core::BeginClosing();
   core::TheTray().RemoveTrayIcon();
-  for (core::Timer* timer : {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrDumpRetry, &tmrUpdateCheck, &tmrJoin})
+  for (core::Timer* timer :
+       {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrDumpRetry, &tmrUpdateCheck, &tmrJoin, &tmrBanLists})
     timer->SetEnabled(false);
+  // A fetch under way ends at once; a copy is put in place whole or not at all.
+  checks::StopBanLists();
   console::StopDumpWatch();  // its thread is joined while the window it posts to still exists
   core::SaveSettings(core::TheUserStore(), core::S());
   for (const char* name : {game::OutFileName, game::GameScriptName, console::TakenDumpName}) {

@@ -6,6 +6,7 @@
 #include "anticheat/anticheat_state.h"
 #include "app/main_form.h"
 #include "app/menus.h"
+#include "checks/ban_lists.h"
 #include "checks/check_state.h"
 #include "checks/list_search.h"
 #include "console/dump_files.h"
@@ -153,6 +154,9 @@ void MainForm::FormCreate() {
   tmrUpdateCheck.SetEnabled(true);
   tmrConnect.SetEnabled(core::S().ZVAC);
   core::TheProcess().TrimWorkingSet();
+  // The ban lists are read and fetched off the window thread: nothing above waited for them.
+  checks::StartBanLists(checks::BanListFolder());
+  tmrBanLists.SetEnabled(true);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/about_box.h"
 #include "app/menu_marks.h"
 #include "app/menus.h"
+#include "checks/ban_lists.h"
 #include "checks/check_report.h"
 #include "checks/list_search.h"
 #include "checks/manual_search.h"
@@ -61,6 +62,9 @@ void MainForm::OnTimer(platform::TimerId id) {
       break;
     case platform::TimerId::DumpRetry:
       console::tmrDumpRetryTimer();
+      break;
+    case platform::TimerId::BanLists:
+      checks::tmrBanListsTimer();
       break;
     default:
       break;
@@ -224,6 +228,12 @@ void MainForm::OnMenuCommand(int id) {
       break;
     case core::mnuOnlineServices:
       online::mnuOnlineServicesClick();
+      break;
+    case core::mnuBanLists:
+      mnuBanListsClick();
+      break;
+    case core::mnuUpdateBanLists:
+      checks::UpdateBanListsNow(s.BanLists);
       break;
     case core::mnuProxyOptions:
       irc::mnuProxyOptionsClick();

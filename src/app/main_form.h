@@ -53,6 +53,7 @@ class MainForm : public platform::MainWindowEvents {
   void mnuConvertClick();
   void mnuBLDownloadClick();
   void mnuWONIDClick();
+  void mnuBanListsClick();
 
   // While the start-up question about AntiCheat (and its consent) waits for the user, the update check waits
   // too, so that two questions never stand over each other.
@@ -64,6 +65,7 @@ class MainForm : public platform::MainWindowEvents {
   core::Timer& tmrScreen = core::Timers().tmrScreen;
   core::Timer& tmrConnect = core::Timers().tmrConnect;
   core::Timer& tmrDumpRetry = core::Timers().tmrDumpRetry;
+  core::Timer& tmrBanLists = core::Timers().tmrBanLists;
 
   // Marks a handler as running for its lifetime; ending the outermost one carries out a pending close.
   class Running {

@@ -1,6 +1,7 @@
 // The menu items whose work a part of the program does: the window disables the item while it runs, so
 // that a second click cannot start the same work inside the first one's waits.
 #include "app/main_form.h"
+#include "checks/ban_lists.h"
 #include "checks/list_search.h"
 #include "checks/manual_search.h"
 #include "convert/screenshot_conversion.h"
@@ -31,6 +32,14 @@ void MainForm::mnuConvertClick() {
           platform::MsgButtons::YesNo, platform::MsgIcon::None) == platform::MsgResult::Yes)
     convert::ConvertScreenshots(convert::ScreenshotDir);
   core::TheMenus().SetMenuItemState(core::mnuConvert, true, false);
+}
+
+// Options, "Ban lists ...": the player's lists; OK takes his edits (a removed list's copy goes with it).
+void MainForm::mnuBanListsClick() {
+  const auto edited = core::TheDialogs().ShowBanListsDialog(core::S().BanLists, checks::BanListsDialogActions());
+  // The dialog handles window messages: a close may have come meanwhile, and then nothing changes.
+  if (!edited || core::Closing()) return;
+  checks::ApplyBanListsDialog(*edited);
 }
 
 void MainForm::mnuBLDownloadClick() {

@@ -30,6 +30,7 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuFile, 0, "&File");
     item(core::mnuBLDownload, core::mnuFile, "&Download new blacklist_banned.cfg ...");
     item(core::mnuEditCustom, core::mnuFile, "&Edit custom.cfg in notepad ...");
+    item(core::mnuUpdateBanLists, core::mnuFile, "&Update ban lists now");
     item(core::mnuWonidLog, core::mnuFile, "&WONID log (WONIDs.txt)");
     item(core::mnuLogIDs, core::mnuWonidLog, "&Enable");
     item(core::mnuViewLogID, core::mnuWonidLog, "&View in notepad ...");
@@ -55,6 +56,7 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuAVK, core::mnuVote, "\"&admin_vote_kick\"")->radio = true;
     item(core::mnuEnterIRCData, core::mnuOptions, "I&RC settings ...");
     item(core::mnuOnlineServices, core::mnuOptions, "&Online services ...");
+    item(core::mnuBanLists, core::mnuOptions, "Ban &lists ...");
     item(core::mnuAdvancedOptions, core::mnuOptions, "A&dvanced options (use with care) ...");
     item(core::mnuFKey, core::mnuAdvancedOptions, "&F key");
     // F3 ... F9 by their digit, F10 ... F12 by their last one: 0, 1, 2.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/ban_lists.h"
 #include "checks/check_state.h"
 #include "checks/list_search.h"
 #include "checks/online_search.h"
@@ -89,7 +90,15 @@ void CheckReport() {
 
   // A search that a close stopped has no result: nothing is logged to the file, shown or said.
   if (outcome == SearchOutcome::Stopped || core::Closing()) return;
-  if (!d.CustomMode && s.AutoSave && !VoteTarget.empty() && !AppendCheckLog(ReportLines)) return;
+  bool namedAny = !VoteTarget.empty();
+  if (!d.CustomMode) {
+    // The ban lists by address after the banned list or the online search; their first votable entry is
+    // the vote target only when those named nobody.
+    const BanListFindings lists = AppendBanListSections(d.Players, ReportLines);
+    namedAny = namedAny || lists.namedAny;
+    if (VoteTarget.empty()) VoteTarget = lists.voteTarget;
+  }
+  if (!d.CustomMode && s.AutoSave && namedAny && !AppendCheckLog(ReportLines)) return;
 
   if (!d.SayPrefix.empty())
     SayReport(d.SayPrefix, ReportLines);

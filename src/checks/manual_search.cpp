@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/ban_lists.h"
 #include "checks/list_search.h"
 #include "checks/online_search.h"
 #include "checks/player_id.h"
@@ -47,6 +48,7 @@ void ManualSearch(const std::string& typed) {
   }
   // A close stops the search: no further search, and no box that would claim a result and hold the exit.
   if (outcome == SearchOutcome::Stopped || core::Closing()) return;
+  AppendBanListSections(players, ReportLines);
   if (SearchCustomFile(players, ReportLines) == SearchOutcome::Stopped || core::Closing()) return;
   core::ShowMessage(core::JoinTextLines(ReportLines));
 }

@@ -5,6 +5,7 @@
 
 #include "anticheat/anticheat_state.h"
 #include "anticheat/capture.h"
+#include "checks/ban_lists.h"
 #include "checks/check_report.h"
 #include "checks/check_state.h"
 #include "checks/custom_entries.h"
@@ -112,6 +113,19 @@ void ZvTime() {
   game::SendAnswer(answer);
 }
 
+// "zvlists": the ban lists by address and how fresh their copies are.
+void ZvLists() {
+  checks::C().StatusAttempts = 0;
+  LogCommand("zvlists");
+  std::vector<std::string> answer = {"developer 1", "echo"};
+  for (const std::string& line : checks::BanListsStatusLines()) {
+    core::LogLine(line);
+    answer.push_back(Tagged(core::ConsoleText(line)));
+  }
+  answer.push_back("developer 0");
+  game::SendAnswer(answer);
+}
+
 void ZvHelp() {
   checks::C().StatusAttempts = 0;
   LogCommand("zvhelp");
@@ -127,6 +141,7 @@ CommandKind Classify(const std::string& command, int statusAttempts) {
   if (core::StartsWith(command, "]zvadd")) return CommandKind::ZvAdd;
   if (core::StartsWith(command, "]zvirc")) return CommandKind::ZvIrc;
   if (command == "zvtime") return CommandKind::ZvTime;
+  if (command == "zvlists") return CommandKind::ZvLists;
   if (command == "status" && statusAttempts >= 1) return CommandKind::CheckReport;
   if (IsMediaCommand(command)) return CommandKind::Media;
   if (command == "zvspray") return CommandKind::ZvSpray;
@@ -154,6 +169,9 @@ void Dispatch(const std::string& command) {
       break;
     case CommandKind::ZvTime:
       ZvTime();
+      break;
+    case CommandKind::ZvLists:
+      ZvLists();
       break;
     case CommandKind::CheckReport:
       checks::CheckReport();

@@ -7,8 +7,20 @@ namespace console {
 
 // What the last recognised line of a dump asks for; a status table counts only while a check is pending
 // (statusAttempts of at least 1).
-enum class CommandKind { None, Announcement, CheckRequest, ZvAdd, ZvIrc, ZvTime, CheckReport, Media, ZvSpray, ZvTiger,
-                         ZvHelp };
+enum class CommandKind {
+  None,
+  Announcement,
+  CheckRequest,
+  ZvAdd,
+  ZvIrc,
+  ZvTime,
+  ZvLists,
+  CheckReport,
+  Media,
+  ZvSpray,
+  ZvTiger,
+  ZvHelp
+};
 CommandKind Classify(const std::string& command, int statusAttempts);
 
 void Dispatch(const std::string& command);

@@ -39,7 +39,7 @@ constexpr std::string_view kHostname = "hostname:  ";
 constexpr std::string_view kAddress = "tcp/ip  :  ";
 
 constexpr std::string_view kWords[] = {"zvtime",  "zvhelp",  "zvnext",    "zvprev",  "zvplay", "zvstop",
-                                       "zvpause", "zvvolup", "zvvoldown", "zvspray", "zvbans"};
+                                       "zvpause", "zvvolup", "zvvoldown", "zvspray", "zvbans", "zvlists"};
 
 }  // namespace
 

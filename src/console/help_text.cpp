@@ -20,6 +20,7 @@ std::vector<std::string> HelpLines() {
   };
   if (core::S().IRCenable) lines.push_back("zvirc TEXT\t\tsays a text in the IRC channel,");
   lines.push_back("zvtime\t\t\tdisplays the current time,");
+  lines.push_back("zvlists\t\t\tdisplays your ban lists and their updates,");
   if (!g.SprayList.empty()) lines.push_back("zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),");
   lines.push_back("zvtiger NAME\t\tsearch for player via GameTiger,");
   if (g.OptWinamp && g.OptCmdMenu) lines.push_back("To control WinAMP, please open your command menu.");

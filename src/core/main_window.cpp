@@ -5,7 +5,8 @@
 namespace core {
 
 void MainTimers::Attach(platform::MainWindow* window) {
-  for (Timer* timer : {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect, &tmrDumpRetry})
+  for (Timer* timer :
+       {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect, &tmrDumpRetry, &tmrBanLists})
     timer->Attach(window);
 }
 

@@ -20,6 +20,8 @@ struct MainTimers {
   Timer tmrConnect{platform::TimerId::Connect, 200};
   // The dump poller's quick second try at a dump the game was still writing when it was noticed.
   Timer tmrDumpRetry{platform::TimerId::DumpRetry, 20};
+  // Takes what the ban lists' worker finished and starts their fetches every 6 hours.
+  Timer tmrBanLists{platform::TimerId::BanLists, 1000};
 
   // Every timer switches its system timer through the window from now on.
   void Attach(platform::MainWindow* window);

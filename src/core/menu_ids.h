@@ -9,6 +9,7 @@ enum MenuId : int {
   mnuFile = 1000,
   mnuBLDownload,
   mnuEditCustom,
+  mnuUpdateBanLists,
   mnuWonidLog,
   mnuLogIDs,
   mnuViewLogID,
@@ -31,6 +32,7 @@ enum MenuId : int {
   mnuAVK,
   mnuEnterIRCData,
   mnuOnlineServices,
+  mnuBanLists,
   mnuAdvancedOptions,
   mnuFKey,
   bindF3,  // bindF3 ... bindF12 follow in order

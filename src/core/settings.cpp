@@ -1,10 +1,13 @@
 #include "core/settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include "core/text.h"
 
 namespace core {
 namespace {
@@ -17,7 +20,9 @@ using platform::RegValue;
 // stored protected for the current user; a path is a text member (UTF-8) stored as Unicode text.
 struct Field {
   const char* name;
-  std::variant<bool Settings::*, std::int32_t Settings::*, std::string Settings::*> member;
+  std::variant<bool Settings::*, std::int32_t Settings::*, std::string Settings::*,
+               std::vector<BanListSetting> Settings::*>
+      member;
   bool secret = false;
   bool path = false;
 };
@@ -56,6 +61,7 @@ const std::vector<Field>& Layout() {
       {"OnlineSearchURL", &Settings::OnlineSearchURL},
       {"LastModDir", &Settings::LastModDir, false, true},
       {"SteamApiKey", &Settings::SteamApiKey, true},
+      {"BanLists", &Settings::BanLists},
   };
   return fields;
 }
@@ -69,6 +75,25 @@ std::optional<std::int32_t> AsDword(const RegValue& value) {
 std::string AsText(const RegValue& value) {
   std::string text(value.data.begin(), value.data.end());
   return text.substr(0, text.find('\0'));
+}
+
+// The lists a BanLists value names: strings not of the form are skipped, and so is a second list of an
+// address already read. False in allWell when anything was skipped.
+std::vector<BanListSetting> ParseBanLists(const std::vector<std::string>& strings, bool& allWell) {
+  std::vector<BanListSetting> lists;
+  allWell = true;
+  for (const std::string& text : strings) {
+    auto list = ParseBanListSetting(text);
+    const bool twice = list && std::any_of(lists.begin(), lists.end(), [&](const BanListSetting& known) {
+                         return known.address == list->address;
+                       });
+    if (!list || twice) {
+      allWell = false;
+      continue;
+    }
+    lists.push_back(std::move(*list));
+  }
+  return lists;
 }
 
 template <typename T>
@@ -88,6 +113,9 @@ bool ReadField(platform::UserStore& store, RegistryKey& key, const Field& field,
           if (auto number = AsDword(*value)) settings.*member = *number != 0;
         } else if constexpr (Is<std::int32_t>::Member<M>) {
           if (auto number = AsDword(*value)) settings.*member = *number;
+        } else if constexpr (Is<std::vector<BanListSetting>>::Member<M>) {
+          bool allWell = true;
+          if (auto strings = key.ReadUnicodeList(field.name)) settings.*member = ParseBanLists(*strings, allWell);
         } else if (field.path) {
           if (auto text = key.ReadUnicode(field.name)) settings.*member = *text;
         } else if (value->type == RegType::String) {
@@ -109,6 +137,10 @@ void WriteField(platform::UserStore& store, RegistryKey& key, const Field& field
           key.WriteDword(field.name, settings.*member ? 1 : 0);
         } else if constexpr (Is<std::int32_t>::Member<M>) {
           key.WriteDword(field.name, settings.*member);
+        } else if constexpr (Is<std::vector<BanListSetting>>::Member<M>) {
+          std::vector<std::string> strings;
+          for (const BanListSetting& list : settings.*member) strings.push_back(FormatBanListSetting(list));
+          key.WriteUnicodeList(field.name, strings);
         } else if (field.path) {
           key.WriteUnicode(field.name, settings.*member);
         } else if (!field.secret) {
@@ -124,7 +156,7 @@ void WriteField(platform::UserStore& store, RegistryKey& key, const Field& field
 
 // Whether the registry value is in the form WriteField would give the loaded setting, so that leaving it
 // alone keeps the same setting for the next start.
-bool InWrittenForm(platform::UserStore& store, const RegValue& value, const Field& field) {
+bool InWrittenForm(platform::UserStore& store, RegistryKey& key, const RegValue& value, const Field& field) {
   return std::visit(
       [&](auto member) {
         using M = decltype(member);
@@ -133,6 +165,10 @@ bool InWrittenForm(platform::UserStore& store, const RegValue& value, const Fiel
           return number && (*number == 0 || *number == 1);
         } else if constexpr (Is<std::int32_t>::Member<M>) {
           return AsDword(value).has_value();
+        } else if constexpr (Is<std::vector<BanListSetting>>::Member<M>) {
+          bool allWell = false;
+          if (auto strings = key.ReadUnicodeList(field.name)) ParseBanLists(*strings, allWell);
+          return allWell;
         } else {
           if (field.secret) return value.type == RegType::Binary && store.UnprotectSecret(value.data).has_value();
           return value.type == RegType::String;
@@ -167,7 +203,7 @@ bool LoadSettings(platform::UserStore& store, Settings& settings, bool optNoIrc)
       if (std::strcmp(field.name, "SayCmd") == 0) key->DeleteValue("SayStr");
       if (ReadField(store, *key, field, settings)) {
         anyStored = true;
-        if (auto value = key->Read(field.name)) written = InWrittenForm(store, *value, field);
+        if (auto value = key->Read(field.name)) written = InWrittenForm(store, *key, *value, field);
       }
     }
     atLoad->inWrittenForm.push_back(written);
@@ -190,6 +226,27 @@ void SaveSettings(platform::UserStore& store, const Settings& settings) {
     if (loaded && loaded->inWrittenForm[i] && SameValue(field, loaded->values, settings)) continue;
     WriteField(store, *key, field, settings);
   }
+}
+
+std::optional<BanListSetting> ParseBanListSetting(const std::string& text) {
+  const auto first = text.find('\t');
+  if (first == std::string::npos) return std::nullopt;
+  const auto second = text.find('\t', first + 1);
+  if (second == std::string::npos || text.find('\t', second + 1) != std::string::npos) return std::nullopt;
+  const std::string used = text.substr(0, first);
+  BanListSetting list;
+  list.title = text.substr(first + 1, second - first - 1);
+  list.address = text.substr(second + 1);
+  const std::string scheme = LowerCase(list.address.substr(0, 8));
+  if ((used != "1" && used != "0") || (!scheme.starts_with("https://") && !scheme.starts_with("http://")) ||
+      list.address.find_first_of(" \r\n") != std::string::npos)
+    return std::nullopt;
+  list.used = used == "1";
+  return list;
+}
+
+std::string FormatBanListSetting(const BanListSetting& list) {
+  return std::string(list.used ? "1" : "0") + "\t" + list.title + "\t" + list.address;
 }
 
 std::string StoredLastModDir(platform::UserStore& store) {

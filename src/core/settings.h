@@ -4,14 +4,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/user_store.h"
 
 namespace core {
 
 inline constexpr const char* SettingsKeyPath = "Software\\Zandrovel";
 inline constexpr const char* DefaultIrcHost = "irc.quakenet.org";
+
+// A ban list by address as the player set it: used or not, the title he gave (may be empty), the address.
+using BanListSetting = platform::BanListEdit;
 
 // The values as they were loaded, and which of them the registry held in the form the program writes.
 struct SettingsAtLoad;
@@ -51,6 +57,9 @@ struct Settings {
   // outside any mod directory goes there while it still is one.
   std::string LastModDir;
   std::string SteamApiKey;  // the player's own Steam Web API key, a secret; empty: none
+  // The ban lists by address in the player's order, stored as BanLists (REG_MULTI_SZ, Unicode): one
+  // string per list, "1" or "0" (used or not), a tab, the title, a tab, the address.
+  std::vector<BanListSetting> BanLists;
 
   // Set by LoadSettings: what the close compares with. Without it (settings never loaded) every value is
   // written.
@@ -72,6 +81,11 @@ bool LoadSettings(platform::UserStore& store, Settings& settings, bool optNoIrc)
 // RememberModDir. The two passwords and the Steam Web API key are stored protected for the current user;
 // paths as Unicode text, so that every letter of a folder's name survives.
 void SaveSettings(platform::UserStore& store, const Settings& settings);
+
+// One BanLists string and back; nothing for a string not of that form (it is skipped, and left out of the
+// next write).
+std::optional<BanListSetting> ParseBanListSetting(const std::string& text);
+std::string FormatBanListSetting(const BanListSetting& list);
 
 // The stored LastModDir, read before the settings are loaded and without creating the key; empty when
 // there is none.

@@ -21,6 +21,7 @@ std::vector<std::string> GameScriptLines(int fkey, bool ircEnabled, bool mediaCo
   };
   if (ircEnabled) lines.push_back("alias zvirc \"fzvout\"");
   lines.push_back("alias zvtime \"echo zvtime; fzvout\"");
+  lines.push_back("alias zvlists \"echo zvlists; fzvout\"");
   if (mediaControl) {
     for (const char* command : {"zvnext", "zvprev", "zvplay", "zvstop", "zvpause", "zvvolup", "zvvoldown"})
       lines.push_back(std::string("alias ") + command + " \"echo " + command + "; fzvout\"");

@@ -17,6 +17,10 @@ using Clock = std::chrono::steady_clock;
 
 HttpStopped::HttpStopped() : HttpError(platform::net::Stopped) {}
 
+void DebugTlsDetail(const std::string& detail) {
+  if (!core::Closing()) core::DebugLine(detail);
+}
+
 HttpClient& HTTP() {
   static HttpClient client;
   static const bool stopsOnClose = [] {
@@ -141,7 +145,7 @@ HttpAnswer HttpClient::GetOnce(const HttpRequest& asked, const std::string& addr
     tls = platform::net::TlsStream::Start(*connection, url.host, waitMs, error, &detail);
     if (!tls) {
       // The system's reason (a failed call and its status) tells apart failures that read the same.
-      if (!detail.empty() && !core::Closing()) core::DebugLine(core::PeerText(detail));
+      if (!detail.empty() && onTlsDetail) onTlsDetail(core::PeerText(detail));
       Fail(error);
     }
   }

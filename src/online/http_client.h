@@ -54,6 +54,9 @@ struct HttpAnswer {
   std::string body;
 };
 
+// The -debug line of a failed TLS handshake's reason (window thread only).
+void DebugTlsDetail(const std::string& detail);
+
 class HttpClient {
  public:
   HttpClient() = default;
@@ -80,6 +83,10 @@ class HttpClient {
   std::function<void()> whileWaiting;
   // Asked before a request and after each slice of its waits: true ends the request as stopped.
   std::function<bool()> stopWhen;
+  // Given the system's reason of a failed TLS handshake (a failed call and its status), on the requesting
+  // thread. By default it becomes a -debug line of the log pane, which only the window thread may write: a
+  // client of another thread sets its own.
+  std::function<void(const std::string&)> onTlsDetail = DebugTlsDetail;
 
  private:
   enum class Ending { None, Stopped, Deadline };

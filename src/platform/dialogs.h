@@ -59,6 +59,8 @@ struct BanListEdit {
   bool used = true;     // "Use this list"
   std::string title;    // may stay empty: the list's own title, else the address's host, is shown
   std::string address;  // "https://..." or "http://..."
+
+  bool operator==(const BanListEdit&) const = default;
 };
 
 // One row of the "Ban lists" dialog's list view, as the program describes the list and its copy.

@@ -45,6 +45,13 @@ bool AppendAll(const std::string& path, const std::string& content);  // creates
 // never leaves the file empty or half written.
 bool ReplaceAll(const std::string& path, const std::string& content);
 
+// The player's own folder for what belongs to him across mods (copies of ban lists, their state, his
+// marks): %LOCALAPPDATA%\Zandrovel on Windows, natively $LOCALAPPDATA/Zandrovel or else
+// ~/.local/share/Zandrovel. Not made here; "" when the system names no such place.
+std::string UserDataFolder();
+// Makes the folder and every missing folder above it; true when it exists afterwards.
+bool MakeFolders(const std::string& path);
+
 // Whether two paths name the same place by their spelling: "/" and "\\" alike, trailing separators
 // ignored, letters compared without regard to case (every letter on Windows, natively those of ASCII).
 bool SamePath(const std::string& a, const std::string& b);

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-enum class RegType { Dword, String, Binary, Other };
+enum class RegType { Dword, String, Binary, MultiString, Other };
 
 struct RegValue {
   RegType type = RegType::Other;
@@ -30,6 +30,11 @@ class RegistryKey {
   // the registry. Read gives nothing when the value is missing or holds no text.
   virtual std::optional<std::string> ReadUnicode(const std::string& name) = 0;
   virtual bool WriteUnicode(const std::string& name, const std::string& value) = 0;
+  // A list of texts (REG_MULTI_SZ) read and written as Unicode: UTF-8 here, one string per entry. Read
+  // gives nothing when the value is missing or of another type. An empty string cannot stand in the list
+  // (it would end it) and is not written.
+  virtual std::optional<std::vector<std::string>> ReadUnicodeList(const std::string& name) = 0;
+  virtual bool WriteUnicodeList(const std::string& name, const std::vector<std::string>& values) = 0;
 };
 
 // The registry roots the program reads other programs' settings from.

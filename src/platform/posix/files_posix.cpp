@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -79,6 +80,20 @@ bool Rename(const std::string& from, const std::string& to) {
   struct stat info;
   if (stat(target.c_str(), &info) == 0) return false;  // MoveFile does not replace an existing file
   return std::rename(Native(from).c_str(), target.c_str()) == 0;
+}
+
+std::string UserDataFolder() {
+  if (const char* local = std::getenv("LOCALAPPDATA"); local != nullptr && *local != '\0')
+    return std::string(local) + "/Zandrovel";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return std::string(home) + "/.local/share/Zandrovel";
+  return "";
+}
+
+bool MakeFolders(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(Native(path), error);
+  return std::filesystem::is_directory(Native(path), error);
 }
 
 bool SamePath(const std::string& a, const std::string& b) {

@@ -2,6 +2,7 @@
 // whose name holds letters outside the ANSI code page works like any other. File contents are bytes and
 // are copied unchanged.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -68,6 +69,25 @@ bool Delete(const std::string& path) { return DeleteFileW(Wide(path).c_str()) !=
 
 bool Rename(const std::string& from, const std::string& to) {
   return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != 0;
+}
+
+std::string UserDataFolder() {
+  PWSTR folder = nullptr;
+  std::string path;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder)))
+    path = Utf8(folder) + "\\Zandrovel";
+  CoTaskMemFree(folder);  // owned by the caller even when the call failed
+  return path;
+}
+
+bool MakeFolders(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const auto slash = path.find_last_of("\\/");
+  // A drive's root ("C:") or a share's name is there or not: it is never made.
+  if (slash != std::string::npos && slash > 0 && path[slash - 1] != ':' && path[slash - 1] != '\\')
+    MakeFolders(path.substr(0, slash));
+  return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 bool SamePath(const std::string& a, const std::string& b) {

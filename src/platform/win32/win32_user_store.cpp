@@ -61,6 +61,9 @@ class Win32RegistryKey : public RegistryKey {
       case REG_BINARY:
         value.type = RegType::Binary;
         break;
+      case REG_MULTI_SZ:
+        value.type = RegType::MultiString;
+        break;
       default:
         value.type = RegType::Other;
     }
@@ -91,6 +94,46 @@ class Win32RegistryKey : public RegistryKey {
     const std::wstring text = Wide(value);
     return RegSetValueExW(key_, Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  }
+
+  // REG_MULTI_SZ: each string ends in a NUL and an empty string ends the list. The stored data need not end
+  // in the two NULs (RegQueryValueExW does not add them), so the read stops at the data's end as well.
+  std::optional<std::vector<std::string>> ReadUnicodeList(const std::string& name) override {
+    const std::wstring wideName = Wide(name);
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ)
+      return std::nullopt;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_MULTI_SZ)
+      return std::nullopt;
+    data.resize(std::min<std::size_t>(size / sizeof(wchar_t), data.size()));
+    std::vector<std::string> values;
+    std::size_t start = 0;
+    while (start < data.size()) {
+      std::size_t end = data.find(L'\0', start);
+      if (end == std::wstring::npos) end = data.size();
+      if (end == start) break;
+      values.push_back(Utf8(data.substr(start, end - start)));
+      start = end + 1;
+    }
+    return values;
+  }
+
+  bool WriteUnicodeList(const std::string& name, const std::vector<std::string>& values) override {
+    std::wstring data;
+    for (const std::string& value : values) {
+      if (value.empty()) continue;
+      data += Wide(value);
+      data += L'\0';
+    }
+    data += L'\0';
+    if (data.size() == 1) data += L'\0';  // an empty list is two NULs
+    return RegSetValueExW(key_, Wide(name).c_str(), 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                          static_cast<DWORD>(data.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
   }
 
  private:

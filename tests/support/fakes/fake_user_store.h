@@ -21,6 +21,9 @@ class FakeUserStore : public platform::UserStore, public Journaled {
 
   static platform::RegValue Dword(std::int32_t value);
   static platform::RegValue Text(const std::string& value);
+  // A REG_MULTI_SZ as its UTF-8 strings, each ended by a NUL, and back; an empty string ends the list.
+  static platform::RegValue List(const std::vector<std::string>& values);
+  static std::vector<std::string> ListOf(const platform::RegValue& value);
   Values& Key(const std::string& path) { return registry[path]; }
 
   std::unique_ptr<platform::RegistryKey> OpenUserKey(const std::string& path) override;

@@ -17,7 +17,7 @@ const char* const kOrder[] = {
     "LivePass",        "FKey",       "SayCmd",      "LogIDs",      "IRCHost",   "IRCPort",    "IRCChannel",
     "IRCNick",         "IRCAltNick", "IRCUserName", "IRCRealName", "IRCIdent",  "IRCenable",  "SocksType",
     "SocksHost",       "SocksPort",  "SocksAuth",   "SocksUser",   "SocksPass", "ZVAC",       "BannedListURL",
-    "OnlineSearchURL", "SteamApiKey"};
+    "OnlineSearchURL", "SteamApiKey", "BanLists"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
@@ -71,6 +71,10 @@ TEST(SettingsTest, SavesInTableOrder) {
     bool DeleteValue(const std::string&) override { return true; }
     std::optional<std::string> ReadUnicode(const std::string&) override { return std::nullopt; }
     bool WriteUnicode(const std::string& n, const std::string&) override { return names->push_back(n), true; }
+    std::optional<std::vector<std::string>> ReadUnicodeList(const std::string&) override { return std::nullopt; }
+    bool WriteUnicodeList(const std::string& n, const std::vector<std::string>&) override {
+      return names->push_back(n), true;
+    }
   };
   struct OrderStore : FakeUserStore {
     std::vector<std::string> names;
@@ -318,6 +322,55 @@ TEST(SettingsTest, CloseRewritesValuesNotInTheProgramsForm) {
   SaveSettings(store, settings);
   EXPECT_EQ(values.at("LivePass").type, RegType::Binary);
   EXPECT_EQ(DwordOf(values.at("FKey")), 12);
+}
+
+TEST(SettingsTest, BanListStrings) {
+  struct Case {
+    const char* text;
+    std::optional<BanListSetting> list;
+  };
+  const Case cases[] = {
+      {"1\tCommunity bans\thttps://example.org/banned.cfg", BanListSetting{true, "Community bans", "https://example.org/banned.cfg"}},
+      {"0\t\tHTTP://example.org/x.json", BanListSetting{false, "", "HTTP://example.org/x.json"}},
+      {"1\t\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\thttp://h/a", BanListSetting{true, "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B", "http://h/a"}},
+      {"2\tx\thttps://h/a", std::nullopt},
+      {"1\tx\tftp://h/a", std::nullopt},
+      {"1\tx", std::nullopt},
+      {"1\tx\ty\thttps://h/a", std::nullopt},
+      {"1\tx\thttps://h/a b", std::nullopt},
+      {"https://h/a", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseBanListSetting(c.text), c.list) << c.text;
+    if (c.list) EXPECT_EQ(FormatBanListSetting(*c.list), c.text);
+  }
+}
+
+// BanLists is read and written as a Unicode list of strings; what is not of the form (or names an address
+// a second time) is skipped at load and left out of the next write.
+TEST(SettingsTest, BanListsSurviveARunAndBadStringsAreDropped) {
+  FakeUserStore store;
+  store.Key(SettingsKeyPath)["BanLists"] =
+      FakeUserStore::List({"1\tA\thttps://a.example/list.cfg", "garbage", "0\tB\thttp://b.example/b.json",
+                           "1\tA again\thttps://a.example/list.cfg"});
+  Settings settings;
+  LoadSettings(store, settings, false);
+  const std::vector<BanListSetting> expected = {{true, "A", "https://a.example/list.cfg"},
+                                                {false, "B", "http://b.example/b.json"}};
+  EXPECT_EQ(settings.BanLists, expected);
+  SaveSettings(store, settings);
+  EXPECT_EQ(FakeUserStore::ListOf(store.Key(SettingsKeyPath).at("BanLists")),
+            (std::vector<std::string>{"1\tA\thttps://a.example/list.cfg", "0\tB\thttp://b.example/b.json"}));
+
+  Settings again;  // a value in the program's form that the run left alone is not written back
+  LoadSettings(store, again, false);
+  store.Key(SettingsKeyPath).erase("BanLists");
+  SaveSettings(store, again);
+  EXPECT_EQ(store.Key(SettingsKeyPath).count("BanLists"), 0u);
+  again.BanLists.push_back({true, "", "https://c.example/c.cfg"});
+  SaveSettings(store, again);
+  EXPECT_EQ(FakeUserStore::ListOf(store.Key(SettingsKeyPath).at("BanLists")).size(), 3u);
 }
 
 TEST(SettingsTest, UnopenableKeyKeepsDefaultsAndWritesNothing) {
