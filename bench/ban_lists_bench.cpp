@@ -40,9 +40,11 @@ class ClockPump : public testing_support::FakeMessagePump {
   }
 };
 
-// Accounts spread over the whole range, one per line; reasons of 20 characters, each its own (the worst
-// case for the index: nothing to share).
-std::uint32_t AccountOfLine(std::uint32_t line) { return 1000 + line * 37; }
+// Accounts spread over the whole range, one per line, in no order (as bans come); reasons of 20 characters,
+// each its own (the worst case for the index: nothing to share).
+std::uint32_t AccountOfLine(std::uint32_t line) {
+  return 1000 + static_cast<std::uint32_t>(std::uint64_t{line} * 7919 % kLines) * 37;
+}
 
 std::string Reason(std::uint32_t line) {
   char text[32];
@@ -171,12 +173,18 @@ int main(int argc, char** argv) {
   const double check = reporter.Time("BM_CheckPlayersInBanLists") / 1000.0;
   const double search = reporter.Time("BM_SearchBlacklistFile") / 1000.0;
   const double read = reporter.Time("BM_ReadBanList") / 1000.0;
+  const double searchCpu = reporter.CpuTime("BM_SearchBlacklistFile") / 1000.0;
+  const double readCpu = reporter.CpuTime("BM_ReadBanList") / 1000.0;
+  auto verdict = [](bool met) { return met ? "OK" : "OVER"; };
   std::printf("\ncheck of %u players against %u ban lists of %u entries in total: %.4f ms (goal: within 5 ms) %s;"
               " for scale, today's search of one %u-line blacklist_banned.cfg: %.1f ms\n",
-              kPlayers, kLists, kLines, check, check <= 5.0 ? "OK" : "OVER", kLines, search);
+              kPlayers, kLists, kLines, check, verdict(check <= 5.0), kLines, search);
+  // On a machine shared with other work the wall-clock times measure that work too; the processor times
+  // of this process do not.
   std::printf("taking a %u-line ban file (%.1f MB): %.1f ms, today's search of the same file: %.1f ms, ratio %.2fx "
-              "(goal: within 3x) %s\n",
-              kLines, TheFixture().whole().size() / 1e6, read, search, read / search, read / search <= 3.0 ? "OK" : "OVER");
+              "(goal: within 3x) %s; processor time %.1f ms against %.1f ms, ratio %.2fx %s\n",
+              kLines, TheFixture().whole().size() / 1e6, read, search, read / search, verdict(read / search <= 3.0),
+              readCpu, searchCpu, readCpu / searchCpu, verdict(readCpu / searchCpu <= 3.0));
   PrintMemory();
   benchmark::Shutdown();
   return 0;

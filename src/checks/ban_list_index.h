@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace checks {
@@ -21,8 +22,8 @@ struct BanListHit {
   BanEntryKind kind;
 };
 
-// Immutable once built. Each listed account or WONID is one entry: a sorted array of compact keys beside
-// an array of references into one arena of reasons, where equal reasons are kept once.
+// Immutable once built. Each listed account or WONID is one entry: sorted arrays of compact keys (Steam
+// accounts, and apart from them the few WONIDs) beside references into one arena of reasons.
 class BanListIndex {
  public:
   class Builder;
@@ -30,7 +31,7 @@ class BanListIndex {
   BanListIndex() = default;
 
   // Distinct accounts and WONIDs listed.
-  std::size_t Entries() const { return keys_.size(); }
+  std::size_t Entries() const { return accounts_.size() + wonids_.size(); }
   // A status-table id in any spelling (as the table holds it, trimmed): a Steam id by its account, a WONID
   // by its exact text. Placeholders and other texts are never listed.
   std::optional<BanListHit> Find(std::string_view statusId) const;
@@ -40,11 +41,14 @@ class BanListIndex {
   std::size_t MemoryBytes() const;
 
  private:
-  std::optional<BanListHit> FindKey(std::uint64_t key) const;
+  template <typename Key>
+  std::optional<BanListHit> Hit(const std::vector<Key>& keys, const std::vector<std::uint32_t>& refs, Key key) const;
 
-  std::vector<std::uint64_t> keys_;  // sorted, distinct
-  std::vector<std::uint32_t> refs_;  // per key: the reason's offset in reasons_, the kind in the top 2 bits
-  std::vector<char> reasons_;        // each reason as one length byte and its bytes
+  std::vector<std::uint32_t> accounts_;     // sorted, distinct
+  std::vector<std::uint32_t> accountRefs_;  // per account: the reason's offset in reasons_, the kind in the top bits
+  std::vector<std::uint64_t> wonids_;       // sorted, distinct: the digits' count above their value
+  std::vector<std::uint32_t> wonidRefs_;
+  std::vector<char> reasons_;  // each reason as one length byte and its bytes
 };
 
 // Collects entries in the order of the list, then sorts them into an index. An account listed more than once
@@ -56,32 +60,28 @@ class BanListIndex::Builder {
   // Reasons longer than kMaxReasonBytes are cut there (never inside a UTF-8 sequence).
   static constexpr std::size_t kMaxReasonBytes = 200;
 
+  // Room for about that many entries and bytes of reasons, so that a long list is not copied as it grows.
+  void Reserve(std::size_t entries, std::size_t reasonBytes);
+
   void AddAccount(std::uint32_t steamAccount, std::string_view reason, BanEntryKind kind);
   // A WONID as checks::ClassifyId reads one (decimal digits); false, and nothing added, when it has more than
   // kMaxWonidDigits digits, more than any client ever printed.
   bool AddWonid(std::string_view digits, std::string_view reason, BanEntryKind kind);
   static constexpr std::size_t kMaxWonidDigits = 17;
 
-  // Entries added so far, repeats included.
-  std::size_t Added() const { return pending_.size(); }
-
   // Leaves the builder empty.
   BanListIndex Build();
 
  private:
-  struct Pending {
-    std::uint64_t key;
-    std::uint32_t ref;
-  };
-
-  void Add(std::uint64_t key, std::string_view reason, BanEntryKind kind);
   std::uint32_t Intern(std::string_view reason);
-  void GrowTable();
 
-  std::vector<Pending> pending_;
+  std::vector<std::uint64_t> accounts_;  // the account above its reference, in the list's order
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> wonids_;
   std::vector<char> reasons_;
-  std::vector<std::uint32_t> table_;  // open addressing: offset + 1 of a reason in reasons_, 0 when free
-  std::size_t interned_ = 0;
+  // The reasons kept last, by their hash: the hash's high half above offset + 1 in reasons_, 0 when none.
+  // A reason that recurs (the few a list repeats over thousands of entries) stays here; one that another
+  // with its hash displaced is kept once more, which costs bytes, never a wrong reason.
+  std::vector<std::uint64_t> recent_;
 };
 
 }  // namespace checks

@@ -8,14 +8,14 @@ namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-std::string_view Trimmed(std::string_view text) {
+inline std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
 // The next word of text (blanks before it skipped); text keeps what follows it.
-std::string_view NextWord(std::string_view& text) {
+inline std::string_view NextWord(std::string_view& text) {
   std::size_t start = 0;
   while (start < text.size() && IsBlank(text[start])) ++start;
   std::size_t end = start;

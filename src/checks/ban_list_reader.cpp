@@ -6,6 +6,11 @@
 namespace checks {
 namespace {
 
+// Room for the entries of most lists at once: a line of a ban file takes about this many bytes
+// ("banid 0.0 STEAM_0:1:12345678 // reason\r\n"), an entry of a JSON list more, and a reason less than half
+// of it. What is reserved and not used is never touched, and the reasons are fitted when built.
+constexpr std::size_t kBytesPerEntry = 48;
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool StartsAsJson(std::string_view text) {
@@ -25,6 +30,7 @@ BanListRead ReadBanList(std::string_view content) {
   }
   if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
   BanListIndex::Builder builder;
+  builder.Reserve(content.size() / kBytesPerEntry, content.size() / 2);
   const bool isList =
       StartsAsJson(content) ? ReadBanListJson(content, builder, read.fileTitle) : ReadBanListLines(content, builder);
   if (!isList) {
