@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -155,27 +156,27 @@ TEST(BanListIdsTest, StatusIdsThatNameNobodyAreNeverFound) {
   EXPECT_TRUE(read.index.FindAccount(0).has_value());
 }
 
-// Whatever order a long list comes in, every entry is found with its own reason and nothing between them.
-TEST(BanListIdsTest, ThousandsOfEntriesInAnyOrder) {
+// Whatever order a long list comes in, every entry is found with its own reason and nothing beside them.
+TEST(BanListIdsTest, ThousandsOfEntriesOverTheWholeRangeInAnyOrder) {
+  // A multiplication by an odd number maps the 32-bit numbers one to one: accounts in no order, high and low.
+  std::vector<std::uint32_t> accounts = {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu};
+  for (std::uint32_t i = 0; i < 5000; ++i) accounts.push_back(i * 2654435761u);
   std::string list;
-  std::vector<std::uint32_t> accounts;
-  for (std::uint32_t i = 0; i < 5000; ++i) accounts.push_back((i * 7919u) % 5000u * 3u + 10u);  // shuffled
   for (std::uint32_t w : accounts) list += "banid 0 [U:1:" + std::to_string(w) + "] // r" + std::to_string(w) + "\n";
   list += "banid 0 4294967295 // a WONID that is the last account's number\n";
-  list += "banid 0 STEAM_0:1:2147483647 // the last account\n";
   const BanListRead read = ReadBanList(list);
   ASSERT_EQ(read.problem, BanListProblem::None);
-  EXPECT_EQ(read.index.Entries(), accounts.size() + 2);
-  for (std::uint32_t w = 0; w < 15020; ++w) {
+  EXPECT_EQ(read.index.Entries(), accounts.size() + 1);
+  const std::set<std::uint32_t> listed(accounts.begin(), accounts.end());
+  for (std::uint32_t w : accounts) {
     const auto hit = read.index.FindAccount(w);
-    const bool listed = w >= 10 && (w - 10) % 3 == 0 && (w - 10) / 3 < 5000;
-    ASSERT_EQ(hit.has_value(), listed) << w;
-    if (listed) {
-      EXPECT_EQ(hit->reason, "r" + std::to_string(w));
-    }
+    ASSERT_TRUE(hit.has_value()) << w;
+    EXPECT_EQ(hit->reason, "r" + std::to_string(w));
+    for (std::uint32_t beside : {w - 1, w + 1})
+      EXPECT_EQ(read.index.FindAccount(beside).has_value(), listed.count(beside) == 1) << beside;
   }
   EXPECT_EQ(read.index.Find("4294967295")->reason, "a WONID that is the last account's number");
-  EXPECT_EQ(read.index.FindAccount(4294967295u)->reason, "the last account");
+  EXPECT_EQ(read.index.Find("STEAM_0:1:2147483647")->reason, "r4294967295");
 }
 
 const std::string kSkippedLines =
@@ -455,6 +456,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReasonCase{"Longer", std::string(250, 'a') + "z", std::string(200, 'a')},
                       ReasonCase{"Utf8SequenceAcrossTheCutIsLeftOut", std::string(198, 'a') + "\xE2\x82\xAC" + "bc",
                                  std::string(198, 'a')},
+                      ReasonCase{"FourByteSequenceAcrossTheCutIsLeftOut",
+                                 std::string(197, 'a') + "\xF0\x9F\x98\x80" + "bc", std::string(197, 'a')},
+                      ReasonCase{"FourByteSequenceEndingAtTheCutIsKept",
+                                 std::string(196, 'a') + "\xF0\x9F\x98\x80" + "bc",
+                                 std::string(196, 'a') + "\xF0\x9F\x98\x80"},
                       ReasonCase{"Utf8SequenceEndingAtTheCutIsKept", std::string(197, 'a') + "\xE2\x82\xAC" + "bc",
                                  std::string(197, 'a') + "\xE2\x82\xAC"},
                       ReasonCase{"Latin1BytesAsTheyAre", "Ren\xE9 \xA7 \x80\x80", "Ren\xE9 \xA7 \x80\x80"},
@@ -477,13 +483,18 @@ TEST(BanListReasonsTest, JsonReasonsAreCutToo) {
 TEST(BanListReasonsTest, EqualReasonsAreKeptOnce) {
   const BanListRead read =
       ReadBanList("banid 0 [U:1:1] // Banned by console\r\nbanid 0 [U:1:2] // Banned by console\r\n"
-                  "[U:1:3] Banned by console\r\nbanid 0 [U:1:4] // Banned by consol\r\n");
+                  "[U:1:3] Banned by console\r\nbanid 0 [U:1:4] // Banned by consol\r\n"
+                  // The same length, first and last bytes: told apart by the bytes between.
+                  "banid 0 [U:1:5] // Banned by console 2024-01-05\r\nbanid 0 [U:1:6] // Banned by console 2024-01-05\r\n"
+                  "banid 0 [U:1:7] // Banned by control 2024-01-05\r\n");
   ASSERT_EQ(read.problem, BanListProblem::None);
   const char* first = read.index.Find("[U:1:1]")->reason.data();
   EXPECT_EQ(read.index.Find("[U:1:2]")->reason.data(), first);
   EXPECT_EQ(read.index.Find("[U:1:3]")->reason.data(), first);
   EXPECT_NE(read.index.Find("[U:1:4]")->reason.data(), first);
   EXPECT_EQ(read.index.Find("[U:1:4]")->reason, "Banned by consol");
+  EXPECT_EQ(read.index.Find("[U:1:6]")->reason.data(), read.index.Find("[U:1:5]")->reason.data());
+  EXPECT_EQ(read.index.Find("[U:1:7]")->reason, "Banned by control 2024-01-05");
 }
 
 // The index is taken on a worker thread from a buffer that is then dropped; it must hold its own copies.
