@@ -22,8 +22,9 @@ struct BanListHit {
   BanEntryKind kind;
 };
 
-// Immutable once built. Each listed account or WONID is one entry: sorted arrays of compact keys (Steam
-// accounts, and apart from them the few WONIDs) beside references into one arena of reasons.
+// Immutable once built, so threads may share it. Each listed account or WONID is one entry: a sorted array
+// of Steam accounts with their references into one arena of reasons (8 bytes an entry), and apart from them
+// the few WONIDs.
 class BanListIndex {
  public:
   class Builder;
