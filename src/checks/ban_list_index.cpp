@@ -90,55 +90,53 @@ void SortByAccount(std::vector<std::uint64_t>& items) {
   }
 }
 
-// Sorted items to distinct keys: the first item's reason, the first votable kind among them (else JsonOther).
-template <typename Item, typename KeyOf, typename RefOf, typename Key>
-void Collapse(const std::vector<Item>& items, KeyOf keyOf, RefOf refOf, std::vector<Key>& keys,
-              std::vector<std::uint32_t>& refs) {
-  std::size_t distinct = 0;
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (i == 0 || keyOf(items[i]) != keyOf(items[i - 1])) ++distinct;
-  keys.reserve(distinct);
-  refs.reserve(distinct);
+// Sorted items to one per key, in place: the first item's reason, the first votable kind among them (else
+// JsonOther).
+template <typename Item, typename KeyOf, typename RefOf, typename WithRef>
+void Collapse(std::vector<Item>& items, KeyOf keyOf, RefOf refOf, WithRef withRef) {
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < items.size();) {
-    const Key key = keyOf(items[i]);
-    const std::uint32_t first = refOf(items[i]);
+    const Item first = items[i];
     BanEntryKind kind = BanEntryKind::JsonOther;
-    for (; i < items.size() && keyOf(items[i]) == key; ++i)
+    for (; i < items.size() && keyOf(items[i]) == keyOf(first); ++i)
       if (kind == BanEntryKind::JsonOther) kind = KindOf(refOf(items[i]));
-    keys.push_back(key);
-    refs.push_back(Ref(first & kOffsetMask, kind));
+    items[kept++] = withRef(first, Ref(refOf(first) & kOffsetMask, kind));
   }
+  items.resize(kept);
+  // Repeats are few in a list; when many were dropped, the room they took is given back.
+  if (kept < items.capacity() / 8 * 7) items.shrink_to_fit();
 }
 
 }  // namespace
 
 bool IsVotable(BanEntryKind kind) { return kind != BanEntryKind::JsonOther; }
 
-template <typename Key>
-std::optional<BanListHit> BanListIndex::Hit(const std::vector<Key>& keys, const std::vector<std::uint32_t>& refs,
-                                            Key key) const {
-  const auto at = std::lower_bound(keys.begin(), keys.end(), key);
-  if (at == keys.end() || *at != key) return std::nullopt;
-  const std::uint32_t ref = refs[static_cast<std::size_t>(at - keys.begin())];
+BanListHit BanListIndex::HitOf(std::uint32_t ref) const {
   return BanListHit{ReasonAt(reasons_, ref & kOffsetMask), KindOf(ref)};
 }
 
 std::optional<BanListHit> BanListIndex::Find(std::string_view statusId) const {
   const PlayerId id = ClassifyId(statusId);
   if (id.kind == IdKind::Steam) return FindAccount(id.account);
-  if (id.kind == IdKind::Wonid) {
-    if (const auto key = WonidKey(statusId)) return Hit(wonids_, wonidRefs_, *key);
-  }
-  return std::nullopt;
+  if (id.kind != IdKind::Wonid) return std::nullopt;
+  const auto key = WonidKey(statusId);
+  if (!key) return std::nullopt;
+  const auto at = std::lower_bound(wonids_.begin(), wonids_.end(), *key,
+                                   [](const auto& wonid, std::uint64_t k) { return wonid.first < k; });
+  if (at == wonids_.end() || at->first != *key) return std::nullopt;
+  return HitOf(at->second);
 }
 
 std::optional<BanListHit> BanListIndex::FindAccount(std::uint32_t steamAccount) const {
-  return Hit(accounts_, accountRefs_, steamAccount);
+  const std::uint64_t first = static_cast<std::uint64_t>(steamAccount) << 32;
+  const auto at = std::lower_bound(accounts_.begin(), accounts_.end(), first);
+  if (at == accounts_.end() || (*at >> 32) != steamAccount) return std::nullopt;
+  return HitOf(static_cast<std::uint32_t>(*at));
 }
 
 std::size_t BanListIndex::MemoryBytes() const {
-  return (accounts_.capacity() + accountRefs_.capacity() + wonidRefs_.capacity()) * sizeof(std::uint32_t) +
-         wonids_.capacity() * sizeof(std::uint64_t) + reasons_.capacity();
+  return accounts_.capacity() * sizeof(accounts_[0]) + wonids_.capacity() * sizeof(wonids_[0]) +
+         reasons_.capacity();
 }
 
 BanListIndex::Builder::Builder() : reasons_(1, '\0'), recent_(4096, 0) {}  // offset 0: the empty reason
@@ -182,17 +180,20 @@ std::uint32_t BanListIndex::Builder::Intern(std::string_view reason) {
 }
 
 BanListIndex BanListIndex::Builder::Build() {
-  BanListIndex index;
   // Stable: the entries of one key stay in the list's order, so the first is the list's first.
   SortByAccount(accounts_);
   Collapse(
-      accounts_, [](std::uint64_t item) { return static_cast<std::uint32_t>(item >> 32); },
-      [](std::uint64_t item) { return static_cast<std::uint32_t>(item); }, index.accounts_, index.accountRefs_);
+      accounts_, [](std::uint64_t item) { return item >> 32; },
+      [](std::uint64_t item) { return static_cast<std::uint32_t>(item); },
+      [](std::uint64_t item, std::uint32_t ref) { return (item & 0xFFFFFFFF00000000ULL) | ref; });
   std::stable_sort(wonids_.begin(), wonids_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   Collapse(
       wonids_, [](const auto& item) { return item.first; }, [](const auto& item) { return item.second; },
-      index.wonids_, index.wonidRefs_);
+      [](const auto& item, std::uint32_t ref) { return std::make_pair(item.first, ref); });
   reasons_.shrink_to_fit();
+  BanListIndex index;
+  index.accounts_ = std::move(accounts_);
+  index.wonids_ = std::move(wonids_);
   index.reasons_ = std::move(reasons_);
   *this = Builder();
   return index;

@@ -22,8 +22,9 @@ struct BanListHit {
   BanEntryKind kind;
 };
 
-// Immutable once built. Each listed account or WONID is one entry: sorted arrays of compact keys (Steam
-// accounts, and apart from them the few WONIDs) beside references into one arena of reasons.
+// Immutable once built, so threads may share it. Each listed account or WONID is one entry: a sorted array
+// of Steam accounts with their references into one arena of reasons (8 bytes an entry), and apart from them
+// the few WONIDs.
 class BanListIndex {
  public:
   class Builder;
@@ -41,13 +42,13 @@ class BanListIndex {
   std::size_t MemoryBytes() const;
 
  private:
-  template <typename Key>
-  std::optional<BanListHit> Hit(const std::vector<Key>& keys, const std::vector<std::uint32_t>& refs, Key key) const;
+  BanListHit HitOf(std::uint32_t ref) const;
 
-  std::vector<std::uint32_t> accounts_;     // sorted, distinct
-  std::vector<std::uint32_t> accountRefs_;  // per account: the reason's offset in reasons_, the kind in the top bits
-  std::vector<std::uint64_t> wonids_;       // sorted, distinct: the digits' count above their value
-  std::vector<std::uint32_t> wonidRefs_;
+  // Each account above its reference (the reason's offset in reasons_, the entry's kind in the top bits);
+  // sorted, one per account.
+  std::vector<std::uint64_t> accounts_;
+  // Each WONID's key (its count of digits above its value) with its reference; sorted, one per key.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> wonids_;
   std::vector<char> reasons_;  // each reason as one length byte and its bytes
 };
 
