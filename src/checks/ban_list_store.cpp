@@ -29,6 +29,12 @@ std::string Text(const Json& object, const char* name) {
 
 }  // namespace
 
+BanListStored EmptyBanListState(const std::string& address) {
+  BanListStored stored;
+  stored.address = address;
+  return stored;
+}
+
 std::string BanListFolder() {
   const std::string user = platform::files::UserDataFolder();
   return user.empty() ? "" : user + "\\lists";

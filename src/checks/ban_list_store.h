@@ -21,6 +21,9 @@ struct BanListStored {
   bool operator==(const BanListStored&) const = default;
 };
 
+// The state of an address that has none yet.
+BanListStored EmptyBanListState(const std::string& address);
+
 // The folder of the copies: "{UserDataFolder}\lists"; "" when the system names no user folder.
 std::string BanListFolder();
 

@@ -105,7 +105,7 @@ BanListOutcome BanListWorker::Load(const std::string& address) {
   BanListOutcome outcome;
   outcome.address = address;
   outcome.kind = BanListOutcome::Kind::NoCopy;
-  outcome.stored = ReadBanListState(folder_, address).value_or(BanListStored{address});
+  outcome.stored = ReadBanListState(folder_, address).value_or(EmptyBanListState(address));
   const auto copy = files::ReadAll(BanListCopyPath(folder_, address));
   if (!copy) return outcome;
   BanListRead read = ReadBanList(*copy);
@@ -119,7 +119,7 @@ BanListOutcome BanListWorker::Load(const std::string& address) {
 BanListOutcome BanListWorker::Fetch(const BanListJob& job) {
   BanListOutcome outcome;
   outcome.address = job.address;
-  BanListStored stored = ReadBanListState(folder_, job.address).value_or(BanListStored{job.address});
+  BanListStored stored = ReadBanListState(folder_, job.address).value_or(EmptyBanListState(job.address));
   const std::string copyPath = BanListCopyPath(folder_, job.address);
   const bool haveCopy = files::Exists(copyPath);
 

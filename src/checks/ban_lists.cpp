@@ -33,8 +33,8 @@ BanListCopy& CopyOf(const std::string& address) {
   BanListCopy& copy = state.copies[address];
   if (!copy.stateRead) {
     copy.stateRead = true;
-    copy.stored = state.folder.empty() ? BanListStored{address}
-                                       : ReadBanListState(state.folder, address).value_or(BanListStored{address});
+    copy.stored = state.folder.empty() ? EmptyBanListState(address)
+                                       : ReadBanListState(state.folder, address).value_or(EmptyBanListState(address));
   }
   return copy;
 }

@@ -13,6 +13,7 @@ HELP = [
     "[ZV] zvbans                  displays the Steam ban records only visible for you,",
     "[ZV] zvadd ID NAME           adds a line to custom.cfg,",
     "[ZV] zvtime                  displays the current time,",
+    "[ZV] zvlists                 displays your ban lists and their updates,",
     "[ZV] zvtiger NAME            search for player via GameTiger,",
 ]
 

@@ -60,6 +60,7 @@ TEST_F(ZvHelpTest, TheGameShowsTheCommandList) {
       "echo \"[ZV] zvadd ID NAME           adds a line to custom.cfg,\"",
       "echo \"[ZV] zvirc TEXT              says a text in the IRC channel,\"",
       "echo \"[ZV] zvtime                  displays the current time,\"",
+      "echo \"[ZV] zvlists                 displays your ban lists and their updates,\"",
       "echo \"[ZV] zvtiger NAME            search for player via GameTiger,\"",
       "echo",
       "developer 0",

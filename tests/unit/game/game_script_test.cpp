@@ -32,11 +32,11 @@ TEST_P(GameScriptLinesTest, LineCountByOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, GameScriptLinesTest,
-                         ::testing::Values(ScriptCase{"Plain", false, false, false, 14},
-                                           ScriptCase{"Irc", true, false, false, 15},
-                                           ScriptCase{"Media", false, true, false, 21},
-                                           ScriptCase{"Spray", false, false, true, 15},
-                                           ScriptCase{"All", true, true, true, 23}),
+                         ::testing::Values(ScriptCase{"Plain", false, false, false, 15},
+                                           ScriptCase{"Irc", true, false, false, 16},
+                                           ScriptCase{"Media", false, true, false, 22},
+                                           ScriptCase{"Spray", false, false, true, 16},
+                                           ScriptCase{"All", true, true, true, 24}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GameScriptLinesTest, FullScriptInOrder) {
@@ -50,6 +50,7 @@ TEST(GameScriptLinesTest, FullScriptInOrder) {
       "alias zvadd \"fzvout\"",
       "alias zvirc \"fzvout\"",
       "alias zvtime \"echo zvtime; fzvout\"",
+      "alias zvlists \"echo zvlists; fzvout\"",
       "alias zvnext \"echo zvnext; fzvout\"",
       "alias zvprev \"echo zvprev; fzvout\"",
       "alias zvplay \"echo zvplay; fzvout\"",
