@@ -1,7 +1,7 @@
 """The in-process Windows tests (tests/win32), run under Wine: the main window with its menus and dialogs,
 the screen, clipboard and text calls of the capture, a close request during the set-up, the platform
 layer's files, fonts and message-box owners, the dates of files in time zones with daylight saving, the
-sockets, the folder watch, and the tray icon."""
+sockets, the folder watch, the tray icon, and the ban lists dialog."""
 import os
 
 import harness
@@ -44,6 +44,9 @@ class Win32InProcessTest(harness.WineTestCase):
 
     def test_tray_icon_in_process(self):
         self.run_in_process("zv_win32_tray_tests.exe")
+
+    def test_ban_lists_dialog_in_process(self):
+        self.run_in_process("zv_win32_ban_lists_tests.exe")
 
 
 if __name__ == "__main__":
