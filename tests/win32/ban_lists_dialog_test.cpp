@@ -1,7 +1,8 @@
 // The "Ban lists" dialog on the real Win32 API, played by a user on another thread: the rows the program
 // describes (read back wide), their refresh on the timer, Add with a refused address kept open behind the
 // program's message box, Edit by a double click and by the button, Update now, Remove, and OK with the lists
-// as edited; Cancel, the close box and Escape give nothing back.
+// as edited; Cancel, the close box and Escape give nothing back. With "show LOG" it shows the dialog for a
+// driver in another process instead.
 #include <windows.h>
 #undef MessageBox
 #undef DrawText
@@ -190,8 +191,9 @@ void CheckRow(const std::vector<std::vector<std::wstring>>& rows, std::size_t ro
     return;
   }
   for (std::size_t column = 0; column < expected.size(); ++column) {
-    CHECK_EQ(Utf8(rows[row][column]), expected[column]);
-    CHECK(rows[row][column] == Wide(expected[column]));
+    const std::string what = "row " + std::to_string(row) + ", column " + std::to_string(column);
+    win32_tests::CheckEqual(Utf8(rows[row][column]), expected[column], what.c_str(), __FILE__, line);
+    win32_tests::Check(rows[row][column] == Wide(expected[column]), (what + " read wide").c_str(), __FILE__, line);
   }
 }
 
@@ -218,8 +220,20 @@ bool Centred(HWND window, HWND on) {
   return std::abs((a.left + a.right) - (b.left + b.right)) <= 2 && std::abs((a.top + a.bottom) - (b.top + b.bottom)) <= 2;
 }
 
+// A user who gives up at a failed check closes every window of the round, innermost first, so that the
+// test ends with its failures instead of waiting in the dialog for good.
+struct GivingUp {
+  bool done = false;
+  ~GivingUp() {
+    if (done) return;
+    for (const wchar_t* title : {L"Zandrovel", L"Add ban list", L"Edit ban list", L"Ban lists"})
+      if (HWND window = FindWindowW(L"#32770", title); window != nullptr) PostMessageW(window, WM_CLOSE, 0, 0);
+  }
+};
+
 // The whole round of a player who adds, edits, updates and removes, then keeps the lists with OK.
 void EditingUser(Program& program, HWND mainWindow) {
+  GivingUp givingUp;
   HWND dialog = WaitForDialog(L"Ban lists");
   CHECK(dialog != nullptr);
   if (dialog == nullptr) return;
@@ -362,23 +376,60 @@ void EditingUser(Program& program, HWND mainWindow) {
   CheckRow(rows, 1, {kYellow, "https://example.org/x.cfg"}, __LINE__);
   CHECK_EQ(SelectedRow(dialog), 1);
 
+  givingUp.done = true;
   Click(dialog, IDOK, true);
 }
 
 // Remove a row, then leave without OK in the given way.
 void LeavingUser(const std::function<void(HWND)>& leave) {
+  GivingUp givingUp;
   HWND dialog = WaitForDialog(L"Ban lists");
   CHECK(dialog != nullptr);
   if (dialog == nullptr) return;
   SelectRow(dialog, 0);
   Click(dialog, kControlBanListsRemove, false);
   CHECK_EQ(Rows(dialog).size(), 1u);
+  givingUp.done = true;
   leave(dialog);
+}
+
+std::string Describe(const BanListEdit& list) {
+  return std::string(list.used ? "1" : "0") + "\t" + list.title + "\t" + list.address;
+}
+
+// "show LOG": the dialog for a driver in another process (tools/winctl). What reaches the program is
+// written to LOG as UTF-8 lines as it happens: "accept INDEX LIST", "update COUNT", and at the end
+// "kept COUNT" with a "list LIST" line each, or "cancelled"; a LIST is "used<tab>title<tab>address".
+int ShowForDriver(platform::win32::Win32Host& host, const char* logPath) {
+  std::FILE* log = std::fopen(logPath, "wb");
+  if (log == nullptr) return 2;
+  auto write = [log](const std::string& line) {
+    std::fputs((line + "\n").c_str(), log);
+    std::fflush(log);
+  };
+  Program program;
+  program.fetched = true;
+  platform::BanListsDialogActions actions = program.Actions();
+  const auto accept = actions.onAccept;
+  actions.onAccept = [&](const BanListEdit& edited, int index, const std::vector<BanListEdit>& lists) {
+    write("accept " + std::to_string(index) + " " + Describe(edited));
+    return accept(edited, index, lists);
+  };
+  actions.onUpdateNow = [&](const std::vector<BanListEdit>& lists) { write("update " + std::to_string(lists.size())); };
+  const auto kept = host.ShowBanListsDialog(GivenLists(), actions);
+  if (kept) {
+    write("kept " + std::to_string(kept->size()));
+    for (const BanListEdit& list : *kept) write("list " + Describe(list));
+  } else {
+    write("cancelled");
+  }
+  std::fclose(log);
+  return 0;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   platform::win32::Win32Host host(GetModuleHandleW(nullptr));
   host.SetAppTitle("Zandrovel");
   win32_tests::QuietEvents events;
@@ -386,6 +437,7 @@ int main() {
   HWND mainWindow = FindWindowW(L"TfrmZV", nullptr);
   CHECK(mainWindow != nullptr);
   host.ShowMainWindow();
+  if (argc == 3 && std::string(argv[1]) == "show") return ShowForDriver(host, argv[2]);
 
   {
     Program program;
