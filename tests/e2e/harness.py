@@ -416,6 +416,51 @@ class WineTestCase(unittest.TestCase):
     def wait_exit(self, process, timeout=30):
         return process.wait(timeout)
 
+    # A dialog of the program (class "#32770"), found by its caption and driven as the user does.
+    def _dialog(self, verb, title, *args):
+        result = self.wine.winctl_result(verb, "--class", "#32770", "--title", title, *args)
+        self.assertEqual(result.returncode, 0, "winctl %s in \"%s\" %r failed; %s\nwindows:\n%s" % (
+            verb, title, args, result.stderr.decode("latin-1"), self.wine.windows()))
+        return result.stdout.decode("utf-8")
+
+    def dialog_rows(self, title, timeout=10000):
+        """The rows of the dialog's list view, read wide: [(selected, [cell, ...]), ...], every column."""
+        text = self._dialog("items", title, "--child", "SysListView32", "--timeout", str(timeout))
+        return [(line[0] == "*", line[1:].split("\t")) for line in text.split("\n") if line]
+
+    def dialog_columns(self, title, timeout=10000):
+        """The column headings of the dialog's list view."""
+        return self._dialog("columns", title, "--timeout", str(timeout)).split("\n")[:-1]
+
+    def select_dialog_row(self, title, index):
+        """Selects row index (from 0) of the dialog's list view alone, as a click on it does."""
+        self._dialog("select", title, "--child", "SysListView32", "--index", str(index))
+
+    def double_click_dialog_row(self, title, index):
+        self._dialog("dblclick", title, "--index", str(index))
+
+    def press_dialog_button(self, title, button, timeout=10000):
+        """Presses the button by its caption ("&" left out), waiting up to timeout ms for the dialog."""
+        self._dialog("click", title, "--button", button, "--timeout", str(timeout))
+
+    def dialog_edit_text(self, title, index=0):
+        """The text of the dialog's index-th edit (from 0), read wide."""
+        return self._dialog("text", title, "--child", "Edit", "--index", str(index), "--wide", "1")
+
+    def set_dialog_edit_text(self, title, index, text):
+        """Types text (any letters) into the dialog's index-th edit (from 0)."""
+        self._dialog("settext", title, "--child", "Edit", "--index", str(index), "--text", text, "--wide", "1")
+
+    def dialog_box_ticked(self, title, caption):
+        return self._dialog("checked", title, "--button", caption).strip() == "1"
+
+    def tick_dialog_box(self, title, caption, ticked=True):
+        self._dialog("check", title, "--button", caption, "--state", "1" if ticked else "0")
+
+    def dialog_gone(self, title, timeout=5000):
+        code, _ = self.wine.winctl("gone", "--class", "#32770", "--title", title, "--timeout", str(timeout))
+        return code == 0
+
 
 def check_built():
     """The end-to-end tests run the Windows build's programs: say which preset makes them when they are missing."""

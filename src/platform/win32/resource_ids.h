@@ -56,3 +56,15 @@
 #define kDialogChooseGame 800
 #define kControlChooseGameList 801
 #define kControlChooseGameRemember 802
+#define kDialogBanLists 900
+#define kControlBanListsView 901
+#define kControlBanListsAdd 902
+#define kControlBanListsEdit 903
+#define kControlBanListsRemove 904
+#define kControlBanListsUpdate 905
+#define kDialogBanListEdit 950
+#define kControlBanListTitleLabel 951
+#define kControlBanListTitle 952
+#define kControlBanListAddressLabel 953
+#define kControlBanListAddress 954
+#define kControlBanListUsed 955
