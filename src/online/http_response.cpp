@@ -224,6 +224,11 @@ bool HttpResponseReader::Add(const char* bytes, std::size_t size) {
     headEnd_ = end;
     if (head_.contentLength > static_cast<long long>(maxBody_)) throw HttpTooLarge();
   }
+  // A 304 or 204 never has a body: the head ends the answer, whatever follows or however the peer closes.
+  if (head_.status == 304 || head_.status == 204) {
+    head_.contentLength = 0;
+    return true;
+  }
   const std::size_t body = data_.size() - headEnd_;
   if (body > maxBody_) throw HttpTooLarge();
   return head_.contentLength >= 0 && body >= static_cast<unsigned long long>(head_.contentLength);

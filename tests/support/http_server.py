@@ -16,6 +16,11 @@ with 401):
   /unframed/NAME 200 without Content-Length, then the lines of the file NAME, each in a write (a TLS record)
                  of its own; the end is the connection's close, over https with TLS's close_notify first
   /redirect?to=X 302 to X, percent-decoded, as it stands
+  /endless       200 without Content-Length, then bytes until the client goes
+
+A served file comes with an ETag (of its content) and its Last-Modified; a request whose If-None-Match names
+that ETag, or whose If-Modified-Since is not older than the file, gets 304 without a body. Every request's
+conditional headers are appended to conditions.log as "PATH If-None-Match=X If-Modified-Since=Y".
 
 Every request line is appended to requests.log in the folder. Prints its port on the first line of standard
 output and ends when standard input closes. With CERT and KEY it serves https with that certificate (TLS 1.2
@@ -24,6 +29,8 @@ or newer); a client that refuses the certificate leaves no request line.
 usage: http_server.py FOLDER [PORT [CERT KEY [tls1.2]]]  (tls1.2: no newer TLS, so that an alert record
 shows as one on the wire)
 """
+import email.utils
+import hashlib
 import http.server
 import os
 import ssl
@@ -65,6 +72,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(os.path.join(FOLDER, "requests.log"), "ab") as log:
             log.write(self.requestline.encode("latin-1") + b"\n")
         path, _, query = self.path.partition("?")
+        with open(os.path.join(FOLDER, "conditions.log"), "ab") as log:
+            log.write(("%s If-None-Match=%s If-Modified-Since=%s\n" % (
+                path, self.headers.get("If-None-Match", ""), self.headers.get("If-Modified-Since", ""))).encode("latin-1"))
         if path == "/echo":
             head = self.requestline + "\r\n" + "".join("%s: %s\r\n" % item for item in self.headers.items())
             self.answer(200, head.encode("latin-1"))
@@ -86,6 +96,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.connection.unwrap()  # close_notify, then the client's own
         elif path == "/redirect":
             self.answer(302, b"moved", [("Location", urllib.parse.unquote(query[len("to="):]))])
+        elif path == "/endless":
+            self.send_response_only(200)
+            self.end_headers()
+            chunk = b"banid 0 STEAM_0:1:1\n" * 50000
+            try:
+                while True:
+                    self.wfile.write(chunk)
+            except (OSError, ssl.SSLError):
+                pass
         elif path == "/loop":
             self.answer(302, b"again", [("Location", "/loop")])
         elif path.startswith("/status/"):
@@ -105,7 +124,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.answer(404, b"not found")
                 return
             with open(name, "rb") as source:
-                self.answer(200, source.read())
+                content = source.read()
+            etag = '"%s"' % hashlib.sha1(content).hexdigest()
+            modified = os.path.getmtime(name)
+            since = self.headers.get("If-Modified-Since")
+            since_time = email.utils.parsedate_to_datetime(since).timestamp() if since else None
+            if self.headers.get("If-None-Match") == etag or (
+                    since_time is not None and "If-None-Match" not in self.headers and int(modified) <= since_time):
+                self.send_response_only(304)
+                self.send_header("ETag", etag)
+                self.end_headers()
+                return
+            self.answer(200, content, [("ETag", etag),
+                                       ("Last-Modified", email.utils.formatdate(modified, usegmt=True))])
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

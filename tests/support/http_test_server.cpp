@@ -78,4 +78,9 @@ std::string HttpTestServer::Requests() const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string HttpTestServer::Conditions() const {
+  std::ifstream in(folder_ / "conditions.log", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace testing_support

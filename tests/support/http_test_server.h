@@ -34,6 +34,8 @@ class HttpTestServer {
   void Remove(const std::string& name) const;
   // The request lines received so far, one per line.
   std::string Requests() const;
+  // The conditional headers of each request so far: "PATH If-None-Match=X If-Modified-Since=Y" lines.
+  std::string Conditions() const;
 
  private:
   std::filesystem::path folder_;

@@ -129,6 +129,27 @@ TEST(HttpErrorTest, TextsFromPeersAreConsoleTextAndCut) {
   EXPECT_EQ(std::string(HttpError("Host not found.").what()), "Host not found.");
 }
 
+// A 304 has no body: its head ends the answer, and its headers are kept (names in lower case).
+TEST(HttpResponseReaderTest, NotModifiedEndsWithItsHead) {
+  HttpResponseReader reader;
+  const std::string answer = "HTTP/1.1 304 Not Modified\r\nETag: \"abc\"\r\nLast-Modified: Tue, 01 Dec 2026 10:00:00 GMT\r\n\r\n";
+  EXPECT_TRUE(reader.Add(answer.data(), answer.size()));
+  EXPECT_EQ(reader.Head().status, 304);
+  EXPECT_EQ(HeaderValue(reader.Head().headers, "etag"), "\"abc\"");
+  EXPECT_EQ(HeaderValue(reader.Head().headers, "last-modified"), "Tue, 01 Dec 2026 10:00:00 GMT");
+  EXPECT_EQ(reader.TakeBody(), "");
+}
+
+TEST(HttpResponseReaderTest, BodyOverTheRequestsLimitIsRefused) {
+  HttpResponseReader announced(10);
+  const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\n";
+  EXPECT_THROW(announced.Add(head.data(), head.size()), HttpTooLarge);
+  HttpResponseReader unframed(10);
+  const std::string answer = "HTTP/1.0 200 OK\r\n\r\n0123456789";
+  EXPECT_FALSE(unframed.Add(answer.data(), answer.size()));
+  EXPECT_THROW(unframed.Add("x", 1), HttpTooLarge);
+}
+
 TEST(RequestTargetTest, NothingBreaksTheRequestLine) {
   EXPECT_EQ(RequestTarget("/dbrequest.php?ids=1,2&name=a b"), "/dbrequest.php?ids=1,2&name=a%20b");
   EXPECT_EQ(RequestTarget("/q?ids=1%2C2&pw=%25x%26"), "/q?ids=1%2C2&pw=%25x%26") << "encoded once, not twice";
