@@ -24,7 +24,8 @@ std::int64_t Now() {
 const BanListSetting* SettingOf(const std::string& address) {
   for (const BanListSetting& list : core::S().BanLists)
     if (list.address == address) return &list;
-  return nullptr;
+  const auto accepted = BL().accepted.find(address);
+  return accepted == BL().accepted.end() ? nullptr : &accepted->second;
 }
 
 // The copy of the address as the window thread knows it, its state read from disk the first time.
@@ -259,7 +260,13 @@ platform::BanListsDialogActions BanListsDialogActions() {
     for (std::size_t i = 0; i < lists.size(); ++i)
       if (static_cast<int>(i) != index && lists[i].address == address)
         return std::string("ERROR: This ban list is already there !");
-    if (edited.used) QueueFetch(address);  // fetched at once; a check meanwhile says so
+    if (edited.used) {
+      BanListSetting accepted = edited;
+      accepted.title = CleanTitle(edited.title);
+      accepted.address = address;
+      BL().accepted[address] = accepted;
+      QueueFetch(address);  // fetched at once; a check meanwhile says so
+    }
     return std::string();
   };
   actions.onUpdateNow = [](const std::vector<BanListSetting>& lists) { UpdateBanListsNow(lists); };
@@ -314,6 +321,7 @@ void ApplyBanListsDialog(const std::vector<BanListSetting>& edited) {
     if (BanListWorker* worker = Worker()) worker->Queue({BanListJob::Kind::Forget, old.address, false});
   }
   core::S().BanLists = lists;
+  BL().accepted.clear();
 }
 
 }  // namespace checks

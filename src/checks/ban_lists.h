@@ -35,6 +35,9 @@ struct BanListsState {
   std::unique_ptr<BanListWorker> worker;
   std::string folder;              // where the copies live; "" before the start
   std::uint32_t lastRound = 0;     // the tick count of the last round of fetches
+  // Lists accepted in the open "Ban lists" dialog and fetched at once, before its OK puts them into the
+  // settings: their updates are told under their titles too.
+  std::map<std::string, core::BanListSetting> accepted;
   std::function<std::int64_t()> now;  // the wall clock, seconds since 1970
 };
 
