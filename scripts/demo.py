@@ -2,7 +2,10 @@
 banned list, the game simulator playing today's client (an SDL window of hl.exe, Steam ids in status) and
 Zandrovel under Wine, a zvin check typed into the simulated console, the console transcript printed, and a
 screenshot of the shown main window saved as build/demo/zandrovel.png. An update host on loopback answers
-the program's update check with its own version, so no update is offered."""
+the program's update check with its own version, so no update is offered. A community's ban list is served
+over https on loopback (its certificate from a demo authority this Wine prefix trusts while the demo runs)
+and added as a ban list by address, so the check's answer has its section too."""
+import glob
 import os
 import shutil
 import subprocess
@@ -25,6 +28,12 @@ BANNED_LIST = (b"// blacklist_banned.cfg (demo)\r\n"
                b"banid 0.000 234567 // speedhack, banned 2002\r\n"
                b"banid 0.000 76561197960267282 // aimbot\r\n"
                b"banid 0.000 STEAM_ID_LAN\r\n")
+
+# A community's ban list, as a server's "writeid" writes it; one account is in both lists.
+COMMUNITY_LIST = (b"// banned.cfg of a community's servers (demo)\r\n"
+                  b"banid 0.0 STEAM_0:1:12345 kick // wallhack, seen on our servers\r\n"
+                  b"banid 0.0 STEAM_0:0:4242 // not on this server\r\n")
+COMMUNITY_TITLE = "Community bans (demo)"
 
 demo = os.path.join(root, "build", "demo")
 mod = os.path.join(demo, "Steam", "steamapps", "common", "Half-Life", "cstrike")
@@ -58,11 +67,24 @@ with open(os.path.join(update_host, "zandrovel.txt"), "wb") as version_file:
     version_file.write(build_version().encode("ascii") + b"\r\n-\r\n")
 server, address = harness.serve_folder(update_host)
 
+# The community's list over https, with a certificate of a demo authority.
+certificates = os.path.join(demo, "certificates")
+subprocess.run([sys.executable, os.path.join(root, "tests", "support", "make_test_certs.py"), certificates],
+               check=True)
+lists = harness.Services(certificates, "good")
+lists.serve("banned.cfg", COMMUNITY_LIST)
+authority = harness.win_path(os.path.join(certificates, "ca.der"))
+
 wine = harness.Wine()
 wine.env["ZANDROVEL_UPDATE_ADDRESS"] = address
 wine.start()
 try:
+    wine.winctl("trust-root", "--file", authority)
     wine.reg_delete()  # a first start, as a new user sees it
+    # The ban list as Options, "Ban lists ..." keeps it; its copy is fetched at start, beside the program.
+    wine.reg_add("BanLists", "REG_MULTI_SZ", "1\t%s\t%s/banned.cfg" % (COMMUNITY_TITLE, lists.address))
+    for copies in glob.glob(os.path.join(harness.PREFIX, "drive_c", "users", "*", "AppData", "Local", "Zandrovel")):
+        shutil.rmtree(copies, ignore_errors=True)
     program = wine.start_program(exe, cwd=mod)
     code, question = wine.winctl("text", "--class", "#32770", "--title", "Zandrovel", "--timeout", "30000")
     print("Zandrovel asks:", question, "-> No")
@@ -76,11 +98,15 @@ try:
         return any(line == "Checking for update ..." and answer for line, answer in zip(lines, lines[1:]))
     harness.wait_until(update_checked, 30, interval=0.3)
 
+    def list_fetched():
+        code, log = wine.winctl("text", "--class", "TfrmZV", "--child", "Edit")
+        return 'Ban list "%s" updated: 2 entries.' % COMMUNITY_TITLE in log.split("\r\n")
+    harness.wait_until(list_fetched, 30, interval=0.3)
+
     game = Hlsim(wine, mod, steam=True)
     game.start("--windowed")
     game.type("zvin")
-    game._wait(lambda: any("players in blacklist_banned.cfg" in line or "player in blacklist_banned.cfg" in line
-                           for line in game.transcript()), 30)
+    game._wait(lambda: any(line.endswith(" in %s." % COMMUNITY_TITLE) for line in game.transcript()), 30)
     time.sleep(1)
     say("Game console (simulated) after typing zvin:", game.transcript())
     game.quit()
@@ -104,6 +130,8 @@ try:
     wine.winctl("close", "--class", "TfrmZV")
     program.wait(30)
 finally:
+    wine.winctl("trust-root", "--file", authority, "--remove", "1")
     wine.stop()
     server.shutdown()
     server.server_close()
+    lists.stop()
