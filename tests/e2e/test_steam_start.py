@@ -114,7 +114,7 @@ class SteamStartTest(GameTestCase):
         self.assertIn("[ZV] #13 Second Man (STEAM_0:0:777) two", transcript)
         self.stop_both()
         values = self.wine.reg_query()
-        self.assertEqual(len(values), 31, values)
+        self.assertEqual(len(values), 32, values)
         self.assertEqual(values["LastModDir"], ("REG_SZ", win_path(dod)))
         self.assertFalse(os.path.exists(self.path("zv.cfg")), "the exit removed its script")
 
@@ -140,7 +140,7 @@ class SteamStartTest(GameTestCase):
         self.assertEqual(self.log_pane()[1], self.running_line(cstrike))
         self.close_main_window(process)
         self.assertEqual(self.wait_exit(process), 0)
-        self.assertEqual(self.wine.reg_query()["LastModDir"], ("REG_SZ", ""))
+        self.assertNotIn("LastModDir", self.wine.reg_query(), "only the chooser's Remember writes it")
 
         # Asked again; Cancel ends the run as a start outside a mod directory always did.
         process = self.launch(exe, cwd=downloads)
@@ -150,6 +150,29 @@ class SteamStartTest(GameTestCase):
         self.assertFalse(self.main_window_exists())
         self.answer("OK")
         self.assertEqual(self.wait_exit(process), 0)
+
+    def test_a_mistyped_dir_is_told_and_steam_is_never_asked(self):
+        cstrike, dod = self.fake_steam()
+        downloads = os.path.join(self.dir, "Downloads")
+        os.makedirs(downloads)
+        exe = self.install(downloads)
+        # A folder that is not there: it cannot become the current folder, and Steam's games are not offered.
+        typed = win_path(os.path.join(self.dir, "Steam", "steamapps", "common", "Half-Life", "cstrik"))
+        process = self.launch(exe, "-dir", typed, cwd=downloads)
+        self.assertEqual(self.message_box(), 'ERROR: Could not change to mod directory "%s\\" !' % typed)
+        self.answer("OK")
+        self.assertEqual(self.message_box(), NO_MOD_DIR % typed)
+        self.assertEqual(self.wine.winctl("find", *CHOOSER, "--timeout", "0")[0], 1, "no chooser")
+        self.answer("OK")
+        self.assertEqual(self.wait_exit(process), 0)
+        # A folder that is there but is no mod directory (no config.cfg): told the same way.
+        valve = win_path(os.path.join(os.path.dirname(cstrike), "valve"))
+        process = self.launch(exe, "-dir", valve, cwd=downloads)
+        self.assertEqual(self.message_box(), NO_MOD_DIR % valve)
+        self.assertEqual(self.wine.winctl("find", *CHOOSER, "--timeout", "0")[0], 1, "no chooser")
+        self.answer("OK")
+        self.assertEqual(self.wait_exit(process), 0)
+        self.assertFalse(os.path.exists(os.path.join(cstrike, "zv.cfg")), "it never ran in a folder of Steam's")
 
     def test_without_steam_the_old_message_and_exit_code_0(self):
         downloads, exe, process = self.start_from_downloads()
