@@ -74,8 +74,22 @@ std::map<std::uint64_t, SteamBansEntry> AskSteam(const std::string& key, const s
 
 }  // namespace
 
+namespace {
+
+// EconomyBan: "none", "probation" (a trade probation, no ban) or "banned"; any other value is told as it is.
+bool TradeBanned(const std::string& economy) { return economy != "none" && economy != "probation"; }
+
+std::string TradeState(const std::string& economy) {
+  if (economy == "banned") return "trade ban";
+  if (economy == "probation") return "trade probation";
+  return "trade ban (" + core::ConsoleText(economy) + ")";
+}
+
+}  // namespace
+
+// A trade probation alone lists nobody: it shows only beside a ban.
 bool HasSteamBan(const online::SteamBanRecord& r) {
-  return r.vacBanned || r.vacBans > 0 || r.gameBans > 0 || r.communityBanned || r.economyBan != "none";
+  return r.vacBanned || r.vacBans > 0 || r.gameBans > 0 || r.communityBanned || TradeBanned(r.economyBan);
 }
 
 std::uint64_t AccountAgeDays(std::uint64_t created, std::uint64_t now) {
@@ -89,7 +103,7 @@ std::string SteamBanDetails(const online::SteamBanRecord& r, std::optional<std::
   if (vacBans > 0) parts.push_back(Counted(vacBans, "VAC ban", "VAC bans"));
   if (r.gameBans > 0) parts.push_back(Counted(r.gameBans, "game ban", "game bans"));
   if (r.communityBanned) parts.push_back("community ban");
-  if (r.economyBan != "none") parts.push_back("trade ban");
+  if (r.economyBan != "none") parts.push_back(TradeState(r.economyBan));
   if (vacBans > 0 || r.gameBans > 0) parts.push_back("last ban " + std::to_string(r.daysSinceLastBan) + " days ago");
   parts.push_back(ageDays ? "account " + std::to_string(*ageDays) + " days old" : "private profile");
   std::string details;

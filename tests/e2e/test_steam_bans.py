@@ -45,7 +45,7 @@ BANS = ('{"players":[%s,%s,%s,%s]}' % (
 
 REPORT = ["Steam ban records of 3 players :",
           "#12 Vac Man (STEAM_0:1:12345) 2 VAC bans, last ban 100 days ago, account 1000 days old",
-          "#16 Private (STEAM_1:1:4000) 1 game ban, community ban, trade ban, last ban 20 days ago, private profile",
+          "#16 Private (STEAM_1:1:4000) 1 game ban, community ban, trade probation, last ban 20 days ago, private profile",
           "2 players with Steam bans."]
 
 

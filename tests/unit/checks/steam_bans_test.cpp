@@ -88,9 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "3 game bans, last ban 0 days ago, account 0 days old"},
         DetailCase{"CommunityOnly", Record(0, 0, true, "none", 0), 42, true, "community ban, account 42 days old"},
         DetailCase{"TradeBanned", Record(0, 0, false, "banned", 0), std::nullopt, true, "trade ban, private profile"},
-        DetailCase{"TradeProbation", Record(0, 0, false, "probation", 0), 1, true, "trade ban, account 1 days old"},
+        DetailCase{"TradeProbationAloneListsNobody", Record(0, 0, false, "probation", 0), 1, false, ""},
+        DetailCase{"TradeProbationBesideABan", Record(0, 0, true, "probation", 0), 1, true,
+                   "community ban, trade probation, account 1 days old"},
+        DetailCase{"OtherEconomyStateToldAsItIs", Record(0, 0, false, "locked\"x", 0), 1, true,
+                   "trade ban (lockedx), account 1 days old"},
         DetailCase{"Everything", Record(2, 1, true, "probation", 100), 4000, true,
-                   "2 VAC bans, 1 game ban, community ban, trade ban, last ban 100 days ago, account 4000 days old"},
+                   "2 VAC bans, 1 game ban, community ban, trade probation, last ban 100 days ago, account 4000 days "
+                   "old"},
         DetailCase{"VacFlagWithoutCount",
                    [] {
                      SteamBanRecord r = Record(0, 0, false, "none", 9);
