@@ -1,5 +1,6 @@
 // Folder platform: the program's modal dialogs (about box, manual search, IRC, proxy, say command, online
-// services, credentials, the choice of the game, the ban lists by address). The platform shows the controls and their enable rules;
+// services, credentials, the choice of the game, the ban lists by address, the player's marks, the file a
+// list is saved to). The platform shows the controls and their enable rules;
 // what the values mean is decided by the caller.
 #pragma once
 
@@ -86,6 +87,15 @@ struct BanListsDialogActions {
   std::function<std::vector<BanListRow>(const std::vector<BanListEdit>& lists)> describe;
 };
 
+// One row of the "My marks" dialog's list view.
+struct MarkRow {
+  std::string name;     // the name the player had when marked
+  std::string id;       // the account as STEAM_0:X:Y, or the WONID
+  std::string verdict;  // "cheater", "suspicious" or "trusted"
+  std::string note;
+  std::string date;     // when it was marked, in the user's formats
+};
+
 // Every dialog but the choice of the game is centred on the main window.
 class Dialogs {
  public:
@@ -116,6 +126,16 @@ class Dialogs {
   // OK and Cancel. The lists as edited when closed with OK; nothing when cancelled.
   virtual std::optional<std::vector<BanListEdit>> ShowBanListsDialog(const std::vector<BanListEdit>& lists,
                                                                      const BanListsDialogActions& actions) = 0;
+  // Options, "My marks ...": the marks in a list view (Name, Id, Verdict, Note, Date) with Remove (the
+  // selected rows), OK and Cancel. The positions (in marks) of the rows removed when closed with OK, in
+  // ascending order; nothing when cancelled.
+  virtual std::optional<std::vector<std::size_t>> ShowMarksDialog(const std::vector<MarkRow>& marks) = 0;
+  // The system's dialog that asks where to save a file: its caption, the file name offered, and one filter
+  // ("JSON player list (*.json)", "*.json") whose extension is added to a name typed without one. The
+  // chosen path; nothing when cancelled. It asks before replacing a file that is there.
+  virtual std::optional<std::string> ShowSaveFileDialog(const std::string& caption, const std::string& suggestedName,
+                                                        const std::string& filterName,
+                                                        const std::string& filterPattern) = 0;
 };
 
 }  // namespace platform

@@ -125,6 +125,10 @@ class Win32Host : public Process,
                                                        std::size_t selected) override;
   std::optional<std::vector<BanListEdit>> ShowBanListsDialog(const std::vector<BanListEdit>& lists,
                                                              const BanListsDialogActions& actions) override;
+  std::optional<std::vector<std::size_t>> ShowMarksDialog(const std::vector<MarkRow>& marks) override;
+  std::optional<std::string> ShowSaveFileDialog(const std::string& caption, const std::string& suggestedName,
+                                                const std::string& filterName,
+                                                const std::string& filterPattern) override;
   std::string WindowTitle(WindowHandle window) override;
   bool PostMessageTo(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;

@@ -84,6 +84,23 @@ class FakeDialogs : public platform::Dialogs, public Journaled {
                                                                   const platform::BanListsDialogActions& actions)>
       banListsUser;
   std::vector<std::vector<platform::BanListEdit>> banListsDialogs;  // the lists each showing began with
+  // "My marks": the rows each showing got, and the answer (the rows the player removed, or cancel).
+  std::vector<std::vector<platform::MarkRow>> marksDialogs;
+  std::optional<std::vector<std::size_t>> marksAnswer;
+  std::optional<std::vector<std::size_t>> ShowMarksDialog(const std::vector<platform::MarkRow>& marks) override {
+    marksDialogs.push_back(marks);
+    Note("ShowMarksDialog");
+    return marksAnswer;
+  }
+  // The save dialog: its caption and offered name each time, and the path the player chose (or cancel).
+  std::vector<std::pair<std::string, std::string>> saveDialogs;
+  std::optional<std::string> saveAnswer;
+  std::optional<std::string> ShowSaveFileDialog(const std::string& caption, const std::string& suggestedName,
+                                                const std::string&, const std::string&) override {
+    saveDialogs.push_back({caption, suggestedName});
+    Note("ShowSaveFileDialog");
+    return saveAnswer;
+  }
   std::optional<std::vector<platform::BanListEdit>> ShowBanListsDialog(
       const std::vector<platform::BanListEdit>& lists, const platform::BanListsDialogActions& actions) override {
     banListsDialogs.push_back(lists);
