@@ -8,6 +8,7 @@
 #include "app/menus.h"
 #include "checks/ban_lists.h"
 #include "checks/check_state.h"
+#include "checks/marks.h"
 #include "checks/list_search.h"
 #include "console/dump_files.h"
 #include "console/dump_watch.h"
@@ -154,6 +155,7 @@ void MainForm::FormCreate() {
   tmrUpdateCheck.SetEnabled(true);
   tmrConnect.SetEnabled(core::S().ZVAC);
   core::TheProcess().TrimWorkingSet();
+  checks::LoadMarks(files::UserDataFolder().empty() ? "" : files::UserDataFolder() + "\\" + checks::MarksFileName);
   // The ban lists are read and fetched off the window thread: nothing above waited for them.
   checks::StartBanLists(checks::BanListFolder());
   tmrBanLists.SetEnabled(true);

@@ -232,6 +232,12 @@ void MainForm::OnMenuCommand(int id) {
     case core::mnuBanLists:
       mnuBanListsClick();
       break;
+    case core::mnuMyMarks:
+      mnuMyMarksClick();
+      break;
+    case core::mnuExportMarks:
+      mnuExportMarksClick();
+      break;
     case core::mnuUpdateBanLists:
       checks::UpdateBanListsNow(s.BanLists);
       break;

@@ -54,6 +54,8 @@ class MainForm : public platform::MainWindowEvents {
   void mnuBLDownloadClick();
   void mnuWONIDClick();
   void mnuBanListsClick();
+  void mnuMyMarksClick();
+  void mnuExportMarksClick();
 
   // While the start-up question about AntiCheat (and its consent) waits for the user, the update check waits
   // too, so that two questions never stand over each other.

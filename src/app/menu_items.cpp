@@ -1,11 +1,15 @@
 // The menu items whose work a part of the program does: the window disables the item while it runs, so
 // that a second click cannot start the same work inside the first one's waits.
+#include <ctime>
+
 #include "app/main_form.h"
 #include "checks/ban_lists.h"
 #include "checks/list_search.h"
+#include "checks/marks.h"
 #include "checks/manual_search.h"
 #include "convert/screenshot_conversion.h"
 #include "core/menu_ids.h"
+#include "core/runtime.h"
 #include "core/settings.h"
 #include "core/system.h"
 #include "game/game_script.h"
@@ -40,6 +44,37 @@ void MainForm::mnuBanListsClick() {
   // The dialog handles window messages: a close may have come meanwhile, and then nothing changes.
   if (!edited || core::Closing()) return;
   checks::ApplyBanListsDialog(*edited);
+}
+
+// Options, "My marks ...": the marks with Remove; OK removes them from marks.json (read again first).
+void MainForm::mnuMyMarksClick() {
+  const std::vector<checks::Mark> marks = checks::MS().marks;
+  std::vector<platform::MarkRow> rows;
+  for (const checks::Mark& mark : marks) {
+    char date[32] = "";
+    const std::time_t when = static_cast<std::time_t>(mark.time);
+    if (const std::tm* local = std::localtime(&when)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", local);
+    rows.push_back({mark.name, checks::MarkDisplayId(mark), mark.verdict, mark.note, date});
+  }
+  const auto removed = core::TheDialogs().ShowMarksDialog(rows);
+  if (!removed || removed->empty() || core::Closing()) return;
+  std::vector<std::string> keys;
+  for (std::size_t at : *removed)
+    if (at < marks.size()) keys.push_back(marks[at].id);
+  if (!checks::RemoveMarks(keys)) core::LogLine("ERROR while writing marks.json !");
+}
+
+// File, "Export my marks ...": the cheater and suspicious marks as a JSON player list that others add as a
+// ban list by address.
+void MainForm::mnuExportMarksClick() {
+  const auto path = core::TheDialogs().ShowSaveFileDialog("Export my marks", "my-marks.json", "JSON player list (*.json)",
+                                                          "*.json");
+  if (!path || core::Closing()) return;
+  if (checks::ExportMarks(*path)) {
+    core::LogLine("Marks exported to " + *path + ".");
+  } else {
+    core::LogLine("ERROR while writing " + *path + " !");
+  }
 }
 
 void MainForm::mnuBLDownloadClick() {

@@ -31,6 +31,7 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuBLDownload, core::mnuFile, "&Download new blacklist_banned.cfg ...");
     item(core::mnuEditCustom, core::mnuFile, "&Edit custom.cfg in notepad ...");
     item(core::mnuUpdateBanLists, core::mnuFile, "&Update ban lists now");
+    item(core::mnuExportMarks, core::mnuFile, "Export &my marks ...");
     item(core::mnuWonidLog, core::mnuFile, "&WONID log (WONIDs.txt)");
     item(core::mnuLogIDs, core::mnuWonidLog, "&Enable");
     item(core::mnuViewLogID, core::mnuWonidLog, "&View in notepad ...");
@@ -57,6 +58,7 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuEnterIRCData, core::mnuOptions, "I&RC settings ...");
     item(core::mnuOnlineServices, core::mnuOptions, "&Online services ...");
     item(core::mnuBanLists, core::mnuOptions, "Ban &lists ...");
+    item(core::mnuMyMarks, core::mnuOptions, "&My marks ...");
     item(core::mnuAdvancedOptions, core::mnuOptions, "A&dvanced options (use with care) ...");
     item(core::mnuFKey, core::mnuAdvancedOptions, "&F key");
     // F3 ... F9 by their digit, F10 ... F12 by their last one: 0, 1, 2.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "checks/list_search.h"
+#include "checks/marks.h"
 #include "core/lifecycle.h"
 #include "core/runtime.h"
 #include "core/text.h"
@@ -212,8 +213,9 @@ BanListFindings AppendBanListSections(const PlayerTable& players, std::vector<st
       if (!hit) continue;
       ++hits;
       findings.namedAny = true;
-      if (IsVotable(hit->kind) && i < firstVotable) firstVotable = i;
-      Log(ResultLine(players[i], hit->reason), ReportLines);
+      const bool trusted = TrustedByYou(players[i].uniqueid);
+      if (IsVotable(hit->kind) && !trusted && i < firstVotable) firstVotable = i;
+      Log(ResultLine(players[i], hit->reason) + (trusted ? TrustedSuffix : ""), ReportLines);
     }
     std::string count = PlayerCount(hits) + " in " + title;
     if (copy.stored.updated > 0 && Now() - copy.stored.updated > BanListStaleSeconds)

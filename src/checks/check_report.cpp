@@ -5,6 +5,8 @@
 #include "checks/ban_lists.h"
 #include "checks/check_state.h"
 #include "checks/list_search.h"
+#include "checks/marks.h"
+#include "checks/marks_command.h"
 #include "checks/online_search.h"
 #include "checks/steam_bans.h"
 #include "core/lifecycle.h"
@@ -24,10 +26,11 @@ std::vector<std::string> HeaderLines(const CheckState& d) {
 }
 
 // Said reports go out line by line, one out.cfg each, with a pause so that the server does not drop them.
+// A player the player trusts is no finding: his lines are not said.
 void SayReport(const std::string& sayPrefix, const std::vector<std::string>& ReportLines) {
   for (const std::string& line : ReportLines) {
     if (core::Closing()) return;  // a close stops the report: no further line is said
-    if (line.empty()) continue;
+    if (line.empty() || line.ends_with(TrustedSuffix)) continue;
     // The quote is closed: a server's say handler drops a leading quote together with the text's last
     // character, which would otherwise be the line's own.
     game::WriteOutFile(sayPrefix + "\"" + core::Trim(core::ConsoleText(line)) + "\"");
@@ -74,12 +77,22 @@ void CheckReport() {
   CheckState& d = C();
   const core::Settings& s = core::S();
   d.StatusAttempts = 0;
+  if (d.PendingMark) {
+    const MarkRequest request = *d.PendingMark;
+    d.PendingMark.reset();
+    game::SendAnswer(MarkPlayer(d.Players, request));
+    d.Players.clear();
+    return;
+  }
   if (d.Players.empty()) return;
   if (d.BansMode) return SteamBansReport();
 
   std::vector<std::string> ReportLines = HeaderLines(d);
   std::string VoteTarget;
   SearchOutcome outcome = SearchOutcome::Finished;
+  // The player's own marks come first; they are his, so a said report leaves them out.
+  bool markedAny = false;
+  if (!d.CustomMode && d.SayPrefix.empty()) markedAny = AppendMarksSection(d.Players, ReportLines);
   if (d.CustomMode) {
     outcome = SearchCustomFile(d.Players, ReportLines);
   } else if (s.BrowsePB) {
@@ -90,7 +103,7 @@ void CheckReport() {
 
   // A search that a close stopped has no result: nothing is logged to the file, shown or said.
   if (outcome == SearchOutcome::Stopped || core::Closing()) return;
-  bool namedAny = !VoteTarget.empty();
+  bool namedAny = !VoteTarget.empty() || markedAny;
   if (!d.CustomMode) {
     // The ban lists by address after the banned list or the online search; their first votable entry is
     // the vote target only when those named nobody.

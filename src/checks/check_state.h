@@ -19,6 +19,15 @@ struct SteamBansEntry {
   std::uint32_t fetchedAt = 0;
 };
 
+// What a typed "zvmark {userid} {verdict} [{note}]" asks, kept between its two trips.
+struct MarkRequest {
+  std::string userid;   // without "#"
+  std::string verdict;  // "cheater", "suspicious", "trusted" or "clear"
+  std::string note;     // as typed, without control characters, at most MarkNoteMax bytes
+
+  bool operator==(const MarkRequest&) const = default;
+};
+
 struct CheckState {
   std::string DumpTime;
   std::string ServerName;
@@ -27,6 +36,7 @@ struct CheckState {
   std::string SayPrefix;
   bool CustomMode = false;
   bool BansMode = false;  // the pending check is "zvbans": the players' Steam ban records
+  std::optional<MarkRequest> PendingMark;  // the pending request is a zvmark's: its player is marked
   int StatusAttempts = 0;
   std::map<std::uint64_t, SteamBansEntry> SteamBans;  // by 64-bit id, kept for SteamBansCacheMs
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "checks/list_entries.h"
+#include "checks/marks.h"
 #include "checks/player_id.h"
 #include "core/lifecycle.h"
 #include "core/options.h"
@@ -140,9 +141,10 @@ struct SearchResult {
   std::string firstHit;  // the userid of the first player listed
 };
 
-// One pass over the list.
-SearchResult Search(const std::string& file, Parser parse, PlayerTable& players,
-                    std::vector<std::string>& ReportLines) {
+// One pass over the list. With trustedMarked, a player the player trusts is told so and is never the first
+// hit (the vote's target).
+SearchResult Search(const std::string& file, Parser parse, PlayerTable& players, std::vector<std::string>& ReportLines,
+                    bool trustedMarked) {
   ReportLines.emplace_back();
   for (PlayerEntry& player : players) player.reported = false;
   const PlayerIndex index(players);
@@ -170,8 +172,9 @@ SearchResult Search(const std::string& file, Parser parse, PlayerTable& players,
         if (player.reported) return;
         player.reported = true;
         ++hits;
-        if (firstHit.empty()) firstHit = player.userid;
-        ReportLines.push_back(ResultLine(player, core::TrimView(entry->comment)));
+        const bool trusted = trustedMarked && TrustedByYou(player.uniqueid);
+        if (firstHit.empty() && !trusted) firstHit = player.userid;
+        ReportLines.push_back(ResultLine(player, core::TrimView(entry->comment)) + (trusted ? TrustedSuffix : ""));
         core::LogLine(ReportLines.back());
       });
     }
@@ -225,13 +228,13 @@ std::string CountLine(int hits, const std::string& list) {
 
 SearchOutcome SearchBlacklistFile(PlayerTable& players, std::vector<std::string>& ReportLines,
                                   std::string& VoteTarget) {
-  const SearchResult result = Search(BlacklistFileName, ParseBanidLine, players, ReportLines);
+  const SearchResult result = Search(BlacklistFileName, ParseBanidLine, players, ReportLines, true);
   if (result.outcome == SearchOutcome::Finished) VoteTarget = result.firstHit;
   return result.outcome;
 }
 
 SearchOutcome SearchCustomFile(PlayerTable& players, std::vector<std::string>& ReportLines) {
-  return Search(CustomFileName, ParseCustomLine, players, ReportLines).outcome;
+  return Search(CustomFileName, ParseCustomLine, players, ReportLines, false).outcome;
 }
 
 void CountBlacklistEntries() { CountEntries(BlacklistFileName, IsBanidLine); }

@@ -4,6 +4,7 @@
 
 #include "checks/ban_lists.h"
 #include "checks/list_search.h"
+#include "checks/marks.h"
 #include "checks/online_search.h"
 #include "checks/player_id.h"
 #include "checks/player_table.h"
@@ -38,6 +39,7 @@ void ManualSearch(const std::string& typed) {
       std::string(core::HomePage) + " - Result (" + PlayerCount(players.size()) + " total):",
   };
   ReportLines.insert(ReportLines.end(), skipped.begin(), skipped.end());
+  AppendMarksSection(players, ReportLines);
   const core::Settings& s = core::S();
   std::string VoteTarget;  // not used by the manual search
   SearchOutcome outcome = SearchOutcome::Finished;

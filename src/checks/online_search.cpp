@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "checks/list_search.h"
+#include "checks/marks.h"
 #include "checks/player_id.h"
 #include "core/lifecycle.h"
 #include "core/options.h"
@@ -89,8 +90,9 @@ int ReadOnlineAnswer(const std::string& body, const checks::PlayerTable& players
     if (core::StartsWith(line, "Note")) Report(ReportLines, "ERROR: Online Blacklist returns: " + line);
     if (core::Contains(line, "//") && k < asked.size()) {
       const checks::PlayerEntry& player = *asked[k];
-      if (firstHit.empty()) firstHit = player.userid;
-      Report(ReportLines, checks::ResultLine(player, ""));
+      const bool trusted = TrustedByYou(player.uniqueid);
+      if (firstHit.empty() && !trusted) firstHit = player.userid;
+      Report(ReportLines, checks::ResultLine(player, "") + (trusted ? TrustedSuffix : ""));
       ++hits;
       for (const auto& detail : ListingDetails(line)) Report(ReportLines, detail);
     }

@@ -9,6 +9,7 @@
 #include "checks/check_report.h"
 #include "checks/check_state.h"
 #include "checks/custom_entries.h"
+#include "checks/marks_command.h"
 #include "console/announcement.h"
 #include "console/dump_files.h"
 #include "console/help_text.h"
@@ -45,6 +46,7 @@ void CheckRequest(const std::string& command) {
   d.SayPrefix = say ? core::S().SayCmd + " " : "";
   d.CustomMode = command == "zvinc" || command == "zvsayc";
   d.BansMode = command == "zvbans";
+  d.PendingMark.reset();
   d.Players.clear();
   if (++d.StatusAttempts > 19) {
     d.StatusAttempts = 0;
@@ -89,6 +91,37 @@ void ZvAdd(const std::string& line) {
   std::vector<std::string> answer;
   checks::AddCustomLine(ArgumentOf(line), answer);
   game::SendAnswer(answer);
+}
+
+// zvmark: the typed line is kept and a second dump asked for, whose status table names the player.
+void ZvMark(const std::string& line) {
+  checks::CheckState& d = checks::C();
+  const std::string typed = core::Trim(line.substr(std::min<std::size_t>(7, line.size())));
+  const auto request = checks::ParseMarkCommand(typed);
+  if (!request) {
+    d.StatusAttempts = 0;
+    d.PendingMark.reset();
+    LogCommand("zvmark " + typed);
+    game::SendAnswer(checks::MarkUsageAnswer());
+    return;
+  }
+  const bool again = d.PendingMark == request && d.StatusAttempts > 0;
+  d.PendingMark = request;
+  d.SayPrefix.clear();
+  d.CustomMode = false;
+  d.BansMode = false;
+  d.Players.clear();
+  if (!again) d.StatusAttempts = 0;
+  if (++d.StatusAttempts > 19) {
+    d.StatusAttempts = 0;
+    d.PendingMark.reset();
+    LogCommand("ERROR: Status command failed !");
+    game::SendAnswer({Tagged("ERROR: Status command failed !")});
+    return;
+  }
+  if (!again) LogCommand("zvmark " + typed);
+  core::Delay(100);
+  game::SendAnswer({"condump"});
 }
 
 void ZvIrc(const std::string& line) {
@@ -140,6 +173,7 @@ CommandKind Classify(const std::string& command, int statusAttempts) {
     return CommandKind::CheckRequest;
   if (core::StartsWith(command, "]zvadd")) return CommandKind::ZvAdd;
   if (core::StartsWith(command, "]zvirc")) return CommandKind::ZvIrc;
+  if (core::StartsWith(command, "]zvmark")) return CommandKind::ZvMark;
   if (command == "zvtime") return CommandKind::ZvTime;
   if (command == "zvlists") return CommandKind::ZvLists;
   if (command == "status" && statusAttempts >= 1) return CommandKind::CheckReport;
@@ -166,6 +200,9 @@ void Dispatch(const std::string& command) {
       break;
     case CommandKind::ZvIrc:
       ZvIrc(command);
+      break;
+    case CommandKind::ZvMark:
+      ZvMark(command);
       break;
     case CommandKind::ZvTime:
       ZvTime();

@@ -13,6 +13,7 @@ enum class CommandKind {
   CheckRequest,
   ZvAdd,
   ZvIrc,
+  ZvMark,
   ZvTime,
   ZvLists,
   CheckReport,

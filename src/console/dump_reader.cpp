@@ -104,7 +104,8 @@ DumpReading ReadDump(std::string_view dump, const std::string& killStamp,
         reading.CurrentCommand = "zvcondump";
       }
     } else if (first == ']' &&
-               (line.starts_with("]zvadd") || line.starts_with("]zvirc") || line.starts_with("]zvtiger"))) {
+               (line.starts_with("]zvadd") || line.starts_with("]zvirc") || line.starts_with("]zvtiger") ||
+                line.starts_with("]zvmark"))) {
       reading.CurrentCommand = line;
     } else if (first == 'c' && line.starts_with("countfrags")) {
       reading.CurrentCommand.clear();

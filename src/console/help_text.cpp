@@ -17,6 +17,7 @@ std::vector<std::string> HelpLines() {
       "zvsayc\t\t\tdisplays the custom.cfg result visible for other players,",
       "zvbans\t\t\tdisplays the Steam ban records only visible for you,",
       "zvadd ID NAME\t\tadds a line to custom.cfg,",
+      "zvmark NUMBER VERDICT\tmarks a player as cheater, suspicious or trusted (or clear),",
   };
   if (core::S().IRCenable) lines.push_back("zvirc TEXT\t\tsays a text in the IRC channel,");
   lines.push_back("zvtime\t\t\tdisplays the current time,");

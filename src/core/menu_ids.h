@@ -10,6 +10,7 @@ enum MenuId : int {
   mnuBLDownload,
   mnuEditCustom,
   mnuUpdateBanLists,
+  mnuExportMarks,
   mnuWonidLog,
   mnuLogIDs,
   mnuViewLogID,
@@ -33,6 +34,7 @@ enum MenuId : int {
   mnuEnterIRCData,
   mnuOnlineServices,
   mnuBanLists,
+  mnuMyMarks,
   mnuAdvancedOptions,
   mnuFKey,
   bindF3,  // bindF3 ... bindF12 follow in order

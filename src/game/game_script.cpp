@@ -18,6 +18,7 @@ std::vector<std::string> GameScriptLines(int fkey, bool ircEnabled, bool mediaCo
       "alias zvsayc \"echo zvsayc; status; fzvout\"",
       "alias zvbans \"echo zvbans; status; fzvout\"",
       "alias zvadd \"fzvout\"",
+      "alias zvmark \"status; fzvout\"",
   };
   if (ircEnabled) lines.push_back("alias zvirc \"fzvout\"");
   lines.push_back("alias zvtime \"echo zvtime; fzvout\"");
