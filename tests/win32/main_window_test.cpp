@@ -136,7 +136,16 @@ int main() {
   CHECK(!Checked(bar, mnuZVAC));
 
   // The F key submenu checks the current key.
-  SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(GetSubMenu(GetSubMenu(bar, 1), 6), 0)), 0);
+  // Found by its first item, wherever items added before it put the advanced options' submenu.
+  HMENU keys = nullptr;
+  HMENU options = GetSubMenu(bar, 1);
+  for (int at = 0; at < GetMenuItemCount(options) && keys == nullptr; ++at) {
+    HMENU advanced = GetSubMenu(options, at);
+    HMENU first = advanced != nullptr ? GetSubMenu(advanced, 0) : nullptr;
+    if (first != nullptr && GetMenuItemID(first, 0) == static_cast<UINT>(bindF3)) keys = first;
+  }
+  CHECK(keys != nullptr);
+  SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(keys), 0);
   CHECK(Checked(bar, bindF3 + 9));
   CHECK(!Checked(bar, bindF3));
 
