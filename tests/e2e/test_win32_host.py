@@ -1,7 +1,7 @@
 """The in-process Windows tests (tests/win32), run under Wine: the main window with its menus and dialogs,
 the screen, clipboard and text calls of the capture, a close request during the set-up, the platform
 layer's files, fonts and message-box owners, the dates of files in time zones with daylight saving, the
-sockets, the folder watch, the tray icon, and the ban lists dialog."""
+sockets, the folder watch, the tray icon, the ban lists dialog, and the marks and save dialogs."""
 import os
 
 import harness
@@ -50,6 +50,9 @@ class Win32InProcessTest(harness.WineTestCase):
 
     def test_ban_lists_dialog_in_process(self):
         self.run_in_process("zv_win32_ban_lists_tests.exe")
+
+    def test_marks_and_save_dialogs_in_process(self):
+        self.run_in_process("zv_win32_marks_dialogs_tests.exe")
 
     def test_ban_lists_dialog_driven_from_another_process(self):
         # The test program shows the dialog with two lists and writes what reaches the program into a log;

@@ -68,3 +68,6 @@
 #define kControlBanListAddressLabel 953
 #define kControlBanListAddress 954
 #define kControlBanListUsed 955
+#define kDialogMarks 1000
+#define kControlMarksView 1001
+#define kControlMarksRemove 1002
