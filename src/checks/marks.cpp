@@ -146,7 +146,8 @@ std::string MarksJson(const std::vector<Mark>& marks, const std::string& title) 
   return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-void LoadMarks(const std::string& path) {
+void LoadMarks(const std::string& file) {
+  const std::string path = file;  // the caller may pass the state's own path, which is reset here
   MarksState& state = MS();
   state = MarksState{};
   state.path = path;

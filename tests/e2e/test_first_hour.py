@@ -12,6 +12,7 @@ HELP = [
     "[ZV] zvsayc                  displays the custom.cfg result visible for other players,",
     "[ZV] zvbans                  displays the Steam ban records only visible for you,",
     "[ZV] zvadd ID NAME           adds a line to custom.cfg,",
+    "[ZV] zvmark NUMBER VERDICT   marks a player as cheater, suspicious or trusted (or clear),",
     "[ZV] zvtime                  displays the current time,",
     "[ZV] zvlists                 displays your ban lists and their updates,",
     "[ZV] zvtiger NAME            search for player via GameTiger,",

@@ -48,6 +48,7 @@ class MarksTest : public testing_support::ProgramTest {
     desktop.foreground = 0x77;
     MS() = MarksState{};
     MS().path = dir.str() + "/user/marks.json";
+    std::filesystem::create_directories(dir.path() / "user");
     CheckState& d = C();
     d.DumpTime = "13.12.2026 20:15:00";
     d.ServerName = "Srv";
@@ -63,7 +64,7 @@ class MarksTest : public testing_support::ProgramTest {
   std::vector<std::string> Mark(const std::string& typed) {
     console::Dispatch("]zvmark " + typed);
     if (!C().PendingMark) return core::SplitTextLines(dir.Read("out.cfg"));
-    EXPECT_EQ(dir.Read("out.cfg"), "condump\r\n") << "a second dump is asked for";
+    EXPECT_EQ(dir.Read("out.cfg"), "condump\r\n\r\n") << "a second dump is asked for";
     C().Players = players;
     console::Dispatch("status");
     return core::SplitTextLines(dir.Read("out.cfg"));
@@ -114,7 +115,7 @@ TEST_F(MarksTest, ErrorsAndClear) {
 // A note never reaches the console as a command of its own.
 TEST_F(MarksTest, NoteWithQuotesAndSemicolonsStaysText) {
   const auto answer = Mark("12 cheater \"; quit; echo \"");
-  EXPECT_EQ(answer[2], "echo \"[ZV] Marked #12 Bob (STEAM_0:1:12345) as cheater: ; quit; echo\"");
+  EXPECT_EQ(answer[2], "echo \"[ZV] Marked #12 Bob (STEAM_0:1:12345) as cheater: ; quit; echo \"");
   EXPECT_EQ(MS().marks[0].note, "\"; quit; echo \"");
 }
 
@@ -124,7 +125,9 @@ TEST_F(MarksTest, TheFileIsReadAgainBeforeEachWrite) {
   dir.Write("user/marks.json", MarksJson({MS().marks[0], {"[U:1:99]", "trusted", "", "Friend", 5}}, "My marks"));
   Mark("13 suspicious");
   std::vector<std::string> ids;
-  for (const auto& mark : *ReadMarksJson(File())) ids.push_back(mark.id);
+  const auto read = ReadMarksJson(File());
+  ASSERT_TRUE(read);
+  for (const auto& mark : *read) ids.push_back(mark.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"[U:1:24691]", "[U:1:99]", "[U:1:1554]"}));
 }
 

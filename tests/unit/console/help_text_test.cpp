@@ -58,6 +58,7 @@ TEST_F(ZvHelpTest, TheGameShowsTheCommandList) {
       "echo \"[ZV] zvsayc                  displays the custom.cfg result visible for other players,\"",
       "echo \"[ZV] zvbans                  displays the Steam ban records only visible for you,\"",
       "echo \"[ZV] zvadd ID NAME           adds a line to custom.cfg,\"",
+      "echo \"[ZV] zvmark NUMBER VERDICT   marks a player as cheater, suspicious or trusted (or clear),\"",
       "echo \"[ZV] zvirc TEXT              says a text in the IRC channel,\"",
       "echo \"[ZV] zvtime                  displays the current time,\"",
       "echo \"[ZV] zvlists                 displays your ban lists and their updates,\"",

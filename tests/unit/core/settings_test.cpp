@@ -343,7 +343,9 @@ TEST(SettingsTest, BanListStrings) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseBanListSetting(c.text), c.list) << c.text;
-    if (c.list) EXPECT_EQ(FormatBanListSetting(*c.list), c.text);
+    if (c.list) {
+      EXPECT_EQ(FormatBanListSetting(*c.list), c.text);
+    }
   }
 }
 

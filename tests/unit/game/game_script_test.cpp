@@ -32,11 +32,11 @@ TEST_P(GameScriptLinesTest, LineCountByOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, GameScriptLinesTest,
-                         ::testing::Values(ScriptCase{"Plain", false, false, false, 15},
-                                           ScriptCase{"Irc", true, false, false, 16},
-                                           ScriptCase{"Media", false, true, false, 22},
-                                           ScriptCase{"Spray", false, false, true, 16},
-                                           ScriptCase{"All", true, true, true, 24}),
+                         ::testing::Values(ScriptCase{"Plain", false, false, false, 16},
+                                           ScriptCase{"Irc", true, false, false, 17},
+                                           ScriptCase{"Media", false, true, false, 23},
+                                           ScriptCase{"Spray", false, false, true, 17},
+                                           ScriptCase{"All", true, true, true, 25}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GameScriptLinesTest, FullScriptInOrder) {
@@ -48,6 +48,7 @@ TEST(GameScriptLinesTest, FullScriptInOrder) {
       "alias zvsayc \"echo zvsayc; status; fzvout\"",
       "alias zvbans \"echo zvbans; status; fzvout\"",
       "alias zvadd \"fzvout\"",
+      "alias zvmark \"status; fzvout\"",
       "alias zvirc \"fzvout\"",
       "alias zvtime \"echo zvtime; fzvout\"",
       "alias zvlists \"echo zvlists; fzvout\"",
