@@ -16,8 +16,8 @@ DEFAULTS = {
     "SocksAuth": ("REG_DWORD", "0x0"), "SocksUser": ("REG_SZ", ""), "ZVAC": ("REG_DWORD", "0x0"),
     # The online services' addresses chosen by the player; empty: the built-in ones.
     "BannedListURL": ("REG_SZ", ""), "OnlineSearchURL": ("REG_SZ", ""),
-    # The mod directory last chosen among those found through Steam; empty: none.
-    "LastModDir": ("REG_SZ", ""),
+    # The ban lists by address, none yet. LastModDir is written only when the player chooses a game.
+    "BanLists": ("REG_MULTI_SZ", ""),
 }
 
 
@@ -52,6 +52,7 @@ class StartupTest(harness.WineTestCase):
         self.assertEqual(len(values), 31, values)
         for name, expected in DEFAULTS.items():
             self.assertEqual(values[name], expected, name)
+        self.assertNotIn("LastModDir", values)
         self.assertEqual(values["IRCHost"][0], "REG_SZ")
         self.assertTrue(values["IRCHost"][1])
         # The passwords are kept protected for the user, not as plain text.
