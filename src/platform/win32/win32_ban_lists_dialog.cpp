@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/win32/dialog_helpers.h"
+#include "platform/win32/list_view.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
 
@@ -120,13 +121,6 @@ void EnableRowButtons(HWND dialog, const ListsState& state) {
   EnableWindow(GetDlgItem(dialog, kControlBanListsRemove), on);
 }
 
-void SetCell(HWND list, int row, int column, const std::string& text) {
-  std::wstring wide = Wide(text);
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = wide.data();
-  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
 
 const std::string& Cell(const BanListRow& row, int column) {
   switch (column) {
@@ -162,11 +156,11 @@ void Refresh(HWND dialog, ListsState& state) {
       item.pszText = const_cast<wchar_t*>(L"");
       SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
       state.shown.emplace_back();
-      for (int column = 0; column < kColumnCount; ++column) SetCell(list, row, column, Cell(rows[row], column));
+      for (int column = 0; column < kColumnCount; ++column) SetListViewCell(list, row, column, Cell(rows[row], column));
     } else {
       for (int column = 0; column < kColumnCount; ++column)
         if (Cell(rows[row], column) != Cell(state.shown[row], column))
-          SetCell(list, row, column, Cell(rows[row], column));
+          SetListViewCell(list, row, column, Cell(rows[row], column));
     }
     state.shown[row] = rows[row];
   }
@@ -175,19 +169,8 @@ void Refresh(HWND dialog, ListsState& state) {
 
 void AddColumns(HWND dialog) {
   HWND list = ListView(dialog);
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP,
-               LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
-  for (int column = 0; column < kColumnCount; ++column) {
-    RECT units{0, 0, kColumns[column].width, 0};
-    MapDialogRect(dialog, &units);
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    entry.fmt = kColumns[column].format;
-    entry.cx = units.right;
-    entry.pszText = const_cast<wchar_t*>(kColumns[column].heading);
-    entry.iSubItem = column;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&entry));
-  }
+  for (int column = 0; column < kColumnCount; ++column)
+    AddListViewColumn(dialog, list, column, kColumns[column].heading, kColumns[column].width, kColumns[column].format);
 }
 
 // Add (index -1) or Edit of the row: the list is changed only when the program accepted the edit.

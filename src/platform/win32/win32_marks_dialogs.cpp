@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/win32/dialog_helpers.h"
+#include "platform/win32/list_view.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
 
@@ -46,29 +47,11 @@ const std::string& Cell(const MarkRow& row, int column) {
   }
 }
 
-void SetCell(HWND list, int row, int column, const std::string& text) {
-  std::wstring wide = Wide(text);
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = wide.data();
-  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
 
 void FillList(HWND dialog, MarksState& state) {
   HWND list = ListView(dialog);
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP,
-               LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
-  for (int column = 0; column < kColumnCount; ++column) {
-    RECT units{0, 0, kColumns[column].width, 0};
-    MapDialogRect(dialog, &units);
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    entry.fmt = LVCFMT_LEFT;
-    entry.cx = units.right;
-    entry.pszText = const_cast<wchar_t*>(kColumns[column].heading);
-    entry.iSubItem = column;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&entry));
-  }
+  for (int column = 0; column < kColumnCount; ++column)
+    AddListViewColumn(dialog, list, column, kColumns[column].heading, kColumns[column].width, LVCFMT_LEFT);
   const std::vector<MarkRow>& marks = *state.marks;
   for (std::size_t position = 0; position < marks.size(); ++position) {
     const int row = static_cast<int>(position);
@@ -77,7 +60,7 @@ void FillList(HWND dialog, MarksState& state) {
     item.iItem = row;
     item.pszText = const_cast<wchar_t*>(L"");
     SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    for (int column = 0; column < kColumnCount; ++column) SetCell(list, row, column, Cell(marks[position], column));
+    for (int column = 0; column < kColumnCount; ++column) SetListViewCell(list, row, column, Cell(marks[position], column));
     state.shown.push_back(position);
   }
 }
