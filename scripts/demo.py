@@ -4,7 +4,8 @@ Zandrovel under Wine, a zvin check typed into the simulated console, the console
 screenshot of the shown main window saved as build/demo/zandrovel.png. An update host on loopback answers
 the program's update check with its own version, so no update is offered. A community's ban list is served
 over https on loopback (its certificate from a demo authority this Wine prefix trusts while the demo runs)
-and added as a ban list by address, so the check's answer has its section too."""
+and added as a ban list by address, so the check's answer has its section too. A clearly named stand-in of
+the Steam Web API on the same server answers zvbans (and the Steam section of zvin) with made-up records."""
 import glob
 import os
 import shutil
@@ -34,6 +35,23 @@ COMMUNITY_LIST = (b"// banned.cfg of a community's servers (demo)\r\n"
                   b"banid 0.0 STEAM_0:1:12345 kick // wallhack, seen on our servers\r\n"
                   b"banid 0.0 STEAM_0:0:4242 // not on this server\r\n")
 COMMUNITY_TITLE = "Community bans (demo)"
+
+# A stand-in of the Steam Web API on loopback, not Steam's own: the same https server answers as the API's
+# documentation shows, with made-up records. STEAM_0:1:12345 has a VAC ban; STEAM_0:0:777's public friend
+# list names him and STEAM_0:0:4242, whom the community's list names. The key is a made-up one too.
+STEAM_KEY = "00000000000000000000000000000000"
+STAND_IN_BANS = (b'{"players":['
+                 b'{"SteamId":"76561197960290419","CommunityBanned":false,"VACBanned":true,"NumberOfVACBans":1,'
+                 b'"DaysSinceLastBan":120,"NumberOfGameBans":0,"EconomyBan":"none"},'
+                 b'{"SteamId":"76561197960267282","CommunityBanned":false,"VACBanned":false,"NumberOfVACBans":0,'
+                 b'"DaysSinceLastBan":0,"NumberOfGameBans":0,"EconomyBan":"none"}]}')
+STAND_IN_PROFILES = b'{"response":{"players":[{"steamid":"76561197960290419","timecreated":1262304000}]}}'
+STAND_IN_FRIENDS = {
+    "76561197960267282": b'{"friendslist":{"friends":[{"steamid":"76561197960290419","relationship":"friend",'
+                         b'"friend_since":1500000000},{"steamid":"76561197960274212","relationship":"friend",'
+                         b'"friend_since":1500000000}]}}',
+    "76561197960290419": b'!status 401',  # a private friend list
+}
 
 demo = os.path.join(root, "build", "demo")
 mod = os.path.join(demo, "Steam", "steamapps", "common", "Half-Life", "cstrike")
@@ -73,10 +91,16 @@ subprocess.run([sys.executable, os.path.join(root, "tests", "support", "make_tes
                check=True)
 lists = harness.Services(certificates, "good")
 lists.serve("banned.cfg", COMMUNITY_LIST)
+lists.serve("ISteamUser_GetPlayerBans_v1", STAND_IN_BANS)
+lists.serve("ISteamUser_GetPlayerSummaries_v2", STAND_IN_PROFILES)
+for account, answer in STAND_IN_FRIENDS.items():
+    lists.serve("ISteamUser_GetFriendList_v1_" + account, answer)
 authority = harness.win_path(os.path.join(certificates, "ca.der"))
 
 wine = harness.Wine()
 wine.env["ZANDROVEL_UPDATE_ADDRESS"] = address
+wine.env["ZANDROVEL_STEAM_API_ADDRESS"] = lists.address
+wine.env["ZANDROVEL_STEAM_API_KEY"] = STEAM_KEY
 wine.start()
 try:
     wine.winctl("trust-root", "--file", authority)
@@ -109,6 +133,12 @@ try:
     game._wait(lambda: any(line.endswith(" in %s." % COMMUNITY_TITLE) for line in game.transcript()), 30)
     time.sleep(1)
     say("Game console (simulated) after typing zvin:", game.transcript())
+    print("Steam Web API: a stand-in on loopback (%s, made-up records), not Steam's own." % lists.address)
+    before = len(game.transcript())
+    game.type("zvbans")
+    game._wait(lambda: any(line.endswith("with Steam bans.") for line in game.transcript()[before:]), 30)
+    time.sleep(1)
+    say("Game console (simulated) after typing zvbans:", game.transcript()[before:])
     game.quit()
 
     # Show the main window as a double click on the tray icon does, and photograph it.

@@ -229,6 +229,9 @@ void MainForm::OnMenuCommand(int id) {
     case core::mnuOnlineServices:
       online::mnuOnlineServicesClick();
       break;
+    case core::mnuSteamApiKey:
+      online::mnuSteamApiKeyClick();
+      break;
     case core::mnuBanLists:
       mnuBanListsClick();
       break;

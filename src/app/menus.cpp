@@ -57,6 +57,7 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuAVK, core::mnuVote, "\"&admin_vote_kick\"")->radio = true;
     item(core::mnuEnterIRCData, core::mnuOptions, "I&RC settings ...");
     item(core::mnuOnlineServices, core::mnuOptions, "&Online services ...");
+    item(core::mnuSteamApiKey, core::mnuOptions, "Steam Web API &key ...");
     item(core::mnuBanLists, core::mnuOptions, "Ban &lists ...");
     item(core::mnuMyMarks, core::mnuOptions, "&My marks ...");
     item(core::mnuAdvancedOptions, core::mnuOptions, "A&dvanced options (use with care) ...");

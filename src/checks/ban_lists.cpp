@@ -226,6 +226,15 @@ BanListFindings AppendBanListSections(const PlayerTable& players, std::vector<st
   return findings;
 }
 
+std::optional<std::string> BanListNaming(std::uint32_t account) {
+  for (const BanListSetting& list : core::S().BanLists) {
+    if (!list.used) continue;
+    const BanListIndex* index = LoadedIndex(list.address);
+    if (index != nullptr && index->FindAccount(account)) return BanListTitle(list);
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> BanListsStatusLines() {
   const std::vector<BanListSetting>& lists = core::S().BanLists;
   std::vector<std::string> lines = {lists.size() == 1 ? std::string("1 ban list :")

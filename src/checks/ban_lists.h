@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ struct BanListFindings {
 // One section per used list, in the player's order: an empty line, a line per player the list names (in
 // table order) and the count line, or the line that the list has no copy yet. Each line is logged.
 BanListFindings AppendBanListSections(const PlayerTable& players, std::vector<std::string>& ReportLines);
+
+// The title of the first used list (in the player's order) whose copy names the Steam account.
+std::optional<std::string> BanListNaming(std::uint32_t account);
 
 // zvlists: "{n} ban lists :" and a line per list.
 std::vector<std::string> BanListsStatusLines();

@@ -110,6 +110,9 @@ void CheckReport() {
     const BanListFindings lists = AppendBanListSections(d.Players, ReportLines);
     namedAny = namedAny || lists.namedAny;
     if (VoteTarget.empty()) VoteTarget = lists.voteTarget;
+    // Steam's records end the report; they never make a vote target. A close during their lookup ends
+    // the check without a result.
+    if (!AppendSteamSection(d.Players, ReportLines, namedAny) || core::Closing()) return;
   }
   if (!d.CustomMode && s.AutoSave && namedAny && !AppendCheckLog(ReportLines)) return;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "checks/player_table.h"
+#include "checks/steam_friends.h"
 #include "online/steam_web_api.h"
 
 namespace checks {
@@ -39,6 +40,7 @@ struct CheckState {
   std::optional<MarkRequest> PendingMark;  // the pending request is a zvmark's: its player is marked
   int StatusAttempts = 0;
   std::map<std::uint64_t, SteamBansEntry> SteamBans;  // by 64-bit id, kept for SteamBansCacheMs
+  std::map<std::uint64_t, FriendListEntry> FriendLists;  // by 64-bit id, kept for FriendListsCacheMs
 };
 
 // The one instance; tests reset it by assigning CheckState{}.

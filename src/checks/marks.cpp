@@ -98,7 +98,7 @@ std::string MarkKey(std::string_view statusId) {
 std::string MarkDisplayId(const Mark& mark) {
   const PlayerId id = ClassifyId(mark.id);
   if (id.kind != IdKind::Steam) return mark.id;
-  return "STEAM_0:" + std::to_string(id.account % 2) + ":" + std::to_string(id.account / 2);
+  return SteamIdText(id.account);
 }
 
 std::optional<std::vector<Mark>> ReadMarksJson(std::string_view text) {

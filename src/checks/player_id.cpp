@@ -134,6 +134,15 @@ std::uint64_t SteamId64Of(std::string_view text) {
   return id.kind == IdKind::Steam ? SteamId64(id.account) : 0;
 }
 
+std::optional<std::uint32_t> SteamAccountOf64(std::uint64_t id64) {
+  if (id64 < kFirstSteamId64 || id64 - kFirstSteamId64 > kMaxAccount) return std::nullopt;
+  return static_cast<std::uint32_t>(id64 - kFirstSteamId64);
+}
+
+std::string SteamIdText(std::uint32_t account) {
+  return "STEAM_0:" + std::to_string(account % 2) + ":" + std::to_string(account / 2);
+}
+
 bool SameAccount(std::string_view statusId, std::string_view listId) {
   const PlayerId player = ClassifyId(statusId);
   if (player.kind == IdKind::Placeholder || statusId.empty()) return false;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace checks {
@@ -35,6 +37,11 @@ TypedId ClassifyTypedId(std::string_view word);
 std::uint64_t SteamId64(std::uint32_t account);
 // The 64-bit id of a Steam id in any spelling; 0 for a WONID, a placeholder or any other text.
 std::uint64_t SteamId64Of(std::string_view text);
+
+// The account of a 64-bit id; nothing for a number outside the accounts' range.
+std::optional<std::uint32_t> SteamAccountOf64(std::uint64_t id64);
+// An account in the "STEAM_0:Y:Z" spelling.
+std::string SteamIdText(std::uint32_t account);
 
 // True when the list entry's id names the player of the status-table id: the same Steam account in any
 // spelling, or else the same text. A placeholder never matches, and neither does an empty id.

@@ -51,4 +51,10 @@ std::string SteamLookupFailure(const online::HttpError& error, const std::string
 // stops it and nothing is reported. Empties the player table, except when Zandrovel.txt cannot be written.
 void SteamBansReport();
 
+// The Steam section that ends zvin and zvsay when "Check Steam ban records in zvin and zvsay" is on and a key
+// is set: an empty line, the ban lines of zvbans (no header, no friends) and "{count} with Steam bans.", or
+// the failure line in place of the count. Each line is logged; namedAny becomes true when a line names a
+// player the player does not trust. False when a close stopped the lookup: then nothing was added.
+bool AppendSteamSection(const PlayerTable& players, std::vector<std::string>& ReportLines, bool& namedAny);
+
 }  // namespace checks

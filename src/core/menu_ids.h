@@ -33,6 +33,7 @@ enum MenuId : int {
   mnuAVK,
   mnuEnterIRCData,
   mnuOnlineServices,
+  mnuSteamApiKey,
   mnuBanLists,
   mnuMyMarks,
   mnuAdvancedOptions,

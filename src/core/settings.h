@@ -57,6 +57,8 @@ struct Settings {
   // outside any mod directory goes there while it still is one.
   std::string LastModDir;
   std::string SteamApiKey;  // the player's own Steam Web API key, a secret; empty: none
+  // zvin and zvsay end with the players' Steam ban records (when a key is set).
+  bool SteamInChecks = true;
   // The ban lists by address in the player's order, stored as BanLists (REG_MULTI_SZ, Unicode): one
   // string per list, "1" or "0" (used or not), a tab, the title, a tab, the address.
   std::vector<BanListSetting> BanLists;

@@ -118,6 +118,7 @@ std::vector<std::string> CommandMenuBlock(bool sprayLogos, bool mediaControl, bo
       "\"5\" \"Display time\" \"zvtime\"",
   };
   if (sprayLogos) block.push_back("\"6\" \"Toggle spraylogo\" \"zvspray\"");
+  block.insert(block.end(), {"\"7\" \"Check Steam ban records\" \"zvbans\"", "\"8\" \"Show ban lists\" \"zvlists\""});
   if (mediaControl) {
     if (wmpControl) {
       block.insert(block.end(), {"\"9\" \"Control Media Player >>\"", "{", "\"1\" \"Play / Pause\" \"zvplay\"",

@@ -1,5 +1,7 @@
 #include "online/services_dialog.h"
 
+#include <cstdlib>
+
 #include "core/runtime.h"
 #include "core/text.h"
 #include "online/service_hosts.h"
@@ -19,7 +21,9 @@ std::string NoAddressMessage(const std::string& text) {
 }
 
 platform::OnlineServicesValues OnlineServicesValuesOf(const core::Settings& s) {
-  return {s.BannedListURL, s.OnlineSearchURL, s.SteamApiKey};
+  const char* environment = std::getenv(SteamApiKeyVariable);
+  return {s.BannedListURL, s.OnlineSearchURL, s.SteamApiKey, s.SteamInChecks,
+          environment != nullptr && IsSteamApiKey(environment)};
 }
 
 bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s) {
@@ -41,13 +45,24 @@ bool OnlineServicesDialogOk(platform::OnlineServicesValues& v, core::Settings& s
   s.BannedListURL = v.bannedListUrl;
   s.OnlineSearchURL = v.onlineSearchUrl;
   s.SteamApiKey = v.steamApiKey;
+  s.SteamInChecks = v.steamInChecks;
   return true;
 }
 
-void mnuOnlineServicesClick() {
+namespace {
+
+void ShowDialog(bool focusKey) {
   platform::OnlineServicesValues values = OnlineServicesValuesOf(core::S());
+  values.focusKey = focusKey;
+  values.openLink = [](const std::string& url) { core::OpenWithShell("", url, ""); };
   core::TheDialogs().ShowOnlineServicesDialog(
       values, [](platform::OnlineServicesValues& typed) { return OnlineServicesDialogOk(typed, core::S()); });
 }
+
+}  // namespace
+
+void mnuOnlineServicesClick() { ShowDialog(false); }
+
+void mnuSteamApiKeyClick() { ShowDialog(true); }
 
 }  // namespace online

@@ -25,6 +25,11 @@ platform::OnlineServicesValues OnlineServicesValuesOf(const core::Settings& sett
 // Stores them and returns true, or shows what is wrong and returns false with the settings unchanged.
 bool OnlineServicesDialogOk(platform::OnlineServicesValues& values, core::Settings& settings);
 
+// Where a player gets his key; the dialog links to it.
+inline constexpr const char* SteamApiKeyPage = "https://steamcommunity.com/dev/apikey";
+
 void mnuOnlineServicesClick();
+// The same dialog with the key's field focused.
+void mnuSteamApiKeyClick();
 
 }  // namespace online

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "core/settings.h"
@@ -103,6 +104,11 @@ std::string PlayerSummariesPath(const std::string& key, const std::vector<std::u
   return "/ISteamUser/GetPlayerSummaries/v2/?" + MakeQuery({{"key", key}, {"steamids", IdList(ids)}});
 }
 
+std::string FriendListPath(const std::string& key, std::uint64_t id) {
+  return "/ISteamUser/GetFriendList/v1/?" +
+         MakeQuery({{"key", key}, {"steamid", std::to_string(id)}, {"relationship", "friend"}});
+}
+
 std::map<std::uint64_t, SteamBanRecord> ReadPlayerBans(std::string_view body, const std::vector<std::uint64_t>& asked) {
   const std::vector<std::uint64_t> sorted = Sorted(asked);
   const Json answer = ParseObject(body);
@@ -138,6 +144,25 @@ std::map<std::uint64_t, std::optional<std::uint64_t>> ReadPlayerSummaries(std::s
     created[*account] = time == entry.end() ? std::nullopt : std::optional<std::uint64_t>(Count(*time));
   }
   return created;
+}
+
+std::vector<std::uint64_t> ReadFriendList(std::string_view body) {
+  const Json answer = ParseObject(body);
+  const Json& list = Member(answer, "friendslist");
+  if (!list.is_object()) Invalid();
+  std::vector<std::uint64_t> friends;
+  std::unordered_set<std::uint64_t> seen;
+  for (const Json& entry : Array(list, "friends")) {
+    if (!entry.is_object()) Invalid();
+    const auto id = entry.find("steamid");
+    if (id == entry.end() || !id->is_string()) continue;
+    const std::string& text = id->get_ref<const std::string&>();
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0) continue;
+    if (seen.insert(value).second) friends.push_back(value);
+  }
+  return friends;
 }
 
 }  // namespace online

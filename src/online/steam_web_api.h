@@ -43,6 +43,8 @@ std::vector<std::vector<std::uint64_t>> SteamIdBatches(const std::vector<std::ui
 // "/ISteamUser/GetPlayerBans/v1/?key={key}&steamids={id},{id}..." and the same for GetPlayerSummaries/v2.
 std::string PlayerBansPath(const std::string& key, const std::vector<std::uint64_t>& ids);
 std::string PlayerSummariesPath(const std::string& key, const std::vector<std::uint64_t>& ids);
+// "/ISteamUser/GetFriendList/v1/?key={key}&steamid={id}&relationship=friend": one account's friends.
+std::string FriendListPath(const std::string& key, std::uint64_t id);
 
 // The ban records of the asked accounts that the answer holds. Unknown fields and accounts that were not
 // asked are ignored; an answer that is no JSON object with a "players" array, an entry without a string
@@ -54,5 +56,10 @@ std::map<std::uint64_t, SteamBanRecord> ReadPlayerBans(std::string_view body, co
 // keeps it private ("timecreated" absent). Failures as for ReadPlayerBans.
 std::map<std::uint64_t, std::optional<std::uint64_t>> ReadPlayerSummaries(std::string_view body,
                                                                           const std::vector<std::uint64_t>& asked);
+
+// The friends a GetFriendList answer names ("friendslist": {"friends": [{"steamid": "..."}]}), in its order,
+// each once; an id that is no number is passed over. An answer not of that shape is raised as
+// HttpError(SteamApiInvalidResponse).
+std::vector<std::uint64_t> ReadFriendList(std::string_view body);
 
 }  // namespace online

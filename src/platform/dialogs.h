@@ -35,6 +35,14 @@ struct ProxyDialogValues {
 struct OnlineServicesValues {
   std::string bannedListUrl, onlineSearchUrl;
   std::string steamApiKey{};
+  // "Check Steam ban records in zvin and zvsay": greyed out while no key is typed, unless one is set
+  // elsewhere (keyElsewhere: the environment's).
+  bool steamInChecks = true;
+  bool keyElsewhere = false;
+  // Shown with the key's field focused (Options, "Steam Web API key ...").
+  bool focusKey = false;
+  // Opens the address of the link beside the key ("Get yours at ...").
+  std::function<void(const std::string&)> openLink{};
 };
 
 // One game of the "Choose the game" dialog: its title and its mod directory.

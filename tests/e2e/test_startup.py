@@ -18,6 +18,8 @@ DEFAULTS = {
     "BannedListURL": ("REG_SZ", ""), "OnlineSearchURL": ("REG_SZ", ""),
     # The ban lists by address, none yet. LastModDir is written only when the player chooses a game.
     "BanLists": ("REG_MULTI_SZ", ""),
+    # zvin and zvsay end with the Steam ban records once a key is set.
+    "SteamInChecks": ("REG_DWORD", "0x1"),
 }
 
 

@@ -147,7 +147,7 @@ class SteamBansTest(TrustedTestAuthorityCase):
         self.assertEqual(self.dialog("gone", "--timeout", "5000"), 0)
         self.back_to_game()
         self.game.type("zvbans")
-        refused = "ERROR: The Steam Web API refused the key ! (HTTP 403)"
+        refused = "ERROR: The Steam Web API refused the key ! (HTTP 403) Check it in Options, Steam Web API key ..."
         self.assertTrue(self.game.wait_line("[ZV] " + refused, 30), (self.game.transcript()[-8:], self.log_pane()[-8:]))
         self.assertEqual(self.services.requests().count("GET /status/403/ISteamUser/GetPlayerBans/v1/?key="), 1)
         log = self.log_pane()

@@ -12,6 +12,7 @@
 
 #include "checks/check_report.h"
 #include "checks/check_state.h"
+#include "checks/marks.h"
 #include "core/text.h"
 #include "online/http_client.h"
 #include "online/service_hosts.h"
@@ -28,6 +29,15 @@ using testing_support::TestAuthority;
 
 const std::string kKey = "0123456789abcdef0123456789abcdef";
 constexpr std::uint64_t kFirst = 76561197960265728ULL;
+const std::string kNoFriends = "{\"friendslist\":{\"friends\":[]}}";
+
+std::string FriendList(const std::vector<std::uint64_t>& ids) {
+  std::string list;
+  for (std::uint64_t id : ids)
+    list += (list.empty() ? "" : ",") + std::string("{\"steamid\":\"") + std::to_string(id) +
+            "\",\"relationship\":\"friend\",\"friend_since\":1300000000}";
+  return "{\"friendslist\":{\"friends\":[" + list + "]}}";
+}
 
 std::string BanEntry(std::uint64_t id, bool banned) {
   return "{\"SteamId\":\"" + std::to_string(id) +
@@ -53,6 +63,7 @@ class SteamBansServerTest : public testing_support::ProgramTest {
     authority->TrustInThisProcess();
     server->Serve("ISteamUser_GetPlayerBans_v1", "");
     server->Serve("ISteamUser_GetPlayerSummaries_v2", "");
+    server->Serve("ISteamUser_GetFriendList_v1", kNoFriends);
     requestsBefore = server->Requests().size();
     setenv(online::SteamApiAddressVariable, server->base().c_str(), 1);
     desktop.topWindows["Valve001"] = 0x77;
@@ -116,7 +127,13 @@ TEST_F(SteamBansServerTest, ReportFromBothRequestsThenTenMinutesWithoutARequest)
             (std::vector<std::string>{"GET /ISteamUser/GetPlayerBans/v1/?key=" + kKey +
                                           "&steamids=76561197960290419%2C76561197960265730%2C76561197960265731 HTTP/1.0",
                                       "GET /ISteamUser/GetPlayerSummaries/v2/?key=" + kKey +
-                                          "&steamids=76561197960290419%2C76561197960265731 HTTP/1.0"}));
+                                          "&steamids=76561197960290419%2C76561197960265731 HTTP/1.0",
+                                      "GET /ISteamUser/GetFriendList/v1/?key=" + kKey +
+                                          "&steamid=76561197960290419&relationship=friend HTTP/1.0",
+                                      "GET /ISteamUser/GetFriendList/v1/?key=" + kKey +
+                                          "&steamid=76561197960265730&relationship=friend HTTP/1.0",
+                                      "GET /ISteamUser/GetFriendList/v1/?key=" + kKey +
+                                          "&steamid=76561197960265731&relationship=friend HTTP/1.0"}));
   const std::vector<std::string> lines = {
       "Steam ban records of 4 players :",
       "#7 Bob (STEAM_0:1:12345) 1 VAC ban, last ban 100 days ago, account 365 days old",
@@ -139,13 +156,16 @@ TEST_F(SteamBansServerTest, ReportFromBothRequestsThenTenMinutesWithoutARequest)
   pump.tick = asked + checks::SteamBansCacheMs - 1;
   dir.Write("out.cfg", "");
   Run(kTable);
-  EXPECT_EQ(Requests().size(), 2u);
+  EXPECT_EQ(Requests().size(), 5u);
   EXPECT_EQ(OutText(), shown + "developer 0\n");
 
-  // Ten minutes on, the records are asked for again.
+  // Ten minutes on, the records are asked for again; the friend lists are kept for an hour.
   pump.tick = asked + checks::SteamBansCacheMs;
   Run(kTable);
-  EXPECT_EQ(Requests().size(), 4u);
+  EXPECT_EQ(Requests().size(), 7u);
+  pump.tick += checks::FriendListsCacheMs;
+  Run(kTable);
+  EXPECT_EQ(Requests().size(), 12u);
 }
 
 TEST_F(SteamBansServerTest, OneHundredAndFiftyAccountsGoInTwoRequests) {
@@ -157,7 +177,9 @@ TEST_F(SteamBansServerTest, OneHundredAndFiftyAccountsGoInTwoRequests) {
   }
   server->Serve("ISteamUser_GetPlayerBans_v1", answer + "]}");
   Run(players);
-  const auto requests = Requests();
+  std::vector<std::string> requests;
+  for (const auto& line : Requests())
+    if (line.find("/GetFriendList/") == std::string::npos) requests.push_back(line);
   ASSERT_EQ(requests.size(), 2u) << "no profiles are asked for when nobody has a ban";
   std::string first = "GET /ISteamUser/GetPlayerBans/v1/?key=" + kKey + "&steamids=";
   for (std::uint64_t i = 0; i < 100; ++i) first += (i ? "%2C" : "") + std::to_string(kFirst + 1000 + i);
@@ -206,9 +228,13 @@ TEST_P(FailureCases, OneLineInTheGameAndTheLogPaneAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FailureCases,
     ::testing::Values(
-        FailureCase{"WrongKey401", "/status/401", "", "ERROR: The Steam Web API refused the key ! (HTTP 401)"},
-        FailureCase{"WrongKey403", "/status/403", "", "ERROR: The Steam Web API refused the key ! (HTTP 403)"},
+        FailureCase{"WrongKey401", "/status/401", "",
+                    "ERROR: The Steam Web API refused the key ! (HTTP 401) Check it in Options, Steam Web API key ..."},
+        FailureCase{"WrongKey403", "/status/403", "",
+                    "ERROR: The Steam Web API refused the key ! (HTTP 403) Check it in Options, Steam Web API key ..."},
         FailureCase{"TooManyRequests", "/status/429", "", "ERROR: The Steam Web API asks to wait: too many requests !"},
+        FailureCase{"TooManyRequestsWithRetryAfter", "", "!status 429 Retry-After: 42",
+                    "ERROR: The Steam Web API asks to wait: too many requests ! Try again in 42 seconds."},
         FailureCase{"ServerError", "/status/500", "",
                     "ERROR: Could not access Steam Web API ! (\"HTTP/1.0 500 Internal Server Error\")"},
         FailureCase{"CutAnswer", "/cut", "", "ERROR: Could not access Steam Web API ! (\"", false},
@@ -266,6 +292,120 @@ TEST_F(SteamBansServerTest, CloseDuringTheLookupStopsItAndReportsNothing) {
   EXPECT_TRUE(logPane.lines.empty());
   EXPECT_FALSE(dir.Has("out.cfg"));
   EXPECT_TRUE(C().SteamBans.empty());
+}
+
+// Friends through the server: a clean player whose public list names a banned player present and an absent
+// account the player marked; the banned player's own list is private (401), yet he is shown as the clean
+// one's friend. Each account's answer is the file named after it.
+class FriendsServerTest : public SteamBansServerTest {
+ protected:
+  FriendsServerTest() {
+    server->Serve("ISteamUser_GetPlayerBans_v1", "{\"players\":[]}");
+    server->Serve("ISteamUser_GetPlayerSummaries_v2", "{\"response\":{\"players\":[]}}");
+  }
+  ~FriendsServerTest() override {
+    for (const std::string& name : served) server->Remove(name);
+  }
+  void ServeFriends(std::uint64_t account, const std::string& content) {
+    const std::string name = "ISteamUser_GetFriendList_v1_" + std::to_string(account);
+    server->Serve(name, content);
+    served.push_back(name);
+  }
+  std::size_t FriendRequests() const {
+    std::size_t n = 0;
+    for (const auto& line : Requests()) n += line.find("/GetFriendList/") != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> served;
+};
+
+const checks::PlayerTable kFriendsTable = {
+    {"Clean", "2", "STEAM_0:0:2000"}, {"Cheater", "3", "STEAM_0:1:2000"}, {"Third", "4", "STEAM_0:0:2001"}};
+constexpr std::uint64_t kClean = kFirst + 4000, kCheater = kFirst + 4001, kThird = kFirst + 4002;
+
+TEST_F(FriendsServerTest, PublicAndPrivateListsBothWaysThenAnHourWithoutARequest) {
+  MS().marks = {{"[U:1:4100]", "cheater", "", "Absent", 0}};
+  server->Serve("ISteamUser_GetPlayerBans_v1", "{\"players\":[" + BanEntry(kCheater, true) + "]}");
+  ServeFriends(kClean, FriendList({kFirst + 4100, kCheater, kFirst + 4100, kFirst + 1}));
+  ServeFriends(kCheater, "!status 401");
+  Run(kFriendsTable);
+  EXPECT_EQ(logPane.lines,
+            (std::vector<std::string>{
+                "Steam ban records of 3 players :",
+                "#3 Cheater (STEAM_0:1:2000) 1 VAC ban, last ban 100 days ago, private profile",
+                "#2 Clean (STEAM_0:0:2000) friends with Cheater (Steam ban), STEAM_0:0:2050 (your mark)",
+                "1 player with Steam bans.", "1 player with listed friends."}));
+  EXPECT_EQ(FriendRequests(), 3u);
+  ASSERT_TRUE(C().FriendLists.contains(kCheater));
+  EXPECT_TRUE(C().FriendLists.at(kCheater).isPrivate) << "a private list is no failure and is kept";
+  Run(kFriendsTable);
+  EXPECT_EQ(FriendRequests(), 3u) << "known for an hour";
+}
+
+TEST_F(FriendsServerTest, A429LosesTheListsFromThereButTheBanLinesStillCome) {
+  server->Serve("ISteamUser_GetPlayerBans_v1", "{\"players\":[" + BanEntry(kCheater, true) + "]}");
+  ServeFriends(kClean, FriendList({kCheater}));
+  ServeFriends(kCheater, "!status 429");
+  Run(kFriendsTable);
+  EXPECT_EQ(logPane.lines,
+            (std::vector<std::string>{
+                "Steam ban records of 3 players :",
+                "#3 Cheater (STEAM_0:1:2000) 1 VAC ban, last ban 100 days ago, private profile",
+                "#2 Clean (STEAM_0:0:2000) friends with Cheater (Steam ban)", "1 player with Steam bans.",
+                "1 player with listed friends.", "2 friend lists could not be read."}));
+  EXPECT_EQ(FriendRequests(), 2u) << "after the 429 the API is not asked again";
+  EXPECT_FALSE(C().FriendLists.contains(kCheater)) << "a failed list is asked for again next time";
+}
+
+TEST_F(FriendsServerTest, BrokenAndHugeListsWithDuplicatesAndNoNumbers) {
+  std::vector<std::uint64_t> many;
+  for (std::uint64_t i = 0; i < 10000; ++i) many.push_back(kFirst + 100000 + i % 5000);  // each id twice
+  std::string huge = FriendList(many);
+  huge.insert(huge.find('[') + 1, "{\"steamid\":\"no number\"},{\"steamid\":\"4001\"},");
+  MS().marks = {{"[U:1:104999]", "suspicious", "", "", 0}};
+  ServeFriends(kClean, huge);
+  ServeFriends(kCheater, "<html>Service Unavailable</html>");
+  Run(kFriendsTable);
+  EXPECT_EQ(logPane.lines,
+            (std::vector<std::string>{"Steam ban records of 3 players :",
+                                      "#2 Clean (STEAM_0:0:2000) friends with STEAM_0:1:52499 (your mark)",
+                                      "0 players with Steam bans.", "1 player with listed friends.",
+                                      "1 friend list could not be read."}));
+}
+
+// The whole lookup has one minute: a request gets what is left of it, and lists not asked by then are lost.
+// (The fake clock moves on at every reading, so the minute is spent after the first request.)
+TEST_F(FriendsServerTest, WhatTheMinuteDoesNotReachIsNotRead) {
+  ServeFriends(kClean, "!sleep 3\n" + kNoFriends);
+  pump.tickPerRead = checks::FriendsLookupBudgetMs - 1000;
+  const auto started = std::chrono::steady_clock::now();
+  Run(kFriendsTable);
+  pump.tickPerRead = 0;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2900))
+      << "the slow request got only the second left of the minute";
+  EXPECT_EQ(FriendRequests(), 1u);
+  EXPECT_EQ(logPane.lines.back(), "3 friend lists could not be read.");
+}
+
+TEST_F(FriendsServerTest, CloseDuringASlowFriendRequestReportsNothing) {
+  ServeFriends(kClean, "!sleep 15\n" + kNoFriends);
+  std::atomic<bool> waiting{false};
+  std::thread closer([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (FriendRequests() == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waiting = FriendRequests() > 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    core::BeginClosing();
+    online::HTTP().Close();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  Run(kFriendsTable);
+  closer.join();
+  EXPECT_TRUE(waiting.load());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_TRUE(logPane.lines.empty());
+  EXPECT_FALSE(dir.Has("out.cfg"));
 }
 
 }  // namespace

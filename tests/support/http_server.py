@@ -18,6 +18,11 @@ with 401):
   /redirect?to=X 302 to X, percent-decoded, as it stands
   /endless       200 without Content-Length, then bytes until the client goes
 
+A request whose query names one account ("steamid=N") is served by the file NAME_N when there is one
+(one answer per account). A served file whose content starts with "!status NNN" answers that status (with
+the header that may follow on its line: "!status 429 Retry-After: 30"); one
+that starts with "!sleep S" and a line end waits S seconds, then serves the rest.
+
 A served file comes with an ETag (of its content) and its Last-Modified; a request whose If-None-Match names
 that ETag, or whose If-Modified-Since is not older than the file, gets 304 without a body. Every request's
 conditional headers are appended to conditions.log as "PATH If-None-Match=X If-Modified-Since=Y".
@@ -119,12 +124,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
         else:
             base = os.path.basename(path) or "_".join(part for part in path.split("/") if part)
+            account = urllib.parse.parse_qs(query).get("steamid", [""])[0]
+            if base and account and os.path.isfile(os.path.join(FOLDER, base + "_" + account)):
+                base += "_" + account
             name = os.path.join(FOLDER, base)
             if not base or not os.path.isfile(name):
                 self.answer(404, b"not found")
                 return
             with open(name, "rb") as source:
                 content = source.read()
+            if content.startswith(b"!status "):
+                first = content.split(b"\n", 1)[0].decode("latin-1").split(None, 2)
+                header = [tuple(part.strip() for part in first[2].split(":", 1))] if len(first) > 2 else []
+                self.answer(int(first[1]), b"failure page", header)
+                return
+            if content.startswith(b"!sleep "):
+                time.sleep(float(content.split()[1]))
+                content = content.split(b"\n", 1)[1] if b"\n" in content else b""
             etag = '"%s"' % hashlib.sha1(content).hexdigest()
             modified = os.path.getmtime(name)
             since = self.headers.get("If-Modified-Since")

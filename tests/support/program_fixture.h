@@ -10,6 +10,8 @@
 
 #include "anticheat/anticheat_state.h"
 #include "checks/check_state.h"
+#include "checks/listed_accounts.h"
+#include "checks/marks.h"
 #include "console/dump_watch.h"
 #include "console/poller.h"
 #include "core/lifecycle.h"
@@ -47,6 +49,8 @@ class ProgramTest : public ::testing::Test {
     core::G() = core::Options{};
     core::S() = core::Settings{};
     checks::C() = checks::CheckState{};
+    checks::MS() = checks::MarksState{};
+    checks::ForgetBannedListIndex();
     anticheat::ForgetAnnouncedServer();
     game::GS() = game::GameState{};
     irc::Relay().IrcQueue = {"developer 1", "echo"};

@@ -49,6 +49,8 @@
 #define kControlOnlineBannedList 651
 #define kControlOnlineSearch 652
 #define kControlOnlineSteamKey 653
+#define kControlOnlineSteamInChecks 654
+#define kControlOnlineKeyLink 655
 #define kDialogReg 700
 #define kControlRegText 701
 #define kControlRegName 702

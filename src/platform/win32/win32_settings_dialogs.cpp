@@ -3,9 +3,13 @@
 // off edit is disabled, which draws it with the button-face colour; a switched on edit has the window colour.
 #include <string>
 
+#include "platform/win32/win32_host.h"
+
+#include <commctrl.h>
+
 #include "platform/win32/dialog_helpers.h"
 #include "platform/win32/resource_ids.h"
-#include "platform/win32/win32_host.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform::win32 {
 namespace {
@@ -218,6 +222,11 @@ struct OnlineDialogState {
   const std::function<bool(OnlineServicesValues&)>* onOk;
 };
 
+// The Steam tick does nothing without a key: it is greyed out while none is typed or set elsewhere.
+void SwitchSteamInChecks(HWND dialog, const OnlineServicesValues& values) {
+  Switch(dialog, kControlOnlineSteamInChecks, values.keyElsewhere || HasText(dialog, kControlOnlineSteamKey));
+}
+
 INT_PTR CALLBACK OnlineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<OnlineDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (state == nullptr && message != WM_INITDIALOG) return FALSE;  // before its values arrived
@@ -229,19 +238,36 @@ INT_PTR CALLBACK OnlineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       SetText(dialog, kControlOnlineBannedList, state->values->bannedListUrl);
       SetText(dialog, kControlOnlineSearch, state->values->onlineSearchUrl);
       SetText(dialog, kControlOnlineSteamKey, state->values->steamApiKey);
+      Tick(dialog, kControlOnlineSteamInChecks, state->values->steamInChecks);
+      SwitchSteamInChecks(dialog, *state->values);
       EnableOk(dialog, false);
       CenterOnOwner(dialog);
+      if (!state->values->focusKey) return TRUE;
+      // FALSE: the focus set here stays (TRUE would give it to the first control).
+      SetFocus(GetDlgItem(dialog, kControlOnlineSteamKey));
+      return FALSE;
+    case WM_NOTIFY: {
+      // The link to the key page: clicked, or Enter while it has the focus.
+      const auto* link = reinterpret_cast<const NMLINK*>(lParam);
+      if (link->hdr.idFrom == kControlOnlineKeyLink && (link->hdr.code == NM_CLICK || link->hdr.code == NM_RETURN) &&
+          state->values->openLink)
+        state->values->openLink(Utf8(link->item.szUrl));
       return TRUE;
+    }
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if ((id == kControlOnlineBannedList || id == kControlOnlineSearch || id == kControlOnlineSteamKey) &&
           HIWORD(wParam) == EN_CHANGE) {
+        EnableOk(dialog, true);
+        if (id == kControlOnlineSteamKey) SwitchSteamInChecks(dialog, *state->values);
+      } else if (id == kControlOnlineSteamInChecks && HIWORD(wParam) == BN_CLICKED) {
         EnableOk(dialog, true);
       } else if (id == IDOK) {
         if (!OkEnabled(dialog)) return TRUE;
         state->values->bannedListUrl = DialogText(dialog, kControlOnlineBannedList);
         state->values->onlineSearchUrl = DialogText(dialog, kControlOnlineSearch);
         state->values->steamApiKey = DialogText(dialog, kControlOnlineSteamKey);
+        state->values->steamInChecks = Ticked(dialog, kControlOnlineSteamInChecks);
         // A refusal shows a message box, a wait in which the dialog may have been ended.
         const bool accepted = (*state->onOk)(*state->values);
         if (accepted && IsWindow(dialog)) EndDialog(dialog, IDOK);
@@ -258,6 +284,9 @@ INT_PTR CALLBACK OnlineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 bool Win32Host::ShowOnlineServicesDialog(OnlineServicesValues& values,
                                          const std::function<bool(OnlineServicesValues&)>& onOk) {
   OnlineDialogState state{&values, &onOk};
+  // The key page's link is a SysLink control of the common controls 6.
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LINK_CLASS};
+  InitCommonControlsEx(&controls);
   return RunDialog(kDialogOnline, &OnlineProc, reinterpret_cast<LPARAM>(&state)) == IDOK;
 }
 

@@ -1,6 +1,8 @@
 #include "checks/steam_bans.h"
 
 #include "checks/check_report.h"
+#include "checks/list_search.h"
+#include "checks/marks.h"
 #include "checks/player_id.h"
 #include "console/dispatcher.h"
 #include "core/text.h"
@@ -135,11 +137,18 @@ TEST(SteamBansTest, ReportLinesListOnlyBannedSteamPlayersAsTheServerPrintedThem)
 TEST(SteamBansTest, FailureLines) {
   const std::string key = "0123456789abcdef0123456789abcdef";
   EXPECT_EQ(SteamLookupFailure(online::HttpError("HTTP/1.1 401 Unauthorized", 401), key),
-            "ERROR: The Steam Web API refused the key ! (HTTP 401)");
+            "ERROR: The Steam Web API refused the key ! (HTTP 401) Check it in Options, Steam Web API key ...");
   EXPECT_EQ(SteamLookupFailure(online::HttpError("HTTP/1.1 403 Forbidden", 403), key),
-            "ERROR: The Steam Web API refused the key ! (HTTP 403)");
+            "ERROR: The Steam Web API refused the key ! (HTTP 403) Check it in Options, Steam Web API key ...");
   EXPECT_EQ(SteamLookupFailure(online::HttpError("HTTP/1.1 429 Too Many Requests", 429), key),
             "ERROR: The Steam Web API asks to wait: too many requests !");
+  EXPECT_EQ(SteamLookupFailure(online::HttpError("HTTP/1.1 429 Too Many Requests", 429, {{"retry-after", " 30 "}}), key),
+            "ERROR: The Steam Web API asks to wait: too many requests ! Try again in 30 seconds.");
+  for (const char* date : {"Wed, 21 Oct 2026 07:28:00 GMT", "-5", "", "99999999999"}) {
+    EXPECT_EQ(SteamLookupFailure(online::HttpError("HTTP/1.1 429 Too Many Requests", 429, {{"retry-after", date}}), key),
+              "ERROR: The Steam Web API asks to wait: too many requests !")
+        << "no seconds: " << date;
+  }
   EXPECT_EQ(SteamLookupFailure(online::HttpError("HTTP/1.1 500 Internal Server Error", 500), key),
             "ERROR: Could not access Steam Web API ! (\"HTTP/1.1 500 Internal Server Error\")");
   EXPECT_EQ(SteamLookupFailure(online::HttpError("Invalid response."), key),
@@ -164,8 +173,11 @@ class SteamBansCommandTest : public testing_support::ProgramTest {
     core::S().SteamApiKey = "0123456789abcdef0123456789abcdef";
   }
   std::vector<std::string> Out() { return core::SplitTextLines(dir.Read("out.cfg")); }
-  void Know(const std::string& id, SteamBanRecord record, std::optional<std::uint64_t> created) {
+  // A record known from the last ten minutes, and the account's friend list from the last hour.
+  void Know(const std::string& id, SteamBanRecord record, std::optional<std::uint64_t> created,
+            std::vector<std::uint64_t> friends = {}, bool privateList = false) {
     C().SteamBans[SteamId64Of(id)] = {record, created, pump.tick};
+    C().FriendLists[SteamId64Of(id)] = {privateList, std::move(friends), pump.tick};
   }
 };
 
@@ -229,6 +241,109 @@ TEST_F(SteamBansCommandTest, OtherChecksAreNotTakenForTheBanLookup) {
   console::Dispatch("zvbans");
   console::Dispatch("zvin");
   EXPECT_FALSE(C().BansMode);
+}
+
+// Friends in zvbans: a clean player whose public list names a cheater the player marked and an absent
+// account the banned list names; a banned player whose list is private but who stands in the clean one's.
+TEST_F(SteamBansCommandTest, FriendsOfListedPlayersFollowTheBanLines) {
+  core::S().AutoSave = false;
+  core::S().BrowsePB = true;
+  dir.Write(BlacklistFileName, "banid 0 STEAM_0:0:500 // aimbot\r\n");
+  MS().marks = {{"[U:1:3]", "cheater", "spins", "Cid", 0}, {"[U:1:5]", "trusted", "", "Trusty", 0}};
+  console::Dispatch("zvbans");
+  C().Players = {{"Ann", "4", "STEAM_0:0:1"}, {"Bob", "7", "STEAM_0:1:12345"}, {"Cid", "8", "STEAM_0:1:1"},
+                 {"Trusty", "9", "STEAM_0:1:2"}};
+  Know("STEAM_0:0:1", Record(0, 0, false, "none"), std::nullopt,
+       {SteamId64(24691), SteamId64(3), SteamId64(1000), SteamId64(5), SteamId64(77)});
+  Know("STEAM_0:1:12345", Record(1, 0, false, "none"), std::nullopt, {}, true);
+  Know("STEAM_0:1:1", Record(0, 0, false, "none"), std::nullopt);
+  Know("STEAM_0:1:2", Record(1, 0, false, "none"), std::nullopt, {SteamId64(1)});
+  logPane.lines.clear();
+  CheckReport();
+  const std::vector<std::string> lines = {
+      "Steam ban records of 4 players :",
+      "#7 Bob (STEAM_0:1:12345) 1 VAC ban, last ban 100 days ago, private profile",
+      "#9 Trusty (STEAM_0:1:2) 1 VAC ban, last ban 100 days ago, private profile - trusted by you",
+      "#4 Ann (STEAM_0:0:1) friends with Bob (Steam ban), Cid (your mark), STEAM_0:0:500 (blacklist_banned.cfg)",
+      "2 players with Steam bans.",
+      "1 player with listed friends."};
+  EXPECT_EQ(logPane.lines, lines);
+  const auto out = Out();
+  ASSERT_EQ(out.size(), lines.size() + 4);
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(out[i + 2], "echo \"[ZV] " + lines[i] + "\"");
+  EXPECT_EQ(out[out.size() - 2], "developer 0") << "never a vote";
+}
+
+TEST_F(SteamBansCommandTest, TheBannedListNamesFriendsOnlyWhileItIsUsed) {
+  core::S().AutoSave = false;
+  core::S().BrowsePB = false;
+  dir.Write(BlacklistFileName, "banid 0 STEAM_0:0:500 // aimbot\r\n");
+  console::Dispatch("zvbans");
+  C().Players = {{"Ann", "4", "STEAM_0:0:1"}};
+  Know("STEAM_0:0:1", Record(0, 0, false, "none"), std::nullopt, {SteamId64(1000)});
+  CheckReport();
+  EXPECT_EQ(Out()[3], "echo \"[ZV] 0 players with Steam bans.\"");
+  EXPECT_EQ(Out()[4], "developer 0");
+}
+
+// zvin and zvsay end with the Steam section when the tick is on and a key is set.
+class SteamSectionTest : public SteamBansCommandTest {
+ protected:
+  SteamSectionTest() {
+    core::S().AutoSave = false;
+    core::S().AutoVote = true;
+    dir.Write(BlacklistFileName, "banid 0 123456 // aimbot\r\n");
+    MS().marks = {{"[U:1:24691]", "trusted", "", "Bob", 0}};
+    C().Players = {{"Bob", "7", "STEAM_0:1:12345"}, {"Ann", "9", "STEAM_0:0:1"}, {"Old", "3", "654321"}};
+    C().StatusAttempts = 1;
+    Know("STEAM_0:1:12345", Record(1, 0, false, "none"), std::nullopt);
+    Know("STEAM_0:0:1", Record(0, 1, false, "probation", 3), std::nullopt);
+  }
+};
+
+TEST_F(SteamSectionTest, ShownCheckEndsWithTheSteamSectionAndNeverVotesFromIt) {
+  CheckReport();
+  const auto out = Out();
+  EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.end()),
+            (std::vector<std::string>{
+                "echo", "echo \"[ZV] 0 players marked by you.\"", "echo",
+                "echo \"[ZV] 0 players in blacklist_banned.cfg.\"", "echo",
+                "echo \"[ZV] #7 Bob (STEAM_0:1:12345) 1 VAC ban, last ban 100 days ago, private profile - trusted by "
+                "you\"",
+                "echo \"[ZV] #9 Ann (STEAM_0:0:1) 1 game ban, trade probation, last ban 3 days ago, private profile\"",
+                "echo \"[ZV] 2 players with Steam bans.\"", "developer 0", ""}));
+  EXPECT_EQ(logPane.lines.back(), "2 players with Steam bans.");
+}
+
+TEST_F(SteamSectionTest, SaidCheckLeavesOutTheTrustedLine) {
+  std::vector<std::string> said;
+  pump.onProcessMessages = [&] {
+    const std::string out = dir.Read("out.cfg");
+    if (!out.empty() && (said.empty() || said.back() != out)) said.push_back(out);
+  };
+  C().SayPrefix = "say ";
+  CheckReport();
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2],
+            "say \"#9 Ann (STEAM_0:0:1) 1 game ban, trade probation, last ban 3 days ago, private profile\"\r\n");
+  EXPECT_EQ(said.back(), "say \"2 players with Steam bans.\"\r\n");
+  for (const auto& line : said) EXPECT_EQ(line.find("Bob"), std::string::npos) << line;
+}
+
+TEST_F(SteamSectionTest, NoSectionWhenTheTickIsOffOrNoKeyIsSetOrInACustomCheck) {
+  for (int round = 0; round < 3; ++round) {
+    core::S().SteamInChecks = round != 0;
+    core::S().SteamApiKey = round == 1 ? "" : "0123456789abcdef0123456789abcdef";
+    C().CustomMode = round == 2;
+    dir.Write(CustomFileName, "");
+    C().Players = {{"Bob", "7", "STEAM_0:1:12345"}};
+    C().StatusAttempts = 1;
+    dir.Write("out.cfg", "");
+    CheckReport();
+    EXPECT_EQ(dir.Read("out.cfg").find("Steam bans"), std::string::npos) << round;
+    EXPECT_NE(dir.Read("out.cfg").find(round == 2 ? "custom.cfg" : "blacklist_banned.cfg"), std::string::npos)
+        << round;
+  }
 }
 
 }  // namespace

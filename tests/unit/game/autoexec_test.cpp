@@ -88,27 +88,32 @@ TEST_F(CommandMenuTest, BlockWithoutMedia) {
       "\"3\" \"Check Blacklist and say\" \"zvsay\"",
       "\"4\" \"Check custom.cfg and say\" \"zvsayc\"",
       "\"5\" \"Display time\" \"zvtime\"",
+      "\"7\" \"Check Steam ban records\" \"zvbans\"",
+      "\"8\" \"Show ban lists\" \"zvlists\"",
       "}",
       "// -----",
       "",
   };
   EXPECT_EQ(CommandMenuBlock(false, false, false), expected);
-  EXPECT_EQ(CommandMenuBlock(true, false, false).size(), expected.size() + 1);
+  const auto withSpray = CommandMenuBlock(true, false, false);
+  ASSERT_EQ(withSpray.size(), expected.size() + 1);
+  EXPECT_EQ(withSpray[11], "\"6\" \"Toggle spraylogo\" \"zvspray\"") << "the items keep the order of their numbers";
+  EXPECT_EQ(withSpray[12], "\"7\" \"Check Steam ban records\" \"zvbans\"");
 }
 
 TEST_F(CommandMenuTest, MediaSubmenus) {
   auto wmp = CommandMenuBlock(false, true, true);
-  const std::vector<std::string> wmpPart(wmp.begin() + 11, wmp.begin() + 18);
+  const std::vector<std::string> wmpPart(wmp.begin() + 13, wmp.begin() + 20);
   EXPECT_EQ(wmpPart,
             (std::vector<std::string>{"\"9\" \"Control Media Player >>\"", "{", "\"1\" \"Play / Pause\" \"zvplay\"",
                                       "\"2\" \"Stop\" \"zvstop\"", "\"6\" \"+ Increase volume\" \"zvvolup\"",
                                       "\"7\" \"- Decrease volume\" \"zvvoldown\"", "}"}));
   auto winamp = CommandMenuBlock(true, true, false);
   EXPECT_EQ(winamp[11], "\"6\" \"Toggle spraylogo\" \"zvspray\"");
-  EXPECT_EQ(winamp[12], "\"9\" \"Control WinAMP >>\"");
-  EXPECT_EQ(winamp[14], "\"1\" \"|< Previous song\" \"zvprev\"");
-  EXPECT_EQ(winamp[18], "\"5\" \">| Next song\" \"zvnext\"");
-  EXPECT_EQ(winamp.size(), 14u + 1 + 10);
+  EXPECT_EQ(winamp[14], "\"9\" \"Control WinAMP >>\"");
+  EXPECT_EQ(winamp[16], "\"1\" \"|< Previous song\" \"zvprev\"");
+  EXPECT_EQ(winamp[20], "\"5\" \">| Next song\" \"zvnext\"");
+  EXPECT_EQ(winamp.size(), 16u + 1 + 10);
 }
 
 TEST_F(CommandMenuTest, AdaptKeepsEverythingAndRestorePutsItBack) {

@@ -70,6 +70,63 @@ TEST(SteamWebApiTest, RequestPathsNameTheKeyAndThe64BitIds) {
             "/ISteamUser/GetPlayerBans/v1/?key=" + kKey + "&steamids=76561197960290419%2C76561197960265729");
   EXPECT_EQ(PlayerSummariesPath(kKey, {kBob}),
             "/ISteamUser/GetPlayerSummaries/v2/?key=" + kKey + "&steamids=76561197960290419");
+  EXPECT_EQ(FriendListPath(kKey, kBob),
+            "/ISteamUser/GetFriendList/v1/?key=" + kKey + "&steamid=76561197960290419&relationship=friend");
+}
+
+struct FriendListCase {
+  const char* label;
+  std::string body;
+  std::vector<std::uint64_t> friends;  // empty with invalid: raised as invalid
+  bool invalid = false;
+};
+
+void PrintTo(const FriendListCase& c, std::ostream* os) { *os << c.label; }
+
+class FriendListCases : public ::testing::TestWithParam<FriendListCase> {};
+
+TEST_P(FriendListCases, FriendsAreReadOnceEachInOrderOrTheAnswerIsInvalid) {
+  const FriendListCase& c = GetParam();
+  if (c.invalid) {
+    EXPECT_THROW(ReadFriendList(c.body), HttpError);
+  } else {
+    EXPECT_EQ(ReadFriendList(c.body), c.friends);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FriendListCases,
+    ::testing::Values(
+        FriendListCase{"Documented",
+                       "{\"friendslist\":{\"friends\":[{\"steamid\":\"76561197960290419\",\"relationship\":"
+                       "\"friend\",\"friend_since\":1300000000},{\"steamid\":\"76561197960265729\","
+                       "\"relationship\":\"friend\",\"friend_since\":0}]}}",
+                       {kBob, kAnn}},
+        FriendListCase{"Empty", "{\"friendslist\":{\"friends\":[]}}", {}},
+        FriendListCase{"DuplicatesOnce",
+                       "{\"friendslist\":{\"friends\":[{\"steamid\":\"76561197960265729\"},{\"steamid\":"
+                       "\"76561197960290419\"},{\"steamid\":\"76561197960265729\"}]}}",
+                       {kAnn, kBob}},
+        FriendListCase{"NoNumbersPassedOver",
+                       "{\"friendslist\":{\"friends\":[{\"steamid\":\"abc\"},{\"steamid\":\"-5\"},"
+                       "{\"steamid\":\"1e9\"},{\"steamid\":76561197960265729},{\"steamid\":\"\"},"
+                       "{\"steamid\":\"99999999999999999999999\"},{},{\"steamid\":\"76561197960290419\"}]}}",
+                       {kBob}},
+        FriendListCase{"NoJson", "<html>Forbidden</html>", {}, true},
+        FriendListCase{"NoFriendsList", "{\"friends\":[]}", {}, true},
+        FriendListCase{"FriendsNotAnArray", "{\"friendslist\":{\"friends\":{}}}", {}, true},
+        FriendListCase{"EntryNotAnObject", "{\"friendslist\":{\"friends\":[\"76561197960290419\"]}}", {}, true},
+        FriendListCase{"Cut", "{\"friendslist\":{\"friends\":[{\"steamid\":\"7656", {}, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SteamWebApiTest, TenThousandFriendsAreRead) {
+  std::string body = "{\"friendslist\":{\"friends\":[";
+  for (std::uint64_t i = 0; i < 10000; ++i)
+    body += (i ? "," : "") + std::string("{\"steamid\":\"") + std::to_string(kAnn + i) + "\",\"friend_since\":1}";
+  const auto friends = ReadFriendList(body + "]}}");
+  ASSERT_EQ(friends.size(), 10000u);
+  EXPECT_EQ(friends.front(), kAnn);
+  EXPECT_EQ(friends.back(), kAnn + 9999);
 }
 
 TEST(SteamWebApiTest, DocumentedBanAnswerIsRead) {
