@@ -1,7 +1,11 @@
-// The player's texts (README.md and the guide in the release zip) name the commands and menus as the program
-// itself does: its help text in the log pane, its game script's aliases and its menu captions.
+// The player's guide (docs/player-guide.txt, README.txt in the release zip) names the commands and menus as
+// the program itself does: its help text in the log pane, its game script's aliases and its menu captions.
+// README.md only points to it and to docs/developing.md, so their links must lead somewhere.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "app/main_form.h"
@@ -43,11 +47,10 @@ class PlayerDocsTest : public testing_support::ProgramTest {
     return lines;
   }
 
-  const std::string readme = SourceFile("README.md");
   const std::string guide = OneBlank(SourceFile("docs/player-guide.txt"));
 };
 
-TEST_F(PlayerDocsTest, EveryHelpLineStandsInBothTexts) {
+TEST_F(PlayerDocsTest, EveryHelpLineStandsInTheGuide) {
   const auto lines = HelpLines();
   ASSERT_GE(lines.size(), 9u);  // zvirc and zvspray included
   for (const auto& line : lines) {
@@ -55,10 +58,6 @@ TEST_F(PlayerDocsTest, EveryHelpLineStandsInBothTexts) {
     ASSERT_NE(tab, std::string::npos) << line;
     const std::string command = line.substr(0, tab);
     const std::string text = OneBlank(line.substr(tab));
-    // The README's table reads without the list's closing commas.
-    const std::string row = text.ends_with(",") ? text.substr(0, text.size() - 1) : text;
-    EXPECT_NE(readme.find("| `" + command + "` | " + row), std::string::npos) << "README.md lacks: " << line;
-    EXPECT_EQ(readme.find("| `" + command + "` | " + row + ","), std::string::npos) << "a trailing comma: " << line;
     EXPECT_NE(guide.find(command + " " + text), std::string::npos) << "the guide lacks: " << line;
   }
 }
@@ -69,15 +68,11 @@ TEST_F(PlayerDocsTest, EveryAliasOfTheGameScriptIsNamed) {
     if (line.rfind(prefix, 0) != 0) continue;
     const std::string command = line.substr(6, line.find(' ', 6) - 6);
     if (command == "zvout") continue;  // the answer's own alias, not for typing
-    // Alone or with its arguments ("`zvadd WONID NAME`").
-    EXPECT_TRUE(readme.find("`" + command + "`") != std::string::npos ||
-                readme.find("`" + command + " ") != std::string::npos)
-        << "README.md lacks " << command;
     EXPECT_NE(guide.find(command), std::string::npos) << "the guide lacks " << command;
   }
 }
 
-TEST_F(PlayerDocsTest, EveryMenuCaptionStandsInBothTexts) {
+TEST_F(PlayerDocsTest, EveryMenuCaptionStandsInTheGuide) {
   int checked = 0;
   for (const auto& item : app::MenuLayout()) {
     // The texts name the captions as they read, without the access keys' marks.
@@ -87,11 +82,38 @@ TEST_F(PlayerDocsTest, EveryMenuCaptionStandsInBothTexts) {
     // whose caption is set when the menu opens.
     if (caption.empty() || item.popupRoot || caption == "Action" || (caption.size() <= 3 && caption[0] == 'F'))
       continue;
-    EXPECT_NE(readme.find("`" + caption + "`"), std::string::npos) << "README.md lacks " << caption;
     EXPECT_NE(guide.find(OneBlank(caption)), std::string::npos) << "the guide lacks " << caption;
     ++checked;
   }
   EXPECT_GE(checked, 30);
+}
+
+// scripts/release puts the guide into the zip as single-byte text, and stops at any other character.
+TEST(PlayerGuideTest, IsPlainAscii) {
+  const std::string guide = SourceFile("docs/player-guide.txt");
+  ASSERT_FALSE(guide.empty());
+  const auto other =
+      std::find_if(guide.begin(), guide.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  EXPECT_EQ(other, guide.end()) << "docs/player-guide.txt, line " << 1 + std::count(guide.begin(), other, '\n');
+}
+
+// The front door and the maintainers' guide point into the tree: every relative link must name a file.
+TEST(DocsLinksTest, EveryRelativeLinkLeadsToAFile) {
+  const std::regex link(R"(\]\(([^)#\s]+)\))");
+  int checked = 0;
+  for (const std::string name : {"README.md", "docs/developing.md"}) {
+    const std::string text = SourceFile(name);
+    ASSERT_FALSE(text.empty()) << name;
+    const auto folder = std::filesystem::path(ZV_SOURCE_DIR) / std::filesystem::path(name).parent_path();
+    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+      const std::string target = (*it)[1];
+      if (target.find("://") != std::string::npos) continue;
+      EXPECT_TRUE(std::filesystem::is_regular_file(folder / target)) << name << " links to " << target;
+      ++checked;
+    }
+  }
+  // The front door leads to both guides, and the maintainers' guide back to both.
+  EXPECT_GE(checked, 5);
 }
 
 }  // namespace
