@@ -43,10 +43,24 @@ BANS = ('{"players":[%s,%s,%s,%s]}' % (
     ban_entry(PRIVATE, True, 0, 20, 1, "probation"),
     ban_entry("76561197999999999", True, 9, 1, 9, "banned"))).encode()  # nobody asked for this one
 
-REPORT = ["Steam ban records of 3 players :",
-          "#12 Vac Man (STEAM_0:1:12345) 2 VAC bans, last ban 100 days ago, account 1000 days old",
-          "#16 Private (STEAM_1:1:4000) 1 game ban, community ban, trade probation, last ban 20 days ago, private profile",
-          "2 players with Steam bans."]
+# Friend lists: Clean Guy's is public and names Vac Man and an absent account that blacklist_banned.cfg
+# names; Vac Man's is private, yet he stands in Clean Guy's.
+LISTED_ABSENT = "76561197960274212"  # STEAM_0:0:4242
+BANNED_LIST = b"banid 0.000 STEAM_0:0:4242 // aimbot\r\n"
+FRIENDS = {
+    CLEAN_GUY: ('{"friendslist":{"friends":[{"steamid":"%s","relationship":"friend","friend_since":1300000000},'
+                '{"steamid":"%s","relationship":"friend","friend_since":1300000000}]}}' % (VAC_MAN, LISTED_ABSENT)
+                ).encode(),
+    VAC_MAN: b"!status 401",
+    PRIVATE: b'{"friendslist":{"friends":[]}}',
+}
+
+BAN_LINES = ["#12 Vac Man (STEAM_0:1:12345) 2 VAC bans, last ban 100 days ago, account 1000 days old",
+             "#16 Private (STEAM_1:1:4000) 1 game ban, community ban, trade probation, last ban 20 days ago, "
+             "private profile"]
+REPORT = (["Steam ban records of 3 players :"] + BAN_LINES +
+          ["#13 Clean Guy (STEAM_0:0:777) friends with Vac Man (Steam ban), STEAM_0:0:4242 (blacklist_banned.cfg)",
+           "2 players with Steam bans.", "1 player with listed friends."])
 
 
 class SteamBansTest(TrustedTestAuthorityCase):
@@ -84,7 +98,9 @@ class SteamBansTest(TrustedTestAuthorityCase):
         self.services.serve("ISteamUser_GetPlayerSummaries_v2", (
             '{"response":{"players":[{"steamid":"%s","timecreated":%d,"personaname":"Vac Man"},'
             '{"steamid":"%s","communityvisibilitystate":1}]}}' % (VAC_MAN, created, PRIVATE)).encode())
-        self.start_with_status(STATUS, steam=True)
+        for account, answer in FRIENDS.items():
+            self.services.serve("ISteamUser_GetFriendList_v1_" + account, answer)
+        self.start_with_status(STATUS, steam=True, files={"blacklist_banned.cfg": BANNED_LIST})
 
         # A key of the wrong form is refused and the dialog stays open; the right one is taken.
         self.type_key("not-a-key")
@@ -105,7 +121,9 @@ class SteamBansTest(TrustedTestAuthorityCase):
         self.assertEqual(self.services.requests(),
                          "GET /ISteamUser/GetPlayerBans/v1/?key=%s&steamids=%s%%2C%s%%2C%s HTTP/1.0\n"
                          "GET /ISteamUser/GetPlayerSummaries/v2/?key=%s&steamids=%s%%2C%s HTTP/1.0\n"
-                         % (KEY, VAC_MAN, CLEAN_GUY, PRIVATE, KEY, VAC_MAN, PRIVATE))
+                         % (KEY, VAC_MAN, CLEAN_GUY, PRIVATE, KEY, VAC_MAN, PRIVATE) +
+                         "".join("GET /ISteamUser/GetFriendList/v1/?key=%s&steamid=%s&relationship=friend HTTP/1.0\n"
+                                 % (KEY, account) for account in (VAC_MAN, CLEAN_GUY, PRIVATE)))
         self.assertFalse(any(event.startswith("vote") for event in self.game.events()), "no vote from Steam records")
 
         # Asked again on the same server: the same report, no request.
@@ -113,12 +131,21 @@ class SteamBansTest(TrustedTestAuthorityCase):
         self.game.type("zvbans")
         self.assertTrue(harness.wait_until(
             lambda: self.game.transcript().count("[ZV] " + REPORT[-1]) > shown, 30), self.game.transcript()[-12:])
-        self.assertEqual(self.services.requests().count("GET "), 2)
+        self.assertEqual(self.services.requests().count("GET "), 5)
 
         log = self.log_pane()
         self.assertTrue(all(line in log for line in REPORT), log[-12:])
         self.assertTrue(self.read("Zandrovel.txt").endswith(
             b"127.0.0.1:27015 \"Steam Test Server\"\r\n\r\n" + "\r\n".join(REPORT).encode() + b"\r\n\r\n"))
+
+        # With a key, zvin ends with the Steam section: the ban lines without header and friends.
+        section = ["[ZV] " + line for line in BAN_LINES + ["2 players with Steam bans."]]
+        self.game.type("zvin")
+        self.assertTrue(self.game.wait_line("[ZV] 0 players in blacklist_banned.cfg.", 30), self.game.transcript()[-12:])
+        self.assertTrue(harness.wait_until(lambda: self.game.transcript()[-3:] == section, 30),
+                        self.game.transcript()[-12:])
+        self.assertEqual(self.services.requests().count("GET "), 5, "the records of the last ten minutes")
+        self.assertFalse(any(event.startswith("vote") for event in self.game.events()))
         self.stop_both()
 
         # The key: nowhere in the log pane, the mod directory's files or the registry in clear.
