@@ -116,7 +116,8 @@ TickedAnswer Win32Host::AskWithTick(const std::string& question, const std::stri
   config.dwFlags = TDF_USE_HICON_MAIN | TDF_ALLOW_DIALOG_CANCELLATION;
   config.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
   config.pszWindowTitle = wideCaption.c_str();
-  config.hMainIcon = LoadIconW(nullptr, IDI_QUESTION);
+  constexpr WORD kQuestionIcon = 32514;  // IDI_QUESTION, spelt for the wide call
+  config.hMainIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(kQuestionIcon));
   config.pszMainInstruction = wideQuestion.c_str();
   config.pszContent = wideDetails.c_str();
   config.nDefaultButton = IDNO;
