@@ -183,18 +183,21 @@ void CheckSecondStart(platform::win32::Win32Host& host, HWND main) {
   CHECK(GetForegroundWindow() == main);
   host.HideMainWindow();
 
-  // No main window to show yet (the question open, the main window hidden): the question comes forward.
+  // No main window to show yet (the question open, the main window hidden): the question comes forward,
+  // from behind the window of another program.
+  DestroyWindow(other);
   bool otherInFront = false;
   bool questionInFront = false;
   int childCode = -1;
   std::thread player([&] {
     HWND dialog = WaitForDialog("Second start test");
     if (dialog == nullptr) return;
-    Sleep(200);
-    // The window thread is inside the question's own loop; the other window takes the front again.
-    SetForegroundWindow(other);
-    Sleep(200);
-    otherInFront = GetForegroundWindow() == other;
+    HANDLE otherProgram = StartChild("--other-window");
+    HWND otherWindow = nullptr;
+    for (int i = 0; i < 200 && !otherInFront; ++i, Sleep(50)) {
+      otherWindow = FindWindowA("ZvOtherWindow", "Other program");
+      otherInFront = otherWindow != nullptr && GetForegroundWindow() == otherWindow;
+    }
     HANDLE child = StartChild("--second");
     if (child != nullptr) {
       WaitForSingleObject(child, 30000);
@@ -204,6 +207,11 @@ void CheckSecondStart(platform::win32::Win32Host& host, HWND main) {
       CloseHandle(child);
     }
     questionInFront = GetForegroundWindow() == dialog;
+    if (otherWindow != nullptr) PostMessageA(otherWindow, WM_CLOSE, 0, 0);
+    if (otherProgram != nullptr) {
+      WaitForSingleObject(otherProgram, 10000);
+      CloseHandle(otherProgram);
+    }
     if (HWND no = ButtonOf(dialog, "No")) PostMessageA(no, BM_CLICK, 0, 0);
   });
   host.AskWithTick(kQuestion, kDetails, "Second start test", "Do not ask again");
@@ -212,7 +220,6 @@ void CheckSecondStart(platform::win32::Win32Host& host, HWND main) {
   CHECK_EQ(childCode, 0);
   CHECK(questionInFront);
   CHECK(!IsWindowVisible(main));
-  DestroyWindow(other);
 
   // A start for a restart waits for the mutex that this instance gives up a moment later (on the thread
   // that took it, as the program does).
@@ -224,6 +231,30 @@ void CheckSecondStart(platform::win32::Win32Host& host, HWND main) {
   CHECK(host.CreateSingleInstanceMutex(kMutex, 0));
   CHECK_EQ(RunChild("--no-wait"), 0);
   host.ReleaseSingleInstanceMutex();
+}
+
+LRESULT CALLBACK OtherProgramProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Another program whose window takes the front, run as a child process until its window is closed.
+int OtherProgram() {
+  WNDCLASSA kind{};
+  kind.lpfnWndProc = OtherProgramProc;
+  kind.hInstance = GetModuleHandleA(nullptr);
+  kind.lpszClassName = "ZvOtherWindow";
+  RegisterClassA(&kind);
+  HWND window = CreateWindowA("ZvOtherWindow", "Other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetForegroundWindow(window);
+  SetTimer(nullptr, 0, 30000, nullptr);  // never longer than this
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER) break;
+    DispatchMessageA(&msg);
+  }
+  return 0;
 }
 
 // The second start's part, run as a child process.
@@ -250,6 +281,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--second") == 0) return SecondStart();
   if (argc == 2 && std::strcmp(argv[1], "--restart-wait") == 0) return RestartStart(true);
   if (argc == 2 && std::strcmp(argv[1], "--no-wait") == 0) return RestartStart(false);
+  if (argc == 2 && std::strcmp(argv[1], "--other-window") == 0) return OtherProgram();
 
   platform::win32::Win32Host host(GetModuleHandleA(nullptr));
   host.SetAppTitle("Zandrovel");
