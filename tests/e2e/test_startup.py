@@ -37,7 +37,7 @@ class StartupTest(harness.WineTestCase):
             self.fail("the running program did not handle the close request; windows:\n" + self.wine.windows())
         self.assertEqual(closer.returncode, 0)
 
-    def test_first_start_creates_the_key_and_close_saves_all_31_defaults(self):
+    def test_first_start_creates_the_key_and_close_saves_all_32_defaults(self):
         self.assertIsNone(self.wine.reg_query())
         mod, exe, process = self.start_in_mod_dir()
         self.assertEqual(self.wine.reg_query(), {}, "the key is created, empty, when the settings load")
