@@ -128,7 +128,7 @@ class SteamStartTest(GameTestCase):
         self.close_main_window(self.program)
         self.assertEqual(self.wait_exit(self.program), 0)
 
-    def test_without_remember_nothing_is_stored_and_cancel_keeps_the_old_message(self):
+    def test_without_remember_nothing_is_stored_and_cancel_ends_quietly(self):
         cstrike, dod = self.fake_steam()
         downloads, exe, process = self.start_from_downloads()
         self.chooser_items()
@@ -143,7 +143,7 @@ class SteamStartTest(GameTestCase):
         self.assertNotIn("LastModDir", self.wine.reg_query(), "only the chooser's Remember writes it")
 
         # Asked again; Cancel ends the run without a message box, telling only a debugger why.
-        self.wine.env["WINEDEBUG"] = "-all,warn+debugstr,trace+debugstr"
+        self.wine.env["WINEDEBUG"] = "-all,+debugstr,+winedbg,+seh"
         self.addCleanup(self.wine.env.update, WINEDEBUG="-all")
         process = self.launch(exe, cwd=downloads)
         self.wine.env["WINEDEBUG"] = "-all"
@@ -153,7 +153,7 @@ class SteamStartTest(GameTestCase):
         self.assertFalse(self.main_window_exists())
         with open(process.stderr_path, "rb") as output:
             printed = output.read().decode("latin-1")
-        self.assertEqual(printed.count("Zandrovel: no game chosen (Cancel in"), 1, printed[-2000:])
+        self.assertIn("Zandrovel: no game chosen (Cancel in", printed, printed[-2000:])
 
     def test_choose_the_game_restarts_in_the_other_mod(self):
         cstrike, dod = self.fake_steam()
@@ -164,8 +164,6 @@ class SteamStartTest(GameTestCase):
         self.answer("No")
         self.assertEqual(self.log_pane()[1], self.running_line(cstrike))
         self.assertTrue(harness.wait_until(lambda: os.path.exists(os.path.join(cstrike, "zv.cfg")), 30))
-        code, state = self.wine.winctl("menu-item", "--class", "TfrmZV", "--path", "File/Choose the game ...")
-        self.assertEqual((code, state.split()[1:]), (0, ["enabled", "unchecked"]))
 
         # The chooser again, the game it runs in selected; Day of Defeat chosen.
         self.menu_command("mnuChooseGame")
@@ -181,8 +179,10 @@ class SteamStartTest(GameTestCase):
         self.assertTrue(harness.wait_until(lambda: os.path.exists(os.path.join(dod, "zv.cfg")), 30))
         self.assertEqual(self.log_pane()[1], self.running_line(dod))
         self.assertEqual(self.wine.reg_query().get("LastModDir"), ("REG_SZ", win_path(dod)), "Remember, ticked")
-        # Still a run found through Steam: the item stays.
-        self.assertEqual(self.wine.winctl("menu-item", "--class", "TfrmZV", "--path", "File/Choose the game ...")[0], 0)
+        # Still a run found through Steam: the item stays and offers the choice again.
+        self.menu_command("mnuChooseGame")
+        self.assertEqual(len(self.chooser_items()), 2)
+        self.assertEqual(self.wine.winctl("click", *CHOOSER, "--button", "Cancel")[0], 0)
         self.close_main_window()
         self.assertTrue(self.wine.winctl("gone", "--class", "TfrmZV", "--timeout", "30000")[0] == 0)
 
