@@ -46,6 +46,22 @@ bool HasCloseOption(const std::vector<std::string>& args) {
   return std::any_of(args.begin(), args.end(), [](const std::string& arg) { return OptionName(arg) == "close"; });
 }
 
+bool HasRestartOption(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), [](const std::string& arg) { return OptionName(arg) == "restart"; });
+}
+
+std::vector<std::string> WithoutOption(const std::vector<std::string>& args, const std::string& name, bool takesValue) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (OptionName(args[i]) != name) {
+      kept.push_back(args[i]);
+    } else if (takesValue && i + 1 < args.size()) {
+      ++i;
+    }
+  }
+  return kept;
+}
+
 void ReadOptions(const std::vector<std::string>& args, core::Options& g) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string name = OptionName(args[i]);
@@ -76,6 +92,8 @@ void ReadOptions(const std::vector<std::string>& args, core::Options& g) {
       g.ModDir = args[++i] + "\\";
       g.DirGiven = true;
     }
+    else if (name == "steamdir" && hasValue)
+      g.SteamDirArg = args[++i];
     else if (name == "autoname" && hasValue)
       g.AutoexecName = args[++i];
   }

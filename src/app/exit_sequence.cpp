@@ -41,7 +41,7 @@ void MainForm::FormClose() {
   core::BeginClosing();
   core::TheTray().RemoveTrayIcon();
   for (core::Timer* timer :
-       {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrDumpRetry, &tmrUpdateCheck, &tmrJoin, &tmrBanLists})
+       {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrDumpRetry, &tmrUpdateCheck, &tmrJoin, &tmrBanLists, &tmrLatePress})
     timer->SetEnabled(false);
   // A fetch under way ends at once; a copy is put in place whole or not at all.
   checks::StopBanLists();

@@ -21,6 +21,7 @@
 #include "game/autoexec.h"
 #include "game/game_folders.h"
 #include "game/game_script.h"
+#include "game/game_window.h"
 #include "irc/irc_relay.h"
 #include "irc/socks.h"
 #include "online/browse_caption.h"
@@ -109,7 +110,7 @@ void MainForm::FormCreate() {
       files::Delete(game::InFolder(folder, name));
     }
 
-  core::TheMenus().BuildMenus(MenuLayout());
+  core::TheMenus().BuildMenus(MenuLayoutFor(!g.SteamModDir.empty()));
   core::TheMainWindow().SetStatusText(0, core::HomePage);
   online::UpdateBrowseCaption();
   if (!g.OptNoWinamp) ProbeMediaPlayer(core::TheDesktop());
@@ -142,10 +143,17 @@ void MainForm::FormCreate() {
       "ATTENTION: Please keep in mind that this program is based on the Blacklist and NOT every player you find is "
       "automatically cheating at the moment !");
 
+  // The game runs zv.cfg only at its own start (through the autoexec file): started before this program,
+  // it does not know the commands yet.
+  const bool gameRunning = game::FindGameWindow().has_value();
+  if (gameRunning) core::LogLine(GameAlreadyRunningLine);
   if (!core::TheTray().AddTrayIcon()) {
     // Without the icon the hidden window could not be reached at all.
     core::LogLine("ERROR: Could not add the tray icon !");
     ShowApp();
+  } else if (gameRunning) {
+    // One balloon at a time: this one comes from the icon too, so it also shows where the program is.
+    core::TheTray().ShowTrayBalloon(GameAlreadyRunningLine);
   } else if (firstStart) {
     // New icons hide behind the arrow of the notification area: the first start says where the program is.
     core::TheTray().ShowTrayBalloon(FirstStartBalloon);

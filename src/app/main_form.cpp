@@ -5,6 +5,7 @@
 #include "app/about_box.h"
 #include "app/menu_marks.h"
 #include "app/menus.h"
+#include "app/steam_start.h"
 #include "checks/ban_lists.h"
 #include "checks/check_report.h"
 #include "checks/list_search.h"
@@ -14,10 +15,12 @@
 #include "console/poller.h"
 #include "convert/screenshot_conversion.h"
 #include "core/lifecycle.h"
+#include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "game/game_script.h"
+#include "game/out_file.h"
 #include "irc/irc_relay.h"
 #include "irc/settings_dialogs.h"
 #include "online/blacklist_download.h"
@@ -65,6 +68,9 @@ void MainForm::OnTimer(platform::TimerId id) {
       break;
     case platform::TimerId::BanLists:
       checks::tmrBanListsTimer();
+      break;
+    case platform::TimerId::LatePress:
+      game::tmrLatePressTimer();
       break;
     default:
       break;
@@ -114,6 +120,16 @@ void MainForm::mnuDeleteLogClick() {
 }
 
 void MainForm::mnuAboutClick() { core::TheDialogs().ShowAboutBox(AboutText()); }
+
+void MainForm::mnuChooseGameClick() {
+  const std::string current = core::G().SteamModDir;
+  if (current.empty()) return;  // offered only in a run found through Steam
+  const std::string chosen = ChooseAnotherSteamGame(current);
+  // The chooser handled window messages: a close that came meanwhile is not turned into a restart.
+  if (chosen.empty() || core::Closing()) return;
+  restartModDir_ = chosen;
+  core::TheMainWindow().CloseMainWindow();
+}
 
 void MainForm::ShowApp() { core::TheMainWindow().ShowMainWindow(); }
 
@@ -240,6 +256,9 @@ void MainForm::OnMenuCommand(int id) {
       break;
     case core::mnuExportMarks:
       mnuExportMarksClick();
+      break;
+    case core::mnuChooseGame:
+      mnuChooseGameClick();
       break;
     case core::mnuUpdateBanLists:
       checks::UpdateBanListsNow(s.BanLists);

@@ -15,6 +15,9 @@ namespace app {
 
 // Shown once, from the tray icon, on the program's first start for the user.
 inline constexpr const char* FirstStartBalloon = "Zandrovel runs here: double-click for its window.";
+// Logged, and shown once from the tray icon, when the game's window was there before the program started.
+inline constexpr const char* GameAlreadyRunningLine =
+    "The game was already running: type exec zv.cfg in its console, or restart the game.";
 
 class MainForm : public platform::MainWindowEvents {
  public:
@@ -56,6 +59,11 @@ class MainForm : public platform::MainWindowEvents {
   void mnuBanListsClick();
   void mnuMyMarksClick();
   void mnuExportMarksClick();
+  void mnuChooseGameClick();
+
+  // The mod directory that "Choose the game ..." restarts the program in once the window has closed; empty
+  // when none was chosen.
+  const std::string& RestartModDir() const { return restartModDir_; }
 
   // While the start-up question about AntiCheat (and its consent) waits for the user, the update check waits
   // too, so that two questions never stand over each other.
@@ -68,6 +76,7 @@ class MainForm : public platform::MainWindowEvents {
   core::Timer& tmrConnect = core::Timers().tmrConnect;
   core::Timer& tmrDumpRetry = core::Timers().tmrDumpRetry;
   core::Timer& tmrBanLists = core::Timers().tmrBanLists;
+  core::Timer& tmrLatePress = core::Timers().tmrLatePress;
 
   // Marks a handler as running for its lifetime; ending the outermost one carries out a pending close.
   class Running {
@@ -83,6 +92,7 @@ class MainForm : public platform::MainWindowEvents {
   bool searchOpen_ = false;
   int running_ = 0;
   bool exitRun_ = false;
+  std::string restartModDir_;
 };
 
 // The item of the "F key" submenu that shows checked for the key (3 to 12), or none.

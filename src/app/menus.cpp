@@ -28,6 +28,7 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     auto line = [&](int parent) { list.push_back({separator++, parent, ""}); };
 
     item(core::mnuFile, 0, "&File");
+    item(core::mnuChooseGame, core::mnuFile, "&Choose the game ...");
     item(core::mnuBLDownload, core::mnuFile, "&Download new blacklist_banned.cfg ...");
     item(core::mnuEditCustom, core::mnuFile, "&Edit custom.cfg in notepad ...");
     item(core::mnuUpdateBanLists, core::mnuFile, "&Update ban lists now");
@@ -96,6 +97,13 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuTrayExit, core::mnuContext, "Exit");
     return list;
   }();
+  return items;
+}
+
+std::vector<platform::MenuItemSpec> MenuLayoutFor(bool foundThroughSteam) {
+  std::vector<platform::MenuItemSpec> items;
+  for (const auto& item : MenuLayout())
+    if (item.id != core::mnuChooseGame || foundThroughSteam) items.push_back(item);
   return items;
 }
 

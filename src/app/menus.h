@@ -12,4 +12,7 @@ namespace app {
 // "&File"), one per item and none twice within a menu; the icon's pop-up menu has none.
 const std::vector<platform::MenuItemSpec>& MenuLayout();
 
+// The layout as this run offers it: "Choose the game ..." only in a mod directory found through Steam.
+std::vector<platform::MenuItemSpec> MenuLayoutFor(bool foundThroughSteam);
+
 }  // namespace app

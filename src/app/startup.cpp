@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "anticheat/activation.h"
+#include "app/anticheat_question.h"
 #include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/steam_start.h"
@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/version.h"
+#include "game/steam_games.h"
 #include "online/http_client.h"
 #include "online/update_signature.h"
 #include "platform/files.h"
@@ -19,8 +20,9 @@
 namespace app {
 namespace {
 
-using platform::MsgButtons;
-using platform::MsgIcon;
+std::vector<std::string> WithoutRestart(const std::vector<std::string>& args) {
+  return WithoutOption(args, "restart", false);
+}
 
 // Repeats the action with a pause between tries until it succeeds or the retry limit has passed.
 template <typename Action>
@@ -79,18 +81,26 @@ int CloseRunningInstance() {
 }
 
 // Started outside any mod directory: a mod directory found through Steam becomes the mod directory and
-// the current directory, as "-dir" would make it, and an update restarts the program there too. The
-// program directory stays where the program file is.
-void EnterModDirFoundThroughSteam() {
-  const std::string folder = FindModDirThroughSteam();
-  if (folder.empty() || !platform::files::SetCurrentDir(folder + "\\")) return;
+// the current directory, as "-dir" would make it, and an update or a restart runs there too ("-steamdir",
+// which keeps the run one found through Steam). The program directory stays where the program file is.
+// False when the player cancelled the chooser.
+bool EnterModDirFoundThroughSteam(const std::vector<std::string>& args) {
   core::Options& g = core::G();
-  g.ModDir = folder + "\\";
-  g.ArgLine += MakeArgLine({"-dir", folder});
-  g.SteamModDir = folder;
+  const SteamModDirChoice found = !g.SteamDirArg.empty() && game::IsSteamModDir(g.SteamDirArg)
+                                      ? SteamModDirChoice{g.SteamDirArg}
+                                      : FindModDirThroughSteam();
+  if (found.cancelled) return false;
+  if (found.folder.empty() || !platform::files::SetCurrentDir(found.folder + "\\")) return true;
+  g.ModDir = found.folder + "\\";
+  g.ArgLine = MakeArgLine(WithoutOption(WithoutRestart(args), "steamdir", true)) +
+              MakeArgLine({"-steamdir", found.folder});
+  g.SteamModDir = found.folder;
+  return true;
 }
 
-void RunMainWindow() {
+// Runs the main window and its message loop; returns the mod directory that "Choose the game ..." asked
+// to restart in, or empty.
+std::string RunMainWindow() {
   MainForm form;
   // From now on every timer switches its system timer through the window.
   core::Timers().Attach(&core::TheMainWindow());
@@ -100,30 +110,37 @@ void RunMainWindow() {
   struct Unhook {
     ~Unhook() { online::HTTP().whileWaiting = nullptr; }
   } unhook;
-  if (!core::TheMainWindow().CreateMainWindow(form)) return;
+  if (!core::TheMainWindow().CreateMainWindow(form)) return "";
   form.startupQuestionOpen = true;
-  if (!core::S().ZVAC &&
-      core::TheMessageBoxes().MessageBox("AntiCheat feature is inactive. Activate ?", core::AppTitle,
-                                         MsgButtons::YesNoDefaultNo, MsgIcon::Question) == platform::MsgResult::Yes &&
-      !core::Closing()) {
-    anticheat::mnuZVACClick();
-  }
+  AskAntiCheatAtStart();
   form.startupQuestionOpen = false;
   if (core::G().OptHigh) core::TheProcess().RaisePriority();
   core::TheMainWindow().RunMessageLoop();
+  return form.RestartModDir();
 }
 
 // A downloaded update is started only when its signature still holds; anything else named zvupdate.exe
-// (a partial file, a file put there by someone else) is removed instead.
-void StartPendingUpdate() {
+// (a partial file, a file put there by someone else) is removed instead. True when it was started.
+bool StartPendingUpdate(const std::string& argLine) {
   const std::string update = core::DirectoryOf(core::G().ExePath) + core::UpdateFileName;
-  if (!platform::files::Exists(update)) return;
+  if (!platform::files::Exists(update)) return false;
   std::string error;
   if (online::VerifyUpdateFile(update, error)) {
-    StartProgram(update, core::G().ArgLine);
-  } else {
-    online::DeleteUpdate(update);
+    StartProgram(update, argLine);
+    return true;
   }
+  online::DeleteUpdate(update);
+  return false;
+}
+
+// "Choose the game ..." chose another mod directory: the program starts again there, as an update restarts
+// it (the pending update itself, when there is one, carries the new arguments on). The new process is
+// told that it restarts, so that it waits for the single-instance mutex, which this one gives up first.
+void Restart(const std::vector<std::string>& args, const std::string& modDir) {
+  const std::vector<std::string> kept = WithoutOption(WithoutOption(WithoutRestart(args), "steamdir", true), "dir", true);
+  const std::string argLine = MakeArgLine(kept) + MakeArgLine({"-restart", "-steamdir", modDir});
+  core::TheProcess().ReleaseSingleInstanceMutex();
+  if (!StartPendingUpdate(argLine)) StartProgram(core::G().ExePath, argLine);
 }
 
 }  // namespace
@@ -136,13 +153,19 @@ int RunProgram() {
   g.ExePath = core::TheProcess().ExePath();
   g.ModDir = core::DirectoryOf(g.ExePath);
   const auto args = core::TheProcess().Arguments();
-  g.ArgLine = MakeArgLine(args);
+  // A restart is this process's alone: an update hands the other arguments on.
+  g.ArgLine = MakeArgLine(WithoutRestart(args));
 
   if (core::LowerCase(core::FileNameOf(g.ExePath)) == core::UpdateFileName) return FinishUpdate();
   RemoveLeftoverUpdate();
 
   if (HasCloseOption(args)) return CloseRunningInstance();
-  if (!core::TheProcess().CreateSingleInstanceMutex(core::MutexName)) return 255;
+  if (!core::TheProcess().CreateSingleInstanceMutex(core::MutexName,
+                                                    HasRestartOption(args) ? RestartMutexWaitMs : 0)) {
+    // The player looks for the program he started before: it comes to the front.
+    core::TheDesktop().BringInstanceForward(core::MutexName);
+    return 255;
+  }
 
   ReadOptions(args, g);
   if (!platform::files::SetCurrentDir(g.ModDir))
@@ -150,16 +173,25 @@ int RunProgram() {
 
   // A folder named by "-dir" is the player's choice: a mistyped one is told, never replaced by a folder
   // of Steam's (and the argument line never gets a second "-dir").
-  if (!g.DirGiven && !platform::files::Exists("config.cfg")) EnterModDirFoundThroughSteam();
-  if (!platform::files::Exists("config.cfg")) {
+  bool cancelled = false;
+  if (!g.DirGiven && !platform::files::Exists("config.cfg")) cancelled = !EnterModDirFoundThroughSteam(args);
+  std::string restartModDir;
+  if (cancelled) {
+    // The player's own choice: nothing to tell him, and no window to tell it in.
+    core::TheProcess().DebugOutput(ChooserCancelledLine);
+  } else if (!platform::files::Exists("config.cfg")) {
     core::ShowMessage("ERROR: \"" + g.ModDir +
                       "\" is no valid HL mod directory. Either install Zandrovel into an HL mod dir or start it "
                       "with parameter -dir DIRNAME !");
   } else {
-    RunMainWindow();
+    restartModDir = RunMainWindow();
   }
 
-  StartPendingUpdate();
+  if (!restartModDir.empty()) {
+    Restart(args, restartModDir);
+  } else {
+    StartPendingUpdate(g.ArgLine);
+  }
   return 0;
 }
 

@@ -19,6 +19,14 @@ inline constexpr const char* StillRunningCloseMessage =
     "ERROR: The running Zandrovel did not end within 30 seconds. Close it from its icon in the notification "
     "area or its main window !";
 
+// How long a process started for a restart waits for the running instance to give up the single-instance
+// mutex.
+inline constexpr std::uint32_t RestartMutexWaitMs = 10000;
+
+// Told to a debugger when the player cancels the choice of the game at start: the program ends at once.
+inline constexpr const char* ChooserCancelledLine =
+    "Zandrovel: no game chosen (Cancel in \"Choose the game\"), the program ends.";
+
 // Runs the whole program on the installed platform parts and returns the process exit code (0; 255 when another
 // instance runs; 1 when "-close" leaves an instance running).
 int RunProgram();

@@ -28,13 +28,17 @@ std::vector<std::string> HeaderLines(const CheckState& d) {
 // Said reports go out line by line, one out.cfg each, with a pause so that the server does not drop them.
 // A player the player trusts is no finding: his lines are not said.
 void SayReport(const std::string& sayPrefix, const std::vector<std::string>& ReportLines) {
+  // A game in the background is told once per report; its lines are never pressed late.
+  bool told = false;
   for (const std::string& line : ReportLines) {
     if (core::Closing()) return;  // a close stops the report: no further line is said
     if (line.empty() || line.ends_with(TrustedSuffix)) continue;
     // The quote is closed: a server's say handler drops a leading quote together with the text's last
     // character, which would otherwise be the line's own.
     game::WriteOutFile(sayPrefix + "\"" + core::Trim(core::ConsoleText(line)) + "\"");
-    game::PressTriggerKey();
+    const auto pressed =
+        game::PressTriggerKey(told ? game::WhenInBackground::Quiet : game::WhenInBackground::TellOnly);
+    told = told || pressed == game::KeyResult::NotInFront;
     core::Delay(1000);
   }
 }
@@ -45,8 +49,10 @@ void ShowReport(const std::vector<std::string>& ReportLines, const std::string& 
   for (const std::string& line : ReportLines)
     answer.push_back(line.empty() ? "echo" : game::Tagged(core::ConsoleText(line)));
   answer.push_back("developer 0");
-  if (s.AutoVote && IsVoteTarget(VoteTarget)) answer.push_back((s.AVK ? "admin_vote_kick " : "vote ") + VoteTarget);
-  game::SendAnswer(answer);
+  const bool vote = s.AutoVote && IsVoteTarget(VoteTarget);
+  if (vote) answer.push_back((s.AVK ? "admin_vote_kick " : "vote ") + VoteTarget);
+  // A vote pressed late could reach another server.
+  game::SendAnswer(answer, vote ? game::WhenInBackground::TellOnly : game::WhenInBackground::PressWhenBack);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace core {
 
 void MainTimers::Attach(platform::MainWindow* window) {
   for (Timer* timer :
-       {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect, &tmrDumpRetry, &tmrBanLists})
+       {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect, &tmrDumpRetry, &tmrBanLists, &tmrLatePress})
     timer->Attach(window);
 }
 

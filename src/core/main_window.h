@@ -22,6 +22,8 @@ struct MainTimers {
   Timer tmrDumpRetry{platform::TimerId::DumpRetry, 20};
   // Takes what the ban lists' worker finished and starts their fetches every 6 hours.
   Timer tmrBanLists{platform::TimerId::BanLists, 1000};
+  // Watches for the game's return to the front while an answer waits for its trigger key.
+  Timer tmrLatePress{platform::TimerId::LatePress, 200};
 
   // Every timer switches its system timer through the window from now on.
   void Attach(platform::MainWindow* window);

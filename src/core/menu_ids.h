@@ -7,6 +7,7 @@ namespace core {
 enum MenuId : int {
   // Menu bar.
   mnuFile = 1000,
+  mnuChooseGame,
   mnuBLDownload,
   mnuEditCustom,
   mnuUpdateBanLists,

@@ -27,6 +27,9 @@ struct Options {
   // The mod directory found through Steam when the program was started outside one (without a trailing
   // backslash); empty otherwise.
   std::string SteamModDir;
+  // The folder named by "-steamdir": the mod directory an earlier run found through Steam, handed on by its
+  // update or its restart.
+  std::string SteamDirArg;
 
   // Found by the start-up scans of the main window.
   std::vector<std::string> SprayList;  // "pldecal.*.wad" files of the mod directory

@@ -57,6 +57,7 @@ const std::vector<Field>& Layout() {
       {"SocksUser", &Settings::SocksUser},
       {"SocksPass", &Settings::SocksPass, true},
       {"ZVAC", &Settings::ZVAC},
+      {"AskAC", &Settings::AskAC},
       {"BannedListURL", &Settings::BannedListURL},
       {"OnlineSearchURL", &Settings::OnlineSearchURL},
       {"LastModDir", &Settings::LastModDir, false, true},

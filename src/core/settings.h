@@ -50,6 +50,8 @@ struct Settings {
   std::string SocksUser;
   std::string SocksPass;
   bool ZVAC = false;
+  // Ask at start whether to turn AntiCheat on while it is off; off once the player ticked "Do not ask again".
+  bool AskAC = true;
   // The online services' addresses the player set ("Online services ..."); empty: the built-in default.
   std::string BannedListURL;    // the banned list's whole URL
   std::string OnlineSearchURL;  // the online search's address, its request path appended

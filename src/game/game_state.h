@@ -1,6 +1,7 @@
 // What the game folder remembers between answers.
 #pragma once
 
+#include <cstdint>
 #include <set>
 
 #include "platform/top_windows.h"
@@ -13,6 +14,12 @@ struct GameState {
   platform::WindowHandle RightsCheckedWindow = 0;
   // The game windows whose kind of client has been logged (with -debug), each once.
   std::set<platform::WindowHandle> LoggedGameWindows;
+  // Answers written into out.cfg so far: a key press that waited sees whether another answer came meanwhile.
+  unsigned AnswersWritten = 0;
+  // An answer that waits for the game's return to the front: the game window it waits for and since when
+  // (the pump's ticks); no window while none waits.
+  platform::WindowHandle LatePressWindow = 0;
+  std::uint32_t LatePressSince = 0;
 };
 
 // The one instance; tests reset it by assigning GameState{}.

@@ -27,6 +27,10 @@ class Desktop : public TopWindows {
   // Whether the window's process runs with higher rights than this one (started "as administrator" while
   // this one was not): the system then drops the keys and most messages this process sends it.
   virtual bool RunsWithHigherRights(WindowHandle window) = 0;
+  // A second start: brings the window of the instance that holds the named single-instance mutex (see
+  // Process::CreateSingleInstanceMutex) to the front: the dialog or message box that waits for the player,
+  // else its main window, shown and restored. False when no such instance or window was found.
+  virtual bool BringInstanceForward(const std::string& mutexName) = 0;
 };
 
 }  // namespace platform

@@ -17,7 +17,10 @@ WORK = os.environ.get("ZV_E2E_WORK", "")
 # The program's version, as project() of CMakeLists.txt sets it for the build (ctest passes it on).
 VERSION = os.environ.get("ZV_VERSION", "")
 
-QUESTION = "AntiCheat feature is inactive. Activate ?"
+# The start-up question as winctl reads it (every text of the dialog in a row): the question, then the sentence
+# below it.
+QUESTION = ("AntiCheat feature is inactive. Activate ?"
+            "AntiCheat sends screenshots of the game to the anticheat server that a game server names.")
 # Wine's own fonts (Debian package fonts-wine): Marlett draws the caption buttons, Tahoma is the dialog font.
 WINE_FONTS = "/usr/share/wine/fonts"
 KEY = r"HKCU\Software\Zandrovel"

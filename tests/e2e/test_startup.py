@@ -14,6 +14,7 @@ DEFAULTS = {
     "IRCRealName": ("REG_SZ", ""), "IRCIdent": ("REG_DWORD", "0x1"), "IRCenable": ("REG_DWORD", "0x0"),
     "SocksType": ("REG_DWORD", "0x0"), "SocksHost": ("REG_SZ", ""), "SocksPort": ("REG_DWORD", "0x438"),
     "SocksAuth": ("REG_DWORD", "0x0"), "SocksUser": ("REG_SZ", ""), "ZVAC": ("REG_DWORD", "0x0"),
+    "AskAC": ("REG_DWORD", "0x1"),
     # The online services' addresses chosen by the player; empty: the built-in ones.
     "BannedListURL": ("REG_SZ", ""), "OnlineSearchURL": ("REG_SZ", ""),
     # The ban lists by address, none yet. LastModDir is written only when the player chooses a game.
@@ -38,7 +39,7 @@ class StartupTest(harness.WineTestCase):
             self.fail("the running program did not handle the close request; windows:\n" + self.wine.windows())
         self.assertEqual(closer.returncode, 0)
 
-    def test_first_start_creates_the_key_and_close_saves_all_31_defaults(self):
+    def test_first_start_creates_the_key_and_close_saves_all_32_defaults(self):
         self.assertIsNone(self.wine.reg_query())
         mod, exe, process = self.start_in_mod_dir()
         self.assertEqual(self.wine.reg_query(), {}, "the key is created, empty, when the settings load")
@@ -51,7 +52,7 @@ class StartupTest(harness.WineTestCase):
         self.close_running(exe, mod)
         self.assertEqual(self.wait_exit(process), 0)
         values = self.wine.reg_query()
-        self.assertEqual(len(values), 31, values)
+        self.assertEqual(len(values), 32, values)
         for name, expected in DEFAULTS.items():
             self.assertEqual(values[name], expected, name)
         self.assertNotIn("LastModDir", values)
@@ -63,7 +64,7 @@ class StartupTest(harness.WineTestCase):
         self.assertEqual(values["SteamApiKey"][0], "REG_BINARY")
         self.assertFalse(self.main_window_exists())
 
-    def test_second_instance_ends_with_255_and_leaves_the_first_alone(self):
+    def test_second_instance_ends_with_255_and_brings_the_first_forward(self):
         mod, exe, process = self.start_in_mod_dir()
         self.answer("No")
         second = self.wine.run(exe, "-debug", cwd=mod)
@@ -71,7 +72,9 @@ class StartupTest(harness.WineTestCase):
         self.assertIsNone(process.poll())
         self.assertTrue(self.main_window_exists())
         self.assertEqual(self.wine.winctl("find", "--class", "#32770", "--title", "Zandrovel",
-                                          "--timeout", "500")[0], 1, "the second start shows nothing")
+                                          "--timeout", "500")[0], 1, "the second start shows no box")
+        self.assertEqual(self.wine.winctl("visible", "--class", "TfrmZV")[0], 0,
+                         "the first one's main window is brought forward")
         self.close_running(exe, mod)
         self.assertEqual(self.wait_exit(process), 0)
 
@@ -124,6 +127,27 @@ class StartupTest(harness.WineTestCase):
                                           "--timeout", "1000")[0], 1)
         self.close_running(exe, mod)
         self.assertEqual(self.wait_exit(process), 0)
+
+    def test_do_not_ask_again_stops_the_question(self):
+        mod, exe, process = self.start_in_mod_dir()
+        box = ("--class", "#32770", "--title", "Zandrovel")
+        self.assertEqual(self.wine.winctl("click", *box, "--button", "Do not ask again")[0], 0)
+        self.answer("No")
+        self.close_running(exe, mod)
+        self.assertEqual(self.wait_exit(process), 0)
+        self.assertEqual(self.wine.reg_query()["AskAC"], ("REG_DWORD", "0x0"))
+        self.assertEqual(self.wine.reg_query()["ZVAC"], ("REG_DWORD", "0x0"))
+
+        # Not asked again; the Options menu still offers AntiCheat, with its consent.
+        process = self.launch(exe, cwd=mod)
+        self.assertTrue(self.main_window_exists(timeout=20000))
+        self.assertEqual(self.wine.winctl("find", *box, "--timeout", "1000")[0], 1, "no question")
+        self.menu_command("mnuZVAC")
+        self.assertTrue(self.message_box().startswith("By activating the Zandrovel AntiCheat feature"))
+        self.answer("Yes")
+        self.close_running(exe, mod)
+        self.assertEqual(self.wait_exit(process), 0)
+        self.assertEqual(self.wine.reg_query()["ZVAC"], ("REG_DWORD", "0x1"))
 
     def test_enter_answers_no_to_both_anticheat_questions(self):
         box = ("--class", "#32770", "--title", "Zandrovel")

@@ -114,7 +114,7 @@ class SteamStartTest(GameTestCase):
         self.assertIn("[ZV] #13 Second Man (STEAM_0:0:777) two", transcript)
         self.stop_both()
         values = self.wine.reg_query()
-        self.assertEqual(len(values), 32, values)
+        self.assertEqual(len(values), 33, values)
         self.assertEqual(values["LastModDir"], ("REG_SZ", win_path(dod)))
         self.assertFalse(os.path.exists(self.path("zv.cfg")), "the exit removed its script")
 
@@ -128,7 +128,7 @@ class SteamStartTest(GameTestCase):
         self.close_main_window(self.program)
         self.assertEqual(self.wait_exit(self.program), 0)
 
-    def test_without_remember_nothing_is_stored_and_cancel_keeps_the_old_message(self):
+    def test_without_remember_nothing_is_stored_and_cancel_ends_quietly(self):
         cstrike, dod = self.fake_steam()
         downloads, exe, process = self.start_from_downloads()
         self.chooser_items()
@@ -142,14 +142,49 @@ class SteamStartTest(GameTestCase):
         self.assertEqual(self.wait_exit(process), 0)
         self.assertNotIn("LastModDir", self.wine.reg_query(), "only the chooser's Remember writes it")
 
-        # Asked again; Cancel ends the run as a start outside a mod directory always did.
+        # Asked again; Cancel ends the run without a message box, telling only a debugger why.
+        self.wine.env["WINEDEBUG"] = "-all,+debugstr,+winedbg,+seh"
+        self.addCleanup(self.wine.env.update, WINEDEBUG="-all")
         process = self.launch(exe, cwd=downloads)
+        self.wine.env["WINEDEBUG"] = "-all"
         self.assertEqual(len(self.chooser_items()), 2)
         self.assertEqual(self.wine.winctl("click", *CHOOSER, "--button", "Cancel")[0], 0)
-        self.assertEqual(self.message_box(), NO_MOD_DIR % win_path(downloads))
-        self.assertFalse(self.main_window_exists())
-        self.answer("OK")
         self.assertEqual(self.wait_exit(process), 0)
+        self.assertFalse(self.main_window_exists())
+        with open(process.stderr_path, "rb") as output:
+            printed = output.read().decode("latin-1")
+        self.assertIn("Zandrovel: no game chosen (Cancel in", printed, printed[-2000:])
+
+    def test_choose_the_game_restarts_in_the_other_mod(self):
+        cstrike, dod = self.fake_steam()
+        downloads, exe, process = self.start_from_downloads()
+        self.chooser_items()
+        self.assertEqual(self.wine.winctl("check", *CHOOSER, "--button", "Remember", "--state", "0")[0], 0)
+        self.assertEqual(self.wine.winctl("click", *CHOOSER, "--button", "OK")[0], 0)
+        self.answer("No")
+        self.assertEqual(self.log_pane()[1], self.running_line(cstrike))
+        self.assertTrue(harness.wait_until(lambda: os.path.exists(os.path.join(cstrike, "zv.cfg")), 30))
+
+        # The chooser again, the game it runs in selected; Day of Defeat chosen.
+        self.menu_command("mnuChooseGame")
+        self.assertEqual(self.chooser_items(), ["*Counter-Strike\t" + win_path(cstrike),
+                                                " Day of Defeat\t" + win_path(dod)])
+        self.assertEqual(self.wine.winctl("select", *CHOOSER, "--index", "1")[0], 0)
+        self.assertEqual(self.wine.winctl("click", *CHOOSER, "--button", "OK")[0], 0)
+        # The running program closes as usual; the new one, started by it, runs in the other mod.
+        self.assertEqual(self.wait_exit(process), 0)
+        self.assertFalse(os.path.exists(os.path.join(cstrike, "zv.cfg")), "the exit removed its script")
+        self.assertEqual(self.message_box(), QUESTION)
+        self.answer("No")
+        self.assertTrue(harness.wait_until(lambda: os.path.exists(os.path.join(dod, "zv.cfg")), 30))
+        self.assertEqual(self.log_pane()[1], self.running_line(dod))
+        self.assertEqual(self.wine.reg_query().get("LastModDir"), ("REG_SZ", win_path(dod)), "Remember, ticked")
+        # Still a run found through Steam: the item stays and offers the choice again.
+        self.menu_command("mnuChooseGame")
+        self.assertEqual(len(self.chooser_items()), 2)
+        self.assertEqual(self.wine.winctl("click", *CHOOSER, "--button", "Cancel")[0], 0)
+        self.close_main_window()
+        self.assertTrue(self.wine.winctl("gone", "--class", "TfrmZV", "--timeout", "30000")[0] == 0)
 
     def test_a_mistyped_dir_is_told_and_steam_is_never_asked(self):
         cstrike, dod = self.fake_steam()

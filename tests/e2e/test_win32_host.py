@@ -57,6 +57,9 @@ class Win32InProcessTest(harness.WineTestCase):
     def test_online_services_dialog_in_process(self):
         self.run_in_process("zv_win32_online_services_tests.exe")
 
+    def test_question_tick_and_second_start_in_process(self):
+        self.run_in_process("zv_win32_instance_tests.exe")
+
     def test_ban_lists_dialog_driven_from_another_process(self):
         # The test program shows the dialog with two lists and writes what reaches the program into a log;
         # winctl reads the list view, selects, double-clicks, types, ticks and presses from outside.

@@ -2,14 +2,23 @@
 // windows when a close request arrives while one of them waits for the user.
 #include "platform/win32/win32_host.h"
 
+#include <commctrl.h>
+
 namespace platform::win32 {
 namespace {
 
 constexpr DWORD kCloseWaitMs = 30000;
 constexpr UINT kSendTimeoutMs = 10000;
 
-BOOL CALLBACK EndOneModalWindow(HWND window, LPARAM main) {
-  if (window == reinterpret_cast<HWND>(main) || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+struct ModalSearch {
+  HWND main;
+  HWND taskDialog;  // answered through its own message, not through its buttons' identifiers
+};
+
+BOOL CALLBACK EndOneModalWindow(HWND window, LPARAM param) {
+  const auto* search = reinterpret_cast<const ModalSearch*>(param);
+  if (window == search->main || window == search->taskDialog || !IsWindowVisible(window) || !IsWindowEnabled(window))
+    return TRUE;
   wchar_t className[16] = {};
   GetClassNameW(window, className, 16);
   if (lstrcmpW(className, L"#32770") != 0) return TRUE;  // dialogs and message boxes only
@@ -28,7 +37,10 @@ BOOL CALLBACK EndOneModalWindow(HWND window, LPARAM main) {
 
 void Win32Host::EndModalWindows() {
   EndMenu();
-  EnumThreadWindows(GetCurrentThreadId(), &EndOneModalWindow, reinterpret_cast<LPARAM>(main_));
+  // A task dialog's buttons need not be child windows with those identifiers: it is told which one to press.
+  if (taskDialog_ != nullptr) PostMessageW(taskDialog_, TDM_CLICK_BUTTON, IDNO, 0);
+  ModalSearch search{main_, taskDialog_};
+  EnumThreadWindows(GetCurrentThreadId(), &EndOneModalWindow, reinterpret_cast<LPARAM>(&search));
 }
 
 // A modal level has returned. Its handler may keep the level below it open (a dialog's OK handler whose

@@ -112,4 +112,66 @@ bool Win32Host::PostMessageTo(WindowHandle window, std::uint32_t message, std::u
   return PostMessageA(reinterpret_cast<HWND>(window), message, wParam, lParam) != 0;
 }
 
+namespace {
+
+struct InstanceWindows {
+  DWORD process = 0;
+  HWND waiting = nullptr;  // the frontmost visible, enabled dialog or message box
+  HWND main = nullptr;     // the main window, also while hidden in the notification area
+};
+
+// Top-level windows come front to back. A modal dialog disables its owner, so the visible and enabled
+// one of the instance is the one that waits for the player (a question, the chooser, a box over the main
+// window); the main window itself counts as waiting only when it is visible and enabled.
+BOOL CALLBACK NoteInstanceWindow(HWND window, LPARAM param) {
+  auto* found = reinterpret_cast<InstanceWindows*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != found->process) return TRUE;
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  const bool main = lstrcmpW(className, L"TfrmZV") == 0;
+  if (main && found->main == nullptr) found->main = window;
+  if ((main || lstrcmpW(className, L"#32770") == 0) && found->waiting == nullptr && IsWindowVisible(window) &&
+      IsWindowEnabled(window))
+    found->waiting = window;
+  return TRUE;
+}
+
+// The process id the running instance published beside its mutex; 0 when there is none to be read.
+DWORD PublishedInstance(const std::string& mutexName) {
+  HANDLE section = OpenFileMappingW(FILE_MAP_READ, FALSE, Wide(InstanceSectionName(mutexName)).c_str());
+  if (section == nullptr) return 0;
+  DWORD process = 0;
+  if (const void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, sizeof(DWORD))) {
+    process = *static_cast<const volatile DWORD*>(view);
+    UnmapViewOfFile(view);
+  }
+  CloseHandle(section);
+  return process;
+}
+
+}  // namespace
+
+bool Win32Host::BringInstanceForward(const std::string& mutexName) {
+  InstanceWindows found;
+  // The instance publishes itself right after taking the mutex: a start in that moment looks again.
+  for (int attempt = 0; attempt < 10 && found.process == 0; ++attempt) {
+    if (attempt > 0) Sleep(50);
+    found.process = PublishedInstance(mutexName);
+  }
+  if (found.process == 0 || found.process == GetCurrentProcessId()) return false;
+  EnumWindows(&NoteInstanceWindow, reinterpret_cast<LPARAM>(&found));
+  HWND target = found.waiting != nullptr ? found.waiting : found.main;
+  if (target == nullptr) return false;
+  // Windows lets a process take the foreground only in some cases; this one was just started by the
+  // player, which is one of them, and it passes the right on, so that the instance may take the
+  // foreground itself as well (its dialogs do when they open).
+  AllowSetForegroundWindow(found.process);
+  if (IsIconic(target)) ShowWindow(target, SW_RESTORE);
+  if (!IsWindowVisible(target)) ShowWindow(target, SW_SHOW);
+  SetForegroundWindow(target);
+  return true;
+}
+
 }  // namespace platform::win32

@@ -37,6 +37,9 @@ inline constexpr UINT kTrayMessage = WM_USER + 1;         // the notification ic
 inline constexpr UINT kSynchronizeMessage = WM_APP + 1;   // lParam: the work of a worker thread's hand-over
 inline constexpr UINT kFolderChangeMessage = WM_APP + 2;  // the folder watch has news
 
+// The name of the section in which the running instance publishes its process id.
+inline std::string InstanceSectionName(const std::string& mutexName) { return mutexName + ".Instance"; }
+
 class Win32Host : public Process,
                   public Calendar,
                   public MessagePump,
@@ -58,7 +61,9 @@ class Win32Host : public Process,
   std::string ExePath() override;
   std::vector<std::string> Arguments() override;
   void SetAppTitle(const std::string& title) override;
-  bool CreateSingleInstanceMutex(const std::string& name) override;
+  bool CreateSingleInstanceMutex(const std::string& name, std::uint32_t waitMs) override;
+  void ReleaseSingleInstanceMutex() override;
+  void DebugOutput(const std::string& line) override;
   void RaisePriority() override;
   void TrimWorkingSet() override;
   [[noreturn]] void StopProgram(int exitCode) override;
@@ -71,12 +76,17 @@ class Win32Host : public Process,
   WindowHandle ForegroundWindow() override;
   CloseResult SendCloseAndWait(WindowHandle window) override;
   bool RunsWithHigherRights(WindowHandle window) override;
+  bool BringInstanceForward(const std::string& mutexName) override;
   bool PressKey(std::uint8_t virtualKey) override;
   bool IsKeyDown(std::uint8_t virtualKey) override;
   std::optional<std::string> ShellOpen(const std::string& verb, const std::string& file,
                                        const std::string& params) override;
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                        MsgIcon icon) override;
+  TickedAnswer AskWithTick(const std::string& question, const std::string& details, const std::string& caption,
+                           const std::string& tickCaption) override;
+  // The task dialog of AskWithTick while it is open (a close request answers it No).
+  HWND TaskDialogWindow() const { return taskDialog_; }
 
   std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override;
   std::optional<std::string> ReadRegistryText(RegRoot root, const std::string& path, const std::string& name) override;
@@ -164,6 +174,10 @@ class Win32Host : public Process,
 
   HINSTANCE instance_;
   HANDLE mutex_ = nullptr;
+  HANDLE instanceSection_ = nullptr;  // holds this process's id while it is the running instance
+  void PublishInstance(const std::string& mutexName);
+  HWND taskDialog_ = nullptr;
+  static HRESULT CALLBACK TaskDialogEvents(HWND window, UINT notification, WPARAM, LPARAM, LONG_PTR host);
   HWND main_ = nullptr;
   HWND memLog_ = nullptr;
   HWND statusBar_ = nullptr;

@@ -32,6 +32,12 @@ class FakeDesktop : public platform::Desktop {
   };
   std::vector<Posted> posted;
 
+  std::vector<std::string> broughtForward;  // the mutex names of BringInstanceForward, in order
+  bool BringInstanceForward(const std::string& mutexName) override {
+    broughtForward.push_back(mutexName);
+    return true;
+  }
+
   platform::WindowHandle FindTopWindow(const std::string& className) override;
   std::vector<platform::TopWindow> ListTopWindows(const std::vector<std::string>& classNames) override;
   platform::WindowHandle ForegroundWindow() override { return foreground; }

@@ -40,6 +40,7 @@ class FakeDialogs : public platform::Dialogs, public Journaled {
   };
   std::vector<GameDialog> gameDialogs;
   std::optional<platform::GameChoiceResult> gameAnswer;
+  std::function<void()> onGameDialog;  // runs while the chooser is open (it is a wait)
 
   // The credentials dialog: the values it was opened with, and the answer the test chose.
   std::vector<platform::Credentials> regDialogs;
@@ -76,6 +77,7 @@ class FakeDialogs : public platform::Dialogs, public Journaled {
                                                                  std::size_t selected) override {
     gameDialogs.push_back({games, selected});
     Note("ShowChooseGameDialog");
+    if (onGameDialog) onGameDialog();
     return gameAnswer;
   }
   // The player's doings in the "Ban lists" dialog: what it shows, what it asks of the program through the

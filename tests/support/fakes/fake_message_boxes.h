@@ -16,6 +16,9 @@ struct ShownMessage {
   std::string caption;
   platform::MsgButtons buttons;
   platform::MsgIcon icon;
+  // Of a question with a tick (AskWithTick): the text below the question and the tick's caption.
+  std::string details = "";
+  std::string tickCaption = "";
 };
 
 class FakeMessageBoxes : public platform::MessageBoxes, public Journaled {
@@ -23,6 +26,7 @@ class FakeMessageBoxes : public platform::MessageBoxes, public Journaled {
   std::deque<platform::MsgResult> answers;  // next answers; by default Ok, or No to a question
   std::function<void()> onMessageBox;       // runs while a box is open
   std::vector<ShownMessage> messages;
+  std::deque<bool> ticks;  // the tick as the player leaves it in the next questions with one; by default unticked
 
   platform::MsgResult MessageBox(const std::string& text, const std::string& caption, platform::MsgButtons buttons,
                                  platform::MsgIcon icon) override {
@@ -35,6 +39,25 @@ class FakeMessageBoxes : public platform::MessageBoxes, public Journaled {
       return answer;
     }
     return platform::IsQuestion(buttons) ? platform::MsgResult::No : platform::MsgResult::Ok;
+  }
+
+  // Listed with the message boxes (its text is the question) and answered from the same list.
+  platform::TickedAnswer AskWithTick(const std::string& question, const std::string& details,
+                                     const std::string& caption, const std::string& tickCaption) override {
+    messages.push_back(
+        {question, caption, platform::MsgButtons::YesNoDefaultNo, platform::MsgIcon::Question, details, tickCaption});
+    Note("AskWithTick");
+    if (onMessageBox) onMessageBox();
+    platform::TickedAnswer result;
+    if (!answers.empty()) {
+      result.answer = answers.front();
+      answers.pop_front();
+    }
+    if (!ticks.empty()) {
+      result.ticked = ticks.front();
+      ticks.pop_front();
+    }
+    return result;
   }
 };
 

@@ -56,6 +56,35 @@ TEST_F(MainFormTest, FirstStartShowsTheBalloonOnce) {
   EXPECT_EQ(std::string(FirstStartBalloon), "Zandrovel runs here: double-click for its window.");
 }
 
+// The game started before the program has not run zv.cfg: the log pane and one balloon say what to do.
+// The balloon stands in for the first start's one, which would hide it.
+TEST_F(MainFormTest, AGameAlreadyRunningIsToldOnceInTheLogAndABalloon) {
+  const std::string line = "The game was already running: type exec zv.cfg in its console, or restart the game.";
+  struct Case {
+    const char* label;
+    bool gameThere;
+    bool stored;
+    std::vector<std::string> balloons;
+  };
+  const Case cases[] = {
+      {"GameThereFirstStart", true, false, {line}},
+      {"GameThereLaterStart", true, true, {line}},
+      {"NoGame", false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    store.registry.clear();
+    if (c.stored) store.Key(core::SettingsKeyPath)["ZVAC"] = testing_support::FakeUserStore::Dword(0);
+    desktop.topWindows.clear();
+    if (c.gameThere) desktop.topWindows["Half-Life"] = 0x77;
+    logPane.lines.clear();
+    tray.balloons.clear();
+    form.FormCreate();
+    EXPECT_EQ(tray.balloons, c.balloons);
+    EXPECT_EQ(std::count(logPane.lines.begin(), logPane.lines.end(), line), c.gameThere ? 1 : 0);
+  }
+}
+
 TEST_F(MainFormTest, CreationStepsInOrder) {
   dir.Write("condump003.txt", "old");
   dir.Write("condump000.txt", "old");

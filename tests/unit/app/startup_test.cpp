@@ -109,12 +109,28 @@ TEST_F(StartupTest, StoredAntiCheatAsksNothing) {
   EXPECT_EQ(mainWindow.caption, core::CaptionActive);
 }
 
-TEST_F(StartupTest, SecondInstanceEndsWith255AndShowsNothing) {
+// The player looks for the program he started before: it comes to the front, and this start ends at once.
+TEST_F(StartupTest, SecondInstanceBringsTheFirstForwardAndEndsWith255) {
   dir.Write("config.cfg", "");
   process.existingMutexes = {"Zandrovel"};
   EXPECT_EQ(RunProgram(), 255);
+  EXPECT_EQ(desktop.broughtForward, std::vector<std::string>{"Zandrovel"});
+  EXPECT_EQ(process.mutexWaits, std::vector<std::uint32_t>{0}) << "a start of the player's does not wait";
   EXPECT_TRUE(boxes.messages.empty());
   EXPECT_FALSE(mainWindow.mainWindowCreated);
+}
+
+// Started by an instance that restarts the program: the mutex it gives up is waited for, not given up on.
+TEST_F(StartupTest, ARestartWaitsForTheMutexAndHandsNoRestartOn) {
+  dir.Write("config.cfg", "");
+  process.existingMutexes = {"Zandrovel"};
+  process.releasedOnWait = {"Zandrovel"};
+  process.args = {"-debug", "-restart"};
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(process.mutexWaits, std::vector<std::uint32_t>{RestartMutexWaitMs});
+  EXPECT_TRUE(desktop.broughtForward.empty());
+  EXPECT_TRUE(mainWindow.mainWindowCreated);
+  EXPECT_EQ(core::G().ArgLine, " -debug") << "an update started later does not wait as a restart";
 }
 
 TEST_F(StartupTest, CloseRequestClosesTheRunningInstance) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/startup.h"
+#include "core/menu_ids.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/version.h"
@@ -145,7 +146,7 @@ TEST_F(SteamStartTest, ChosenGameRunsThereAndIsRememberedAtOnce) {
   EXPECT_EQ(core::G().ModDir, Cstrike() + "\\");
   EXPECT_EQ(fs::current_path(), Native(Cstrike()));
   EXPECT_TRUE(scriptThere) << "zv.cfg is written into the chosen mod directory";
-  EXPECT_EQ(core::G().ArgLine, " -dir " + Cstrike());
+  EXPECT_EQ(core::G().ArgLine, " -steamdir " + Cstrike());
   ASSERT_GE(logPane.lines.size(), 2u);
   EXPECT_EQ(logPane.lines[0], "Initializing Zandrovel " + std::string(core::ProgramVersion) + " ...");
   EXPECT_EQ(logPane.lines[1], "Running in " + Cstrike() + " (found through Steam).");
@@ -180,7 +181,7 @@ TEST_F(SteamStartTest, WithoutRememberNothingIsStoredAndTheNextStartAsksAgain) {
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "WriteUnicode LastModDir"), 0)
       << "not even the save at close writes it";
   EXPECT_EQ(LastModDir(), "<none>");
-  EXPECT_EQ(FindModDirThroughSteam(), Dod());
+  EXPECT_EQ(FindModDirThroughSteam().folder, Dod());
   EXPECT_EQ(dialogs.gameDialogs.size(), 2u);
 }
 
@@ -197,9 +198,10 @@ TEST_F(SteamStartTest, LastModDirDeletedWhileRunningStaysDeleted) {
   EXPECT_EQ(dialogs.gameDialogs.size(), 2u) << "the next start asks again";
 }
 
-TEST_F(SteamStartTest, CancelShowsTheOldMessageAndStillStartsAPendingUpdate) {
+// Cancel is the player's own choice: the run ends without a box, telling only a debugger why.
+TEST_F(SteamStartTest, CancelEndsQuietlyAndStillStartsAPendingUpdate) {
   testing_support::UpdateKey key;
-  boxes.onMessageBox = [&] {  // an update arrives while the message is shown
+  dialogs.onGameDialog = [&] {  // an update arrives while the chooser is open
     dir.Write("Downloads/zvupdate.exe", "update");
     dir.Write("Downloads/zvupdate.exe.sig", key.Sign("update"));
   };
@@ -207,10 +209,8 @@ TEST_F(SteamStartTest, CancelShowsTheOldMessageAndStillStartsAPendingUpdate) {
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(dialogs.gameDialogs.size(), 1u);
   EXPECT_FALSE(mainWindow.mainWindowCreated);
-  ASSERT_EQ(boxes.messages.size(), 1u);
-  EXPECT_EQ(boxes.messages[0].text, "ERROR: \"" + Win("Downloads\\") +
-                                        "\" is no valid HL mod directory. Either install Zandrovel into an HL mod "
-                                        "dir or start it with parameter -dir DIRNAME !");
+  EXPECT_TRUE(boxes.messages.empty());
+  EXPECT_EQ(process.debugLines, std::vector<std::string>{ChooserCancelledLine});
   ASSERT_EQ(shell.shellCalls.size(), 1u);
   EXPECT_EQ(shell.shellCalls[0].file, Win("Downloads\\zvupdate.exe"));
   EXPECT_EQ(store.registry.count(core::SettingsKeyPath), 0u) << "no settings key is made";
@@ -244,7 +244,120 @@ TEST_F(SteamStartTest, UpdateStaysInTheProgramDirectoryAndRestartsInTheChosenGam
   RunProgram();
   ASSERT_EQ(shell.shellCalls.size(), 1u);
   EXPECT_EQ(shell.shellCalls[0].file, Win("Downloads\\zvupdate.exe"));
-  EXPECT_EQ(shell.shellCalls[0].params, " -dir " + Cstrike());
+  EXPECT_EQ(shell.shellCalls[0].params, " -steamdir " + Cstrike());
+}
+
+bool Offered(const testing_support::FakeMenus& menus) {
+  return std::any_of(menus.items.begin(), menus.items.end(),
+                     [](const platform::MenuItemSpec& item) { return item.id == core::mnuChooseGame; });
+}
+
+// "Choose the game ..." in a run found through Steam: the chooser with the game it runs in selected; another
+// game chosen, the program closes as usual and starts itself there, its mutex given up before.
+TEST_F(SteamStartTest, ChooseTheGameRestartsInTheChosenOneAndHandsTheMutexOver) {
+  process.args = {"-debug"};
+  dialogs.gameAnswer = platform::GameChoiceResult{1, false};  // Counter-Strike, not remembered
+  bool offered = false;
+  mainWindow.onMessageLoop = [&] {
+    offered = Offered(menus);
+    dialogs.gameAnswer = platform::GameChoiceResult{0, false};  // Day of Defeat
+    mainWindow.events_->OnMenuCommand(core::mnuChooseGame);
+  };
+  bool releasedBeforeStart = false;
+  shell.onShellOpen = [&] { releasedBeforeStart = process.mutexReleased; };
+  EXPECT_EQ(RunProgram(), 0);
+
+  EXPECT_TRUE(offered);
+  ASSERT_EQ(dialogs.gameDialogs.size(), 2u);
+  EXPECT_EQ(dialogs.gameDialogs[1].games.size(), 2u);
+  EXPECT_EQ(dialogs.gameDialogs[1].selected, 1u) << "the game it runs in";
+  EXPECT_TRUE(mainWindow.mainWindowDestroyed);
+  EXPECT_FALSE(fs::exists(Native(Cstrike()) / "zv.cfg")) << "the exit sequence ran";
+  ASSERT_EQ(shell.shellCalls.size(), 1u);
+  EXPECT_EQ(shell.shellCalls[0].verb, "open");
+  EXPECT_EQ(shell.shellCalls[0].file, Win("Downloads\\Zandrovel.exe"));
+  EXPECT_EQ(shell.shellCalls[0].params, " -debug -restart -steamdir " + Dod());
+  EXPECT_TRUE(releasedBeforeStart);
+  EXPECT_EQ(LastModDir(), "<none>");
+}
+
+// With an update waiting, the restart goes through it: it carries the new arguments on.
+TEST_F(SteamStartTest, ARestartWithAPendingUpdateStartsTheUpdate) {
+  testing_support::UpdateKey key;
+  dialogs.gameAnswer = platform::GameChoiceResult{1, true};
+  mainWindow.onMessageLoop = [&] {
+    dir.Write("Downloads/zvupdate.exe", "update");
+    dir.Write("Downloads/zvupdate.exe.sig", key.Sign("update"));
+    dialogs.gameAnswer = platform::GameChoiceResult{0, true};
+    mainWindow.events_->OnMenuCommand(core::mnuChooseGame);
+  };
+  RunProgram();
+  ASSERT_EQ(shell.shellCalls.size(), 1u);
+  EXPECT_EQ(shell.shellCalls[0].file, Win("Downloads\\zvupdate.exe"));
+  EXPECT_EQ(shell.shellCalls[0].params, " -restart -steamdir " + Dod());
+  EXPECT_EQ(LastModDir(), Dod()) << "Remember stores the new choice";
+}
+
+// The same game chosen, Cancel, or a close that came while the chooser was open: no restart.
+TEST_F(SteamStartTest, NoRestartForTheSameGameCancelOrACloseMeanwhile) {
+  struct Case {
+    const char* name;
+    std::optional<platform::GameChoiceResult> answer;
+    bool closeMeanwhile;
+  };
+  const Case cases[] = {{"SameGame", platform::GameChoiceResult{1, false}, false},
+                        {"Cancel", std::nullopt, false},
+                        {"CloseMeanwhile", platform::GameChoiceResult{0, false}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::ResetLifecycle();
+    process.existingMutexes.clear();
+    process.mutexReleased = false;
+    shell.shellCalls.clear();
+    dialogs.gameDialogs.clear();
+    mainWindow = testing_support::FakeMainWindow{};
+    mainWindow.journal = &journal;
+    core::Timers() = core::MainTimers{};
+    core::Timers().Attach(&mainWindow);
+    dialogs.gameAnswer = platform::GameChoiceResult{1, false};
+    mainWindow.onMessageLoop = [&] {
+      dialogs.gameAnswer = c.answer;
+      // The chooser is a wait: the close arrives while it is open.
+      if (c.closeMeanwhile) dialogs.onGameDialog = [&] { mainWindow.CloseMainWindow(); };
+      mainWindow.events_->OnMenuCommand(core::mnuChooseGame);
+      dialogs.onGameDialog = nullptr;
+    };
+    RunProgram();
+    EXPECT_EQ(dialogs.gameDialogs.size(), 2u);
+    EXPECT_TRUE(mainWindow.mainWindowDestroyed);
+    EXPECT_TRUE(shell.shellCalls.empty());
+    EXPECT_FALSE(process.mutexReleased);
+  }
+}
+
+// The restarted process waits for the mutex, runs where it was told without asking, and offers the choice again.
+TEST_F(SteamStartTest, ARestartRunsInTheHandedFolderAndOffersTheChoiceAgain) {
+  process.args = {"-restart", "-steamdir", Dod()};
+  process.existingMutexes = {"Zandrovel"};
+  process.releasedOnWait = {"Zandrovel"};
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(process.mutexWaits, std::vector<std::uint32_t>{RestartMutexWaitMs});
+  EXPECT_TRUE(dialogs.gameDialogs.empty());
+  EXPECT_EQ(core::G().ModDir, Dod() + "\\");
+  EXPECT_EQ(core::G().ArgLine, " -steamdir " + Dod());
+  ASSERT_GE(logPane.lines.size(), 2u);
+  EXPECT_EQ(logPane.lines[1], "Running in " + Dod() + " (found through Steam).");
+  EXPECT_TRUE(Offered(menus));
+}
+
+// A handed folder that is no mod directory any more: Steam is asked as at any start outside one.
+TEST_F(SteamStartTest, AHandedFolderThatIsGoneAsksSteamAgain) {
+  process.args = {"-steamdir", Win("gone"), "-debug"};
+  dialogs.gameAnswer = platform::GameChoiceResult{0, false};
+  RunProgram();
+  EXPECT_EQ(dialogs.gameDialogs.size(), 1u);
+  EXPECT_EQ(core::G().ModDir, Dod() + "\\");
+  EXPECT_EQ(core::G().ArgLine, " -debug -steamdir " + Dod());
 }
 
 // Started in a mod directory or with "-dir", Steam is not even asked.
@@ -253,6 +366,7 @@ TEST_F(SteamStartTest, AModDirectoryAtHandNeedsNoSteam) {
   RunProgram();
   EXPECT_TRUE(dialogs.gameDialogs.empty());
   EXPECT_EQ(core::G().ArgLine, " -dir " + Dod());
+  EXPECT_FALSE(Offered(menus)) << "\"Choose the game ...\" only in a run found through Steam";
   ASSERT_FALSE(logPane.lines.empty());
   EXPECT_EQ(
       std::count_if(logPane.lines.begin(), logPane.lines.end(),

@@ -16,8 +16,8 @@ const char* const kOrder[] = {
     "AutoSave",        "AutoVote",   "AutoConvert", "AVK",         "BrowsePB",  "BrowseLive", "LiveName",
     "LivePass",        "FKey",       "SayCmd",      "LogIDs",      "IRCHost",   "IRCPort",    "IRCChannel",
     "IRCNick",         "IRCAltNick", "IRCUserName", "IRCRealName", "IRCIdent",  "IRCenable",  "SocksType",
-    "SocksHost",       "SocksPort",  "SocksAuth",   "SocksUser",   "SocksPass", "ZVAC",       "BannedListURL",
-    "OnlineSearchURL", "SteamApiKey", "BanLists", "SteamInChecks"};
+    "SocksHost",       "SocksPort",  "SocksAuth",   "SocksUser",   "SocksPass", "ZVAC",       "AskAC",
+    "BannedListURL",   "OnlineSearchURL", "SteamApiKey", "BanLists", "SteamInChecks"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);
@@ -54,6 +54,7 @@ TEST(SettingsTest, FirstStartCreatesTheKeyAndSavesEveryDefault) {
   EXPECT_EQ(DwordOf(values.at("IRCIdent")), 1);
   EXPECT_EQ(DwordOf(values.at("SocksPort")), 1080);
   EXPECT_EQ(DwordOf(values.at("ZVAC")), 0);
+  EXPECT_EQ(DwordOf(values.at("AskAC")), 1);
   EXPECT_EQ(TextOf(values.at("BannedListURL")), "");
   EXPECT_EQ(TextOf(values.at("OnlineSearchURL")), "");
 }

@@ -193,5 +193,122 @@ TEST_F(OutFileTest, DebugLines) {
   EXPECT_EQ(logPane.lines, (std::vector<std::string>{"Creating out.cfg ...", "Outfile created successfully."}));
 }
 
+// The game in the background: the answer waits in out.cfg, the log pane says so once, and the key is pressed
+// when the same game window comes back to the front within 30 s.
+class LatePressTest : public OutFileTest {
+ protected:
+  LatePressTest() {
+    core::S().FKey = 5;
+    desktop.topWindows["Half-Life"] = 0x77;
+    desktop.foreground = 0x99;  // another program in front
+  }
+  bool Waiting() { return mainWindow.timers[platform::TimerId::LatePress].enabled; }
+  // The timer fires every interval until it is off or the time has passed.
+  void RunTimerFor(std::uint32_t ms) {
+    const std::uint32_t end = pump.tick + ms;
+    while (Waiting() && pump.tick < end) {
+      pump.tick += core::Timers().tmrLatePress.interval();
+      tmrLatePressTimer();
+    }
+  }
+  const std::string line = "The game is not in front: the answer waits until you press F5 in the game.";
+};
+
+TEST_F(LatePressTest, PressedWhenTheGameComesBackWithin30Seconds) {
+  SendAnswer({"echo"});
+  EXPECT_EQ(logPane.lines, std::vector<std::string>{line});
+  EXPECT_TRUE(keyboard.keys.empty());
+  ASSERT_TRUE(Waiting());
+  RunTimerFor(20000);
+  EXPECT_TRUE(keyboard.keys.empty()) << "still in the background";
+  desktop.foreground = 0x77;
+  const std::uint32_t back = pump.tick;
+  RunTimerFor(5000);
+  EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{0x74});
+  EXPECT_GE(pump.tick - back, 250u) << "the game gets a moment to take the focus";
+  EXPECT_FALSE(Waiting());
+  EXPECT_EQ(logPane.lines.size(), 1u) << "told once";
+  RunTimerFor(5000);
+  EXPECT_EQ(keyboard.keys.size(), 1u) << "pressed once";
+}
+
+struct LateCase {
+  const char* name;
+  WhenInBackground when;
+  std::uint32_t backAfterMs;
+  bool told;
+  bool pressed;
+};
+
+TEST_F(LatePressTest, OnlyAnswersThatMayRunLateWithinTheLimit) {
+  const LateCase cases[] = {
+      {"PressWhenBackIn29s", WhenInBackground::PressWhenBack, 29000, true, true},
+      {"PressWhenBackIn31s", WhenInBackground::PressWhenBack, 31000, true, false},
+      {"TellOnlySaidOrVote", WhenInBackground::TellOnly, 1000, true, false},
+      {"QuietFurtherSaidLine", WhenInBackground::Quiet, 1000, false, false},
+  };
+  for (const LateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    logPane.lines.clear();
+    keyboard.keys.clear();
+    desktop.foreground = 0x99;
+    SendAnswer({"echo"}, c.when);
+    EXPECT_EQ(logPane.lines.size(), c.told ? 1u : 0u);
+    pump.tick += c.backAfterMs;
+    desktop.foreground = 0x77;
+    RunTimerFor(1000);
+    EXPECT_EQ(keyboard.keys.size(), c.pressed ? 1u : 0u);
+    EXPECT_FALSE(Waiting());
+  }
+}
+
+// What ends a wait: a new answer (a said line must not be pressed twice), a close, the game started again.
+TEST_F(LatePressTest, ANewAnswerACloseOrAnotherGameWindowEndTheWait) {
+  SendAnswer({"echo"});
+  WriteOutFile("say \"line\"");  // a said report's line, written while the first answer waits
+  desktop.foreground = 0x77;
+  RunTimerFor(1000);
+  EXPECT_TRUE(keyboard.keys.empty()) << "the new answer is not the one that waited";
+
+  desktop.foreground = 0x99;
+  SendAnswer({"echo"});
+  ASSERT_TRUE(Waiting());
+  desktop.topWindows["Half-Life"] = 0x78;  // the game quit and started again, now in front
+  desktop.foreground = 0x78;
+  RunTimerFor(1000);
+  EXPECT_TRUE(keyboard.keys.empty()) << "another game window";
+
+  desktop.topWindows["Half-Life"] = 0x77;
+  desktop.foreground = 0x99;
+  SendAnswer({"echo"});
+  core::BeginClosing();
+  desktop.foreground = 0x77;
+  tmrLatePressTimer();
+  EXPECT_TRUE(keyboard.keys.empty()) << "never after a close";
+  EXPECT_FALSE(Waiting());
+}
+
+// The game comes back, and in the moment before the key a new answer arrives: it presses its own key.
+TEST_F(LatePressTest, AnAnswerDuringTheLastWaitPressesItsOwnKeyOnly) {
+  SendAnswer({"echo"});
+  desktop.foreground = 0x77;
+  bool written = false;
+  pump.onProcessMessages = [&] {
+    if (written) return;
+    written = true;
+    SendAnswer({"echo", "echo"});
+  };
+  tmrLatePressTimer();
+  pump.onProcessMessages = nullptr;
+  EXPECT_EQ(keyboard.keys.size(), 1u);
+  EXPECT_EQ(dir.Read("out.cfg"), "echo\r\necho\r\n\r\n");
+}
+
+TEST_F(LatePressTest, TheLineNamesTheKeyTheGameHasBound) {
+  EXPECT_EQ(NotInFrontLine(3), "The game is not in front: the answer waits until you press F3 in the game.");
+  EXPECT_EQ(NotInFrontLine(12), "The game is not in front: the answer waits until you press F12 in the game.");
+  EXPECT_EQ(NotInFrontLine(0), "The game is not in front: the answer waits until you press F12 in the game.");
+}
+
 }  // namespace
 }  // namespace game
