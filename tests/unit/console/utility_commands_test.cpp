@@ -147,7 +147,7 @@ namespace {
 // The player (or a copy tool) may have left a target read-only; the program clears that before writing.
 class ReadOnlyTargetTest : public testing_support::ProgramTest {
  protected:
-  ReadOnlyTargetTest() { Use(calendar, pump, desktop); }
+  ReadOnlyTargetTest() { Use(calendar, pump, desktop, logPane); }
   void MakeReadOnly(const std::string& name, const std::string& content) {
     dir.Write(name, content);
     std::filesystem::permissions(dir.path() / name, std::filesystem::perms::owner_write,

@@ -205,7 +205,10 @@ TEST_F(ZvIrcTest, NotConnectedSaysNothingAndAnswersEmpty) {
   dir.Write("condump000.txt", "]zvirc   hello zvadd 1 x \r\n");
   console::tmrCondumpCheckTimer();
   EXPECT_EQ(dir.Read("out.cfg"), "\r\n");  // an answer that holds nothing
-  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvirc"}));
+  // The game is not in front in this test: the answer waits, and the log pane says so.
+  EXPECT_EQ(logPane.lines, (std::vector<std::string>{"", "[13.12.2026 20:15:00] zvirc",
+                                                     "The game is not in front: the answer waits until you press F12 "
+                                                     "in the game."}));
   EXPECT_FALSE(dir.Has("custom.cfg"));  // a zvadd inside the text is no command
 }
 
