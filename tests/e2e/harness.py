@@ -24,6 +24,8 @@ QUESTION = ("AntiCheat feature is inactive. Activate ?"
 # Wine's own fonts (Debian package fonts-wine): Marlett draws the caption buttons, Tahoma is the dialog font.
 WINE_FONTS = "/usr/share/wine/fonts"
 KEY = r"HKCU\Software\Zandrovel"
+# How many values the first close writes under KEY: every setting but LastModDir.
+SAVED_AT_FIRST_CLOSE = 33
 
 
 def menu_id(name):

@@ -39,7 +39,7 @@ class StartupTest(harness.WineTestCase):
             self.fail("the running program did not handle the close request; windows:\n" + self.wine.windows())
         self.assertEqual(closer.returncode, 0)
 
-    def test_first_start_creates_the_key_and_close_saves_all_32_defaults(self):
+    def test_first_start_creates_the_key_and_close_saves_all_defaults(self):
         self.assertIsNone(self.wine.reg_query())
         mod, exe, process = self.start_in_mod_dir()
         self.assertEqual(self.wine.reg_query(), {}, "the key is created, empty, when the settings load")
@@ -52,7 +52,7 @@ class StartupTest(harness.WineTestCase):
         self.close_running(exe, mod)
         self.assertEqual(self.wait_exit(process), 0)
         values = self.wine.reg_query()
-        self.assertEqual(len(values), 32, values)
+        self.assertEqual(len(values), harness.SAVED_AT_FIRST_CLOSE, values)
         for name, expected in DEFAULTS.items():
             self.assertEqual(values[name], expected, name)
         self.assertNotIn("LastModDir", values)

@@ -114,7 +114,7 @@ class SteamStartTest(GameTestCase):
         self.assertIn("[ZV] #13 Second Man (STEAM_0:0:777) two", transcript)
         self.stop_both()
         values = self.wine.reg_query()
-        self.assertEqual(len(values), 33, values)
+        self.assertEqual(len(values), harness.SAVED_AT_FIRST_CLOSE + 1, values)
         self.assertEqual(values["LastModDir"], ("REG_SZ", win_path(dod)))
         self.assertFalse(os.path.exists(self.path("zv.cfg")), "the exit removed its script")
 
