@@ -43,6 +43,7 @@ void MainForm::FormClose() {
   for (core::Timer* timer :
        {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrDumpRetry, &tmrUpdateCheck, &tmrJoin, &tmrBanLists})
     timer->SetEnabled(false);
+  console::StopAutoCheck();  // its timer stops and its watch's thread is joined
   // A fetch under way ends at once; a copy is put in place whole or not at all.
   checks::StopBanLists();
   console::StopDumpWatch();  // its thread is joined while the window it posts to still exists

@@ -121,6 +121,7 @@ void MainForm::FormCreate() {
   if (g.OptCmdMenu) game::AdaptCommandMenu();
   // Its news is handled once the window's message loop runs, after this set-up.
   console::StartDumpWatch();
+  console::StartAutoCheck();
   core::LogLine("Zandrovel initialized successfully.");
   core::LogLine("");
 

@@ -68,6 +68,7 @@ class MainForm : public platform::MainWindowEvents {
   core::Timer& tmrConnect = core::Timers().tmrConnect;
   core::Timer& tmrDumpRetry = core::Timers().tmrDumpRetry;
   core::Timer& tmrBanLists = core::Timers().tmrBanLists;
+  core::Timer& tmrAutoCheck = core::Timers().tmrAutoCheck;
 
   // Marks a handler as running for its lifetime; ending the outermost one carries out a pending close.
   class Running {

@@ -226,6 +226,15 @@ BanListFindings AppendBanListSections(const PlayerTable& players, std::vector<st
   return findings;
 }
 
+bool NamedByUsedBanList(std::string_view statusId) {
+  for (const BanListSetting& list : core::S().BanLists) {
+    if (!list.used) continue;
+    const BanListIndex* index = LoadedIndex(list.address);
+    if (index != nullptr && index->Find(core::TrimView(statusId))) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> BanListsStatusLines() {
   const std::vector<BanListSetting>& lists = core::S().BanLists;
   std::vector<std::string> lines = {lists.size() == 1 ? std::string("1 ban list :")

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checks/ban_list_index.h"
@@ -68,6 +69,9 @@ struct BanListFindings {
 // One section per used list, in the player's order: an empty line, a line per player the list names (in
 // table order) and the count line, or the line that the list has no copy yet. Each line is logged.
 BanListFindings AppendBanListSections(const PlayerTable& players, std::vector<std::string>& ReportLines);
+
+// Whether a used list's copy names the player of this status-table id (any entry); nothing is logged.
+bool NamedByUsedBanList(std::string_view statusId);
 
 // zvlists: "{n} ban lists :" and a line per list.
 std::vector<std::string> BanListsStatusLines();

@@ -22,6 +22,8 @@ struct MainTimers {
   Timer tmrDumpRetry{platform::TimerId::DumpRetry, 20};
   // Takes what the ban lists' worker finished and starts their fetches every 6 hours.
   Timer tmrBanLists{platform::TimerId::BanLists, 1000};
+  // Follows the game's console log and times the automatic check, while that option is on.
+  Timer tmrAutoCheck{platform::TimerId::AutoCheck, 500};
 
   // Every timer switches its system timer through the window from now on.
   void Attach(platform::MainWindow* window);

@@ -35,6 +35,7 @@ enum MenuId : int {
   mnuOnlineServices,
   mnuBanLists,
   mnuMyMarks,
+  mnuAutoCheck,
   mnuAdvancedOptions,
   mnuFKey,
   bindF3,  // bindF3 ... bindF12 follow in order

@@ -62,6 +62,7 @@ const std::vector<Field>& Layout() {
       {"LastModDir", &Settings::LastModDir, false, true},
       {"SteamApiKey", &Settings::SteamApiKey, true},
       {"BanLists", &Settings::BanLists},
+      {"AutoCheck", &Settings::AutoCheck},
   };
   return fields;
 }

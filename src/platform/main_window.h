@@ -12,7 +12,7 @@
 namespace platform {
 
 // The main window's identifiers for its timers; the window turns them into system timers.
-enum class TimerId : int { CondumpCheck = 1, UpdateCheck, Join, Screen, Connect, DumpRetry, BanLists };
+enum class TimerId : int { CondumpCheck = 1, UpdateCheck, Join, Screen, Connect, DumpRetry, BanLists, AutoCheck };
 
 // What the main window reports back to the program. Called on the window thread.
 class MainWindowEvents {
