@@ -2,6 +2,7 @@
 #include "anticheat/anticheat_state.h"
 #include "app/main_form.h"
 #include "checks/ban_lists.h"
+#include "console/auto_check.h"
 #include "console/dump_files.h"
 #include "console/dump_watch.h"
 #include "convert/screenshot_conversion.h"

@@ -10,6 +10,7 @@
 #include "checks/check_state.h"
 #include "checks/marks.h"
 #include "checks/list_search.h"
+#include "console/auto_check.h"
 #include "console/dump_files.h"
 #include "console/dump_watch.h"
 #include "console/help_text.h"

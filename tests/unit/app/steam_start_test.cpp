@@ -151,7 +151,7 @@ TEST_F(SteamStartTest, ChosenGameRunsThereAndIsRememberedAtOnce) {
   EXPECT_EQ(logPane.lines[1], "Running in " + Cstrike() + " (found through Steam).");
   EXPECT_EQ(storedDuringRun, Cstrike()) << "stored when chosen, not only at close";
   EXPECT_EQ(LastModDir(), Cstrike());
-  EXPECT_EQ(store.Key(core::SettingsKeyPath).size(), 32u);
+  EXPECT_EQ(store.Key(core::SettingsKeyPath).size(), 33u);
   EXPECT_FALSE(fs::exists(dir.path() / "Downloads" / "zv.cfg"));
 }
 

@@ -82,7 +82,7 @@ TEST_F(AutoCheckTest, AListedPlayerIsShownAfterTwoTrips) {
   EXPECT_EQ(ModText("out.cfg"), kRequest);
   EXPECT_EQ(keyboard.keys, std::vector<std::uint8_t>{kF12});
   Dump("]zvin\r\nzvin\r\nzvauto\r\n");
-  EXPECT_EQ(ModText("out.cfg"), "condump\r\n") << "the status answer comes only after the asking line ran";
+  EXPECT_EQ(ModText("out.cfg"), "condump\r\n\r\n") << "the status answer comes only after the asking line ran";
   EXPECT_EQ(Presses(), 2u);
   Dump(StatusDump(kBobAndAlice));
   EXPECT_EQ(ModText("out.cfg"),
@@ -92,11 +92,14 @@ TEST_F(AutoCheckTest, AListedPlayerIsShownAfterTwoTrips) {
             "echo\r\n"
             "echo \"[ZV] #7 Bob (STEAM_0:1:12345) wallhack\"\r\n"
             "echo \"[ZV] 1 player in blacklist_banned.cfg.\"\r\n"
-            "developer 0\r\n");
+            "developer 0\r\n\r\n");
   EXPECT_EQ(Presses(), 3u);
-  const std::vector<std::string> logged(logPane.lines.end() - 4, logPane.lines.end());
-  EXPECT_EQ(logged[0], "[14.12.2026 21:00:00] Zandrovel automatic check: 1 new player");
-  EXPECT_EQ(logged[1], "#7 Bob (STEAM_0:1:12345) wallhack");
+  const auto header = std::find(logPane.lines.begin(), logPane.lines.end(),
+                                "[14.12.2026 21:00:00] Zandrovel automatic check: 1 new player");
+  ASSERT_NE(header, logPane.lines.end());
+  EXPECT_EQ(*(header - 1), "");
+  EXPECT_EQ(*(header + 1), "#7 Bob (STEAM_0:1:12345) wallhack");
+  EXPECT_EQ(*(header + 2), "1 player in blacklist_banned.cfg.");
   EXPECT_NE(ModText("Zandrovel.txt").find("Zandrovel automatic check: 1 new player\r\n"), std::string::npos);
 }
 
@@ -105,7 +108,7 @@ TEST_F(AutoCheckTest, ACleanServerShowsAndLogsNothing) {
   Dump("zvauto\r\n");
   const auto logged = logPane.lines;
   Dump(StatusDump(kAliceOnly));
-  EXPECT_EQ(ModText("out.cfg"), "condump\r\n") << "no answer after the second trip";
+  EXPECT_EQ(ModText("out.cfg"), "condump\r\n\r\n") << "no answer after the second trip";
   EXPECT_EQ(Presses(), 2u);
   EXPECT_EQ(logPane.lines, logged);
   EXPECT_FALSE(std::filesystem::exists(ModPath("Zandrovel.txt")));
@@ -275,7 +278,7 @@ TEST_F(AutoCheckTest, TheOptionSwitchedOffDuringTheWaitPressesNothing) {
   After(AutoCheckLongestWaitMs);
   EXPECT_EQ(Presses(), 0u);
   EXPECT_FALSE(timers.tmrAutoCheck.enabled());
-  EXPECT_EQ(ModText("zv.cfg").find("bind f12 zvout"), std::string::npos);
+  EXPECT_TRUE(ModText("zv.cfg").ends_with("alias zandrovel \"condump\"\r\n")) << "the key is no longer bound";
 }
 
 TEST_F(AutoCheckTest, SwitchingOnBindsTheKeyInZvCfgAndGivesTheHintOnce) {

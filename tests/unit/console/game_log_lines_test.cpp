@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"has joined the game has joined the game", GameLogEvent::Join, "has joined the game"},
         // Quotes, semicolons and control characters are a name's bytes, nothing more.
         LineCase{"a\";quit;\" connected", GameLogEvent::Join, "a\";quit;\""},
-        LineCase{"tab\tname\x01 connected", GameLogEvent::Join, "tab\tname\x01"},
+        LineCase{"ctl\x01name\tx connected", GameLogEvent::Join, "ctl\x01name\tx"},
         // Chat, in both games' forms: whatever its text says.
         LineCase{"Bob : I just connected", GameLogEvent::None, ""},
         LineCase{"*DEAD* Bob :  Alice connected", GameLogEvent::None, ""},
