@@ -18,6 +18,8 @@ DEFAULTS = {
     "BannedListURL": ("REG_SZ", ""), "OnlineSearchURL": ("REG_SZ", ""),
     # The ban lists by address, none yet. LastModDir is written only when the player chooses a game.
     "BanLists": ("REG_MULTI_SZ", ""),
+    # "Check new players by themselves" is off until the player ticks it.
+    "AutoCheck": ("REG_DWORD", "0x0"),
 }
 
 
@@ -36,7 +38,7 @@ class StartupTest(harness.WineTestCase):
             self.fail("the running program did not handle the close request; windows:\n" + self.wine.windows())
         self.assertEqual(closer.returncode, 0)
 
-    def test_first_start_creates_the_key_and_close_saves_all_31_defaults(self):
+    def test_first_start_creates_the_key_and_close_saves_all_32_defaults(self):
         self.assertIsNone(self.wine.reg_query())
         mod, exe, process = self.start_in_mod_dir()
         self.assertEqual(self.wine.reg_query(), {}, "the key is created, empty, when the settings load")
@@ -49,7 +51,7 @@ class StartupTest(harness.WineTestCase):
         self.close_running(exe, mod)
         self.assertEqual(self.wait_exit(process), 0)
         values = self.wine.reg_query()
-        self.assertEqual(len(values), 31, values)
+        self.assertEqual(len(values), 32, values)
         for name, expected in DEFAULTS.items():
             self.assertEqual(values[name], expected, name)
         self.assertNotIn("LastModDir", values)

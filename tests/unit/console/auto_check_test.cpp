@@ -1,6 +1,9 @@
 #include "console/auto_check.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -353,6 +356,21 @@ TEST_F(AutoCheckTest, AJoiningNameNeverReachesOutCfg) {
   Dump("zvauto\r\n");
   Dump(StatusDump("#  1 \"Bob;quit\x07\" 7 STEAM_0:1:12345 0 1:00 30 0\r\n"));
   EXPECT_NE(ModText("out.cfg").find("echo \"[ZV] #7 Bob;quit (STEAM_0:1:12345) wallhack\"\r\n"), std::string::npos);
+}
+
+// The watch of the game's folder (inotify here) tells of a new log line at once, without the timer.
+TEST_F(AutoCheckTest, TheWatchOfTheGamesFolderReadsANewLineAtOnce) {
+  std::atomic<int> woken = 0;
+  mainWindow.makeFolderWatch = [&] { return platform::StartFolderWatch([&] { return ++woken, true; }); };
+  AS() = AutoCheckState{};
+  StartAutoCheck();
+  ASSERT_NE(AS().watch, nullptr);
+  Game("Bob connected");
+  for (int i = 0; i < 1000 && woken == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(woken, 0);
+  OnGameLogFolderChange();
+  EXPECT_TRUE(AS().waiting);
+  AS() = AutoCheckState{};  // the watch ends before the counter it wakes
 }
 
 TEST_F(AutoCheckTest, TheSteamPartNamesPlayersWhenPluggedIn) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace console {
 namespace {
 
@@ -10,6 +12,8 @@ struct LineCase {
   GameLogEvent event;
   const char* name;
 };
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
 
 class GameLogLineTest : public ::testing::TestWithParam<LineCase> {};
 
