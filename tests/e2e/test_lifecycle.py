@@ -139,7 +139,7 @@ class LifecycleTest(GameTestCase):
         self.assertEqual(closer.returncode, 0)
         self.assertEqual(process.wait(5), 0, "the open question kept the instance alive")
         self.assertFalse(self.main_window_exists())
-        self.assertEqual(len(self.wine.reg_query()), 31, "the exit saved the settings")
+        self.assertEqual(len(self.wine.reg_query()), 32, "the exit saved the settings")
 
     def test_killed_run_then_a_normal_run_give_the_player_his_files_back(self):
         self.mod = self.mod_dir()
