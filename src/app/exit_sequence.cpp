@@ -2,6 +2,7 @@
 #include "anticheat/anticheat_state.h"
 #include "app/main_form.h"
 #include "checks/ban_lists.h"
+#include "console/auto_check.h"
 #include "console/dump_files.h"
 #include "console/dump_watch.h"
 #include "convert/screenshot_conversion.h"
@@ -43,6 +44,7 @@ void MainForm::FormClose() {
   for (core::Timer* timer :
        {&tmrScreen, &tmrConnect, &tmrCondumpCheck, &tmrDumpRetry, &tmrUpdateCheck, &tmrJoin, &tmrBanLists, &tmrLatePress})
     timer->SetEnabled(false);
+  console::StopAutoCheck();  // its timer stops and its watch's thread is joined
   // A fetch under way ends at once; a copy is put in place whole or not at all.
   checks::StopBanLists();
   console::StopDumpWatch();  // its thread is joined while the window it posts to still exists

@@ -10,6 +10,7 @@
 #include "checks/check_state.h"
 #include "checks/marks.h"
 #include "checks/list_search.h"
+#include "console/auto_check.h"
 #include "console/dump_files.h"
 #include "console/dump_watch.h"
 #include "console/help_text.h"
@@ -122,6 +123,7 @@ void MainForm::FormCreate() {
   if (g.OptCmdMenu) game::AdaptCommandMenu();
   // Its news is handled once the window's message loop runs, after this set-up.
   console::StartDumpWatch();
+  console::StartAutoCheck();
   core::LogLine("Zandrovel initialized successfully.");
   core::LogLine("");
 

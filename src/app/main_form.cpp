@@ -11,6 +11,7 @@
 #include "checks/list_search.h"
 #include "checks/manual_search.h"
 #include "checks/wonid_log.h"
+#include "console/auto_check.h"
 #include "console/dump_watch.h"
 #include "console/poller.h"
 #include "convert/screenshot_conversion.h"
@@ -72,6 +73,9 @@ void MainForm::OnTimer(platform::TimerId id) {
     case platform::TimerId::LatePress:
       game::tmrLatePressTimer();
       break;
+    case platform::TimerId::AutoCheck:
+      console::tmrAutoCheckTimer();
+      break;
     default:
       break;
   }
@@ -81,6 +85,7 @@ void MainForm::OnFolderChange() {
   Running running(*this);
   if (core::Closing()) return;  // a close is pending: no new work
   console::OnDumpFolderChange();
+  console::OnGameLogFolderChange();  // both watches post the same news message
 }
 
 void MainForm::OnMenuOpen(int id) {
@@ -111,6 +116,7 @@ void MainForm::mnuOptionsClick() {
   core::TheMenus().SetMenuItemState(core::mnuAutoVote, true, marks.mnuAutoVote);
   core::TheMenus().SetMenuItemState(core::mnuAVK, true, marks.mnuAVK);
   core::TheMenus().SetMenuItemState(core::mnuZVAC, true, marks.mnuZVAC);
+  core::TheMenus().SetMenuItemState(core::mnuAutoCheck, true, marks.mnuAutoCheck);
 }
 
 void MainForm::mnuDeleteLogClick() {
@@ -235,6 +241,10 @@ void MainForm::OnMenuCommand(int id) {
       break;
     case core::mnuAVK:
       app::mnuAVKClick(s);
+      break;
+    case core::mnuAutoCheck:
+      app::mnuAutoCheckClick(s);
+      console::AutoCheckSwitched();
       break;
     case core::mnuZVAC:
       anticheat::mnuZVACClick();

@@ -77,6 +77,7 @@ class MainForm : public platform::MainWindowEvents {
   core::Timer& tmrDumpRetry = core::Timers().tmrDumpRetry;
   core::Timer& tmrBanLists = core::Timers().tmrBanLists;
   core::Timer& tmrLatePress = core::Timers().tmrLatePress;
+  core::Timer& tmrAutoCheck = core::Timers().tmrAutoCheck;
 
   // Marks a handler as running for its lifetime; ending the outermost one carries out a pending close.
   class Running {

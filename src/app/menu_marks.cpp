@@ -14,12 +14,14 @@ OptionsMenuMarks OptionsMenuCheckMarks(core::Settings& s) {
   marks.mnuAutoVote = !s.AVK && s.AutoVote;
   marks.mnuNoVote = !s.AVK && !s.AutoVote;
   marks.mnuZVAC = s.ZVAC;
+  marks.mnuAutoCheck = s.AutoCheck;
   return marks;
 }
 
 void mnuAutoSaveClick(core::Settings& s) { s.AutoSave = !s.AutoSave; }
 void mnuAutoConvertClick(core::Settings& s) { s.AutoConvert = !s.AutoConvert; }
 void mnuLogIDsClick(core::Settings& s) { s.LogIDs = !s.LogIDs; }
+void mnuAutoCheckClick(core::Settings& s) { s.AutoCheck = !s.AutoCheck; }
 
 void mnuNoVoteClick(core::Settings& s) {
   s.AVK = false;

@@ -19,6 +19,7 @@ struct OptionsMenuMarks {
   bool mnuAutoVote = false;
   bool mnuAVK = false;
   bool mnuZVAC = false;
+  bool mnuAutoCheck = false;
 };
 
 FileMenuMarks FileMenuCheckMarks(const core::Settings& settings);
@@ -31,5 +32,6 @@ void mnuLogIDsClick(core::Settings& settings);
 void mnuNoVoteClick(core::Settings& settings);
 void mnuAutoVoteClick(core::Settings& settings);
 void mnuAVKClick(core::Settings& settings);
+void mnuAutoCheckClick(core::Settings& settings);
 
 }  // namespace app

@@ -61,6 +61,7 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuSteamApiKey, core::mnuOptions, "Steam Web API &key ...");
     item(core::mnuBanLists, core::mnuOptions, "Ban &lists ...");
     item(core::mnuMyMarks, core::mnuOptions, "&My marks ...");
+    item(core::mnuAutoCheck, core::mnuOptions, "Check &new players by themselves");
     item(core::mnuAdvancedOptions, core::mnuOptions, "A&dvanced options (use with care) ...");
     item(core::mnuFKey, core::mnuAdvancedOptions, "&F key");
     // F3 ... F9 by their digit, F10 ... F12 by their last one: 0, 1, 2.

@@ -235,6 +235,15 @@ std::optional<std::string> BanListNaming(std::uint32_t account) {
   return std::nullopt;
 }
 
+bool NamedByUsedBanList(std::string_view statusId) {
+  for (const BanListSetting& list : core::S().BanLists) {
+    if (!list.used) continue;
+    const BanListIndex* index = LoadedIndex(list.address);
+    if (index != nullptr && index->Find(core::TrimView(statusId))) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> BanListsStatusLines() {
   const std::vector<BanListSetting>& lists = core::S().BanLists;
   std::vector<std::string> lines = {lists.size() == 1 ? std::string("1 ban list :")

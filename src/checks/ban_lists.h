@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checks/ban_list_index.h"
@@ -72,6 +73,9 @@ BanListFindings AppendBanListSections(const PlayerTable& players, std::vector<st
 
 // The title of the first used list (in the player's order) whose copy names the Steam account.
 std::optional<std::string> BanListNaming(std::uint32_t account);
+
+// Whether a used list's copy names the player of this status-table id (any entry); nothing is logged.
+bool NamedByUsedBanList(std::string_view statusId);
 
 // zvlists: "{n} ban lists :" and a line per list.
 std::vector<std::string> BanListsStatusLines();

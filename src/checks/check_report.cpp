@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/auto_report.h"
 #include "checks/ban_lists.h"
 #include "checks/check_state.h"
 #include "checks/list_search.h"
@@ -126,6 +127,8 @@ void CheckReport() {
     SayReport(d.SayPrefix, ReportLines);
   else
     ShowReport(ReportLines, VoteTarget);
+  // What zvin showed is not shown again by an automatic check in this map.
+  if (!d.CustomMode && d.SayPrefix.empty()) RememberShown(d.Players);
   d.Players.clear();
 }
 

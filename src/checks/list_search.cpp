@@ -237,6 +237,22 @@ SearchOutcome SearchCustomFile(PlayerTable& players, std::vector<std::string>& R
   return Search(CustomFileName, ParseCustomLine, players, ReportLines, false).outcome;
 }
 
+std::optional<std::vector<bool>> NamedByBlacklistFile(const PlayerTable& players) {
+  std::vector<bool> named(players.size(), false);
+  const PlayerIndex index(players);
+  platform::files::LineReader reader(BlacklistFileName);
+  if (!reader.IsOpen()) return std::nullopt;
+  PumpWhileReading pump;
+  std::string_view line;
+  while (reader.Next(line)) {
+    if (core::Closing()) return std::nullopt;
+    if (const auto entry = ParseBanidLine(line)) index.Find(entry->id, [&](std::size_t i) { named[i] = true; });
+    pump.After(line);
+  }
+  if (reader.Failed() || core::Closing()) return std::nullopt;
+  return named;
+}
+
 void CountBlacklistEntries() { CountEntries(BlacklistFileName, IsBanidLine); }
 
 void CountCustomEntries() { CountEntries(CustomFileName, IsCustomLine); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ enum class SearchOutcome { Finished, Failed, Stopped };
 SearchOutcome SearchBlacklistFile(PlayerTable& players, std::vector<std::string>& ReportLines,
                                   std::string& VoteTarget);
 SearchOutcome SearchCustomFile(PlayerTable& players, std::vector<std::string>& ReportLines);
+
+// Which players of the table blacklist_banned.cfg names (by index), read quietly: nothing is logged or
+// reported. Nothing when the list cannot be read or a close stopped the reading.
+std::optional<std::vector<bool>> NamedByBlacklistFile(const PlayerTable& players);
 
 // Log the number of entries of the list and its date. For a list that exists but cannot be read they log
 // the error, undo the changes to the game's files and end the program.

@@ -11,6 +11,7 @@
 #include "checks/custom_entries.h"
 #include "checks/marks_command.h"
 #include "console/announcement.h"
+#include "console/auto_check.h"
 #include "console/dump_files.h"
 #include "console/help_text.h"
 #include "console/utility_commands.h"
@@ -188,7 +189,9 @@ CommandKind Classify(const std::string& command, int statusAttempts) {
 
 void Dispatch(const std::string& command) {
   if (core::Closing()) return;
-  switch (Classify(command, checks::C().StatusAttempts)) {
+  const CommandKind kind = Classify(command, checks::C().StatusAttempts);
+  if (AutoCheckTakesDump(command, kind != CommandKind::None)) return;
+  switch (kind) {
     case CommandKind::Announcement:
       AnticheatAnnouncement(command);
       break;

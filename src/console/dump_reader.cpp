@@ -39,7 +39,8 @@ constexpr std::string_view kHostname = "hostname:  ";
 constexpr std::string_view kAddress = "tcp/ip  :  ";
 
 constexpr std::string_view kWords[] = {"zvtime",  "zvhelp",  "zvnext",    "zvprev",  "zvplay", "zvstop",
-                                       "zvpause", "zvvolup", "zvvoldown", "zvspray", "zvbans", "zvlists"};
+                                       "zvpause", "zvvolup", "zvvoldown", "zvspray", "zvbans", "zvlists",
+                                       "zvauto"};
 
 }  // namespace
 

@@ -6,7 +6,8 @@ namespace core {
 
 void MainTimers::Attach(platform::MainWindow* window) {
   for (Timer* timer :
-       {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect, &tmrDumpRetry, &tmrBanLists, &tmrLatePress})
+       {&tmrCondumpCheck, &tmrUpdateCheck, &tmrJoin, &tmrScreen, &tmrConnect, &tmrDumpRetry, &tmrBanLists,
+        &tmrLatePress, &tmrAutoCheck})
     timer->Attach(window);
 }
 

@@ -24,6 +24,8 @@ struct MainTimers {
   Timer tmrBanLists{platform::TimerId::BanLists, 1000};
   // Watches for the game's return to the front while an answer waits for its trigger key.
   Timer tmrLatePress{platform::TimerId::LatePress, 200};
+  // Follows the game's console log and times the automatic check, while that option is on.
+  Timer tmrAutoCheck{platform::TimerId::AutoCheck, 500};
 
   // Every timer switches its system timer through the window from now on.
   void Attach(platform::MainWindow* window);

@@ -37,6 +37,7 @@ enum MenuId : int {
   mnuSteamApiKey,
   mnuBanLists,
   mnuMyMarks,
+  mnuAutoCheck,
   mnuAdvancedOptions,
   mnuFKey,
   bindF3,  // bindF3 ... bindF12 follow in order

@@ -64,6 +64,7 @@ const std::vector<Field>& Layout() {
       {"SteamApiKey", &Settings::SteamApiKey, true},
       {"BanLists", &Settings::BanLists},
       {"SteamInChecks", &Settings::SteamInChecks},
+      {"AutoCheck", &Settings::AutoCheck},
   };
   return fields;
 }

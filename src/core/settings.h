@@ -64,6 +64,8 @@ struct Settings {
   // The ban lists by address in the player's order, stored as BanLists (REG_MULTI_SZ, Unicode): one
   // string per list, "1" or "0" (used or not), a tab, the title, a tab, the address.
   std::vector<BanListSetting> BanLists;
+  // "Check new players by themselves": new players are checked when the game's console log shows them join.
+  bool AutoCheck = false;
 
   // Set by LoadSettings: what the close compares with. Without it (settings never loaded) every value is
   // written.

@@ -9,7 +9,8 @@
 
 namespace game {
 
-std::vector<std::string> GameScriptLines(int fkey, bool ircEnabled, bool mediaControl, bool sprayLogos) {
+std::vector<std::string> GameScriptLines(int fkey, bool ircEnabled, bool mediaControl, bool sprayLogos,
+                                         bool bindTriggerKey) {
   std::vector<std::string> lines = {
       "contimes 32",
       "alias zvin \"echo zvin; status; fzvout\"",
@@ -34,6 +35,8 @@ std::vector<std::string> GameScriptLines(int fkey, bool ircEnabled, bool mediaCo
   lines.push_back("alias zvout \"exec out.cfg\"");
   lines.push_back("alias fzvout \"condump; bind f" + std::to_string(fkey) + " zvout\"");
   lines.push_back("alias zandrovel \"condump\"");
+  // The automatic check presses the key before the player's first command has bound it.
+  if (bindTriggerKey) lines.push_back("bind f" + std::to_string(fkey) + " zvout");
   return lines;
 }
 
@@ -50,7 +53,7 @@ void WriteGameScript(int key) {
   platform::files::ClearAttributes(GameScriptName);
   const auto& g = core::G();
   const std::string content =
-      core::JoinTextLines(GameScriptLines(s.FKey, s.IRCenable, g.OptWinamp, !g.SprayList.empty()));
+      core::JoinTextLines(GameScriptLines(s.FKey, s.IRCenable, g.OptWinamp, !g.SprayList.empty(), s.AutoCheck));
   if (!platform::files::WriteAll(GameScriptName, content))
     core::FatalStop("ERROR: Could not create zv.cfg in your mod directory !");
   core::DebugLine("zv.cfg created successfully.");

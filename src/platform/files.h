@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,15 @@ class InputFile {
   bool IsOpen() const;
   // Reads up to size bytes into buffer: the number read, 0 at the end of the file, -1 on a read error.
   long long Read(char* buffer, std::size_t size);
+  // The next Read starts at this byte of the file; false when the position cannot be set.
+  bool Seek(std::uint64_t offset);
+
+  // The open file's size and what tells it from another file made later under the same name.
+  struct Look {
+    std::uint64_t size = 0;
+    std::uint64_t identity = 0;  // the file system's number of the file (and of its volume)
+  };
+  std::optional<Look> LookAt() const;
 
  private:
   void* handle_;  // the system's file handle or stream

@@ -12,7 +12,8 @@
 namespace platform {
 
 // The main window's identifiers for its timers; the window turns them into system timers.
-enum class TimerId : int { CondumpCheck = 1, UpdateCheck, Join, Screen, Connect, DumpRetry, BanLists, LatePress };
+enum class TimerId : int {
+  CondumpCheck = 1, UpdateCheck, Join, Screen, Connect, DumpRetry, BanLists, LatePress, AutoCheck };
 
 // What the main window reports back to the program. Called on the window thread.
 class MainWindowEvents {

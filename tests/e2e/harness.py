@@ -25,7 +25,7 @@ QUESTION = ("AntiCheat feature is inactive. Activate ?"
 WINE_FONTS = "/usr/share/wine/fonts"
 KEY = r"HKCU\Software\Zandrovel"
 # How many values the first close writes under KEY: every setting but LastModDir.
-SAVED_AT_FIRST_CLOSE = 33
+SAVED_AT_FIRST_CLOSE = 34
 
 
 def menu_id(name):

@@ -21,6 +21,8 @@ DEFAULTS = {
     "BanLists": ("REG_MULTI_SZ", ""),
     # zvin and zvsay end with the Steam ban records once a key is set.
     "SteamInChecks": ("REG_DWORD", "0x1"),
+    # "Check new players by themselves" is off until the player ticks it.
+    "AutoCheck": ("REG_DWORD", "0x0"),
 }
 
 

@@ -9,9 +9,11 @@
 #include <initializer_list>
 
 #include "anticheat/anticheat_state.h"
+#include "checks/auto_report.h"
 #include "checks/check_state.h"
 #include "checks/listed_accounts.h"
 #include "checks/marks.h"
+#include "console/auto_check.h"
 #include "console/dump_watch.h"
 #include "console/poller.h"
 #include "core/lifecycle.h"
@@ -61,9 +63,12 @@ class ProgramTest : public ::testing::Test {
     core::Timers().Attach(&mainWindow);
     console::PS() = console::PollerState{};
     console::DW() = console::DumpWatchState{};
+    console::AS() = console::AutoCheckState{};
+    checks::AR() = checks::AutoReportState{};
   }
   ~ProgramTest() override {
     console::DW() = console::DumpWatchState{};  // no watch outlives its window
+    console::AS() = console::AutoCheckState{};
     core::UninstallAll();
   }
 

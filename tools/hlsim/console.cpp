@@ -120,6 +120,7 @@ void Console::Exec(const std::string& file, int depth) {
     return;
   }
   host_.Record("exec " + file);
+  if (execNotices_) Print("execing " + file);
   for (const std::string& line : SplitLines(*text)) RunLine(line, depth + 1);
 }
 

@@ -42,6 +42,8 @@ class Console {
   void ServerPrint(const std::string& line);
   // A key went down in the game window: its binding runs, if it has one. Key names ignore case.
   void KeyDown(const std::string& key);
+  // The engine's notice of each script it runs ("execing FILE"), which its -condebug log shows.
+  void PrintExecNotices(bool on) { execNotices_ = on; }
 
   const std::vector<std::string>& Lines() const { return lines_; }
 
@@ -62,6 +64,7 @@ class Console {
   std::map<std::string, std::string> aliases_;   // lower-case name -> command line
   std::map<std::string, std::string> bindings_;  // lower-case key name -> command line
   int budget_ = 0;                               // commands left in this run; stops runaway aliases
+  bool execNotices_ = false;
 };
 
 }  // namespace hlsim

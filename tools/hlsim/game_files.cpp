@@ -36,6 +36,14 @@ void GameFiles::WriteLine(HANDLE file, const std::string& line) { WriteAll(file,
 
 void GameFiles::Show(const std::string& line) {
   WriteLine(transcript_, line);
+  if (!consoleLog.empty()) {
+    HANDLE log = CreateFileA(consoleLog.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log != INVALID_HANDLE_VALUE) {
+      WriteLine(log, line);
+      CloseHandle(log);
+    }
+  }
   if (onShow) onShow();
 }
 

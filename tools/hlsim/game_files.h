@@ -35,6 +35,8 @@ class GameFiles : public ConsoleHost {
   std::string ReadAppended(const std::string& file, long long& offset);
 
   std::function<void()> onShow;  // a console line was added: the window repaints
+  // With -condebug: every console line is appended to this file too, opened and closed per line.
+  std::string consoleLog;
 
  private:
   struct HeldDump {

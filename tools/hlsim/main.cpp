@@ -34,6 +34,7 @@ struct Game {
   hlsim::LineCollector control;
   long long controlOffset = 0;
   std::deque<std::string> controlLines;  // read but not yet run
+  int mapStarts = 0;
 };
 
 Game game;
@@ -47,6 +48,15 @@ After Control(const std::string& line) {
     game.console->Type(command.text);
   } else if (command.verb == "print") {
     game.console->ServerPrint(command.text);
+  } else if (command.verb == "join") {
+    game.console->ServerPrint(command.text + " connected");
+  } else if (command.verb == "joined") {
+    game.console->ServerPrint(command.text + " has joined the game");
+  } else if (command.verb == "map") {
+    // The banner a server prints at every map start.
+    game.console->ServerPrint("");
+    game.console->ServerPrint(command.text);
+    game.console->ServerPrint("Server # " + std::to_string(++game.mapStarts));
   } else if (command.verb == "key" || command.verb == "key-noscan") {
     if (UINT key = hlsim::FunctionKeyCode(command.text)) {
       hlsim::PostKey(game.window, key, command.verb == "key");
@@ -154,6 +164,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return 1;
   }
   game.files->onShow = [] { InvalidateRect(game.window, nullptr, FALSE); };
+  if (options->condebug) {
+    // The engine's log lies in the game's folder, where hl.exe is: the mod directory's parent.
+    game.files->consoleLog = "..\\qconsole.log";
+    game.console->PrintExecNotices(true);
+  }
   if (game.files->Exists("autoexec.cfg")) game.console->Run("exec autoexec.cfg");
   if (options->cover) game.cover = hlsim::ShowCover(instance, nullptr);
   SetTimer(game.window, kPollTimer, kPollMs, nullptr);

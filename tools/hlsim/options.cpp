@@ -28,6 +28,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       options.client = Client::kSteam;
     } else if (name == "--cover") {
       options.cover = true;
+    } else if (name == "--condebug") {
+      options.condebug = true;
     } else if (name == "--status-never") {
       options.statusNever = true;
     } else if (name == "--status" || name == "--control" || name == "--transcript" || name == "--events" ||

@@ -16,6 +16,7 @@ struct Options {
   Client client = Client::kClassic;
   std::string dumpDir;  // empty: condumps go into the current (mod) directory
   bool cover = false;
+  bool condebug = false;  // console lines also go to qconsole.log in the game's folder, as -condebug does
   std::string statusFile;  // empty: the built-in reply
   int statusAfterDumps = 0;
   bool statusNever = false;

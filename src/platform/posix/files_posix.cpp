@@ -230,4 +230,16 @@ long long InputFile::Read(char* buffer, std::size_t size) {
   return static_cast<long long>(got);
 }
 
+bool InputFile::Seek(std::uint64_t offset) {
+  if (handle_ == nullptr) return false;
+  return fseeko(static_cast<std::FILE*>(handle_), static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+std::optional<InputFile::Look> InputFile::LookAt() const {
+  struct stat info;
+  if (handle_ == nullptr || fstat(fileno(static_cast<std::FILE*>(handle_)), &info) != 0) return std::nullopt;
+  return Look{static_cast<std::uint64_t>(info.st_size),
+              static_cast<std::uint64_t>(info.st_ino) ^ (static_cast<std::uint64_t>(info.st_dev) << 40)};
+}
+
 }  // namespace platform::files

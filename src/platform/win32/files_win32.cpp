@@ -225,8 +225,9 @@ std::optional<std::string> LastWriteText(const std::string& path) {
 }
 
 InputFile::InputFile(const std::string& path)
-    : handle_(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
+    // Others may also delete or replace the file while it is open (the game starting its console log anew).
+    : handle_(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
 
 InputFile::~InputFile() {
   if (IsOpen()) CloseHandle(handle_);
@@ -240,6 +241,21 @@ long long InputFile::Read(char* buffer, std::size_t size) {
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   if (!ReadFile(handle_, buffer, chunk, &got, nullptr)) return -1;
   return got;
+}
+
+bool InputFile::Seek(std::uint64_t offset) {
+  if (!IsOpen()) return false;
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+}
+
+std::optional<InputFile::Look> InputFile::LookAt() const {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!IsOpen() || !GetFileInformationByHandle(handle_, &info)) return std::nullopt;
+  return Look{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+              ((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow) ^
+                  (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 40)};
 }
 
 }  // namespace platform::files

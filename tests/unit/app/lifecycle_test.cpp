@@ -197,8 +197,8 @@ TEST_F(LifecycleTest, ExitRunsItsStepsInOrder) {
   };
   ASSERT_LT(at("OpenUserKey"), calls.size());
   EXPECT_EQ(at("RemoveTrayIcon"), 0u) << "the tray icon goes first";
-  // Then the eight timers, then the settings; the game's files follow.
-  EXPECT_EQ(at("OpenUserKey"), 9u);
+  // Then the nine timers, then the settings; the game's files follow.
+  EXPECT_EQ(at("OpenUserKey"), 10u);
   for (std::size_t i = 1; i < at("OpenUserKey"); ++i) EXPECT_EQ(calls[i], "TimerOff");
   EXPECT_EQ(store.Key(core::SettingsKeyPath).at("AutoVote").data[0], 1);
   for (const char* gone : {"out.cfg", "zv.cfg", "condump.tmp"}) EXPECT_FALSE(dir.Has(gone)) << gone;

@@ -285,6 +285,27 @@ TEST_F(MainFormTest, OptionsMenuResetsOnlineSearchWithoutCredentials) {
   EXPECT_FALSE(menus.states[core::mnuNoVote].checked);
 }
 
+// The Options tick: the setting, the key bound in zv.cfg, the log followed with the timer, the hint once.
+TEST_F(MainFormTest, CheckNewPlayersByThemselvesTick) {
+  form.FormCreate();
+  form.OnMenuOpen(core::mnuOptions);
+  EXPECT_FALSE(menus.states[core::mnuAutoCheck].checked) << "off until ticked";
+  EXPECT_FALSE(timers.tmrAutoCheck.enabled());
+  form.OnMenuCommand(core::mnuAutoCheck);
+  EXPECT_TRUE(core::S().AutoCheck);
+  EXPECT_TRUE(dir.Read("zv.cfg").ends_with("alias zandrovel \"condump\"\r\nbind f12 zvout\r\n"));
+  EXPECT_TRUE(timers.tmrAutoCheck.enabled());
+  EXPECT_EQ(logPane.lines.back(), console::CondebugHint);
+  form.OnMenuOpen(core::mnuOptions);
+  EXPECT_TRUE(menus.states[core::mnuAutoCheck].checked);
+  form.OnMenuCommand(core::mnuAutoCheck);
+  EXPECT_FALSE(core::S().AutoCheck);
+  EXPECT_FALSE(timers.tmrAutoCheck.enabled());
+  EXPECT_TRUE(dir.Read("zv.cfg").ends_with("alias zandrovel \"condump\"\r\n"));
+  form.OnMenuCommand(core::mnuAutoCheck);
+  EXPECT_EQ(std::count(logPane.lines.begin(), logPane.lines.end(), std::string(console::CondebugHint)), 1);
+}
+
 TEST_F(MainFormTest, FKeySubmenuAndChoice) {
   form.FormCreate();
   form.OnMenuCommand(core::bindF3 + 5);  // F8

@@ -79,7 +79,7 @@ TEST_F(StartupTest, NormalRunAsksForAntiCheatRunsTheWindowAndSavesAtClose) {
   ASSERT_FALSE(logPane.lines.empty());
   EXPECT_EQ(logPane.lines[0], "Initializing Zandrovel " + std::string(core::ProgramVersion) + " ...");
   EXPECT_EQ(mainWindow.caption, core::CaptionInactive);
-  EXPECT_EQ(store.Key(core::SettingsKeyPath).size(), 33u) << "every value but LastModDir";
+  EXPECT_EQ(store.Key(core::SettingsKeyPath).size(), 34u) << "every value but LastModDir";
   EXPECT_EQ(core::G().ArgLine, " -debug");
   EXPECT_TRUE(core::G().OptDebug);
   EXPECT_FALSE(process.priorityRaised);

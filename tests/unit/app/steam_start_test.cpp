@@ -152,7 +152,7 @@ TEST_F(SteamStartTest, ChosenGameRunsThereAndIsRememberedAtOnce) {
   EXPECT_EQ(logPane.lines[1], "Running in " + Cstrike() + " (found through Steam).");
   EXPECT_EQ(storedDuringRun, Cstrike()) << "stored when chosen, not only at close";
   EXPECT_EQ(LastModDir(), Cstrike());
-  EXPECT_EQ(store.Key(core::SettingsKeyPath).size(), 34u);
+  EXPECT_EQ(store.Key(core::SettingsKeyPath).size(), 35u);
   EXPECT_FALSE(fs::exists(dir.path() / "Downloads" / "zv.cfg"));
 }
 

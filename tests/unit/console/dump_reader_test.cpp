@@ -33,6 +33,8 @@ const CommandCase kCommandCases[] = {
     {"Zvsayc", "zvsayc\n", "zvsayc"},
     {"Zvsay", "zvsay\n", "zvsay"},
     {"Zvbans", "zvin\r\nzvbans\r\n", "zvbans"},
+    {"AutomaticCheck", "zvin\r\nzvauto\r\n", "zvauto"},
+    {"TableAfterAutomaticCheck", "zvauto\r\n" + kHeader + "\r\n1 users\r\n", "status"},
     {"TrimmedBeforeTest", "  \tzvin  \r\n", "zvin"},
     {"CapitalsAreNotRecognised", "]zvtime\r\nzvtime\r\n]ZVADD 123 Bob\r\nZVTIME\r\n", "zvtime"},
     {"ZvaddLineWhole", "]zvadd 123456 Bad Guy  \r\n", "]zvadd 123456 Bad Guy"},

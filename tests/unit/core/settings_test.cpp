@@ -17,7 +17,8 @@ const char* const kOrder[] = {
     "LivePass",        "FKey",       "SayCmd",      "LogIDs",      "IRCHost",   "IRCPort",    "IRCChannel",
     "IRCNick",         "IRCAltNick", "IRCUserName", "IRCRealName", "IRCIdent",  "IRCenable",  "SocksType",
     "SocksHost",       "SocksPort",  "SocksAuth",   "SocksUser",   "SocksPass", "ZVAC",       "AskAC",
-    "BannedListURL",   "OnlineSearchURL", "SteamApiKey", "BanLists", "SteamInChecks"};
+    "BannedListURL",   "OnlineSearchURL", "SteamApiKey", "BanLists", "SteamInChecks",
+    "AutoCheck"};
 
 std::int32_t DwordOf(const platform::RegValue& value) {
   EXPECT_EQ(value.type, RegType::Dword);

@@ -1,5 +1,6 @@
 #include "game/game_script.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/program_fixture.h"
@@ -68,6 +69,16 @@ TEST(GameScriptLinesTest, FullScriptInOrder) {
       "alias zandrovel \"condump\"",
   };
   EXPECT_EQ(GameScriptLines(7, true, true, true), expected);
+}
+
+// With the automatic check on, the key is bound as the game loads the script, after every alias.
+TEST(GameScriptLinesTest, TheAutomaticCheckBindsTheKeyLast) {
+  const auto plain = GameScriptLines(7, false, false, false);
+  const auto bound = GameScriptLines(7, false, false, false, true);
+  ASSERT_EQ(bound.size(), plain.size() + 1);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), bound.begin()));
+  EXPECT_EQ(bound.back(), "bind f7 zvout");
+  EXPECT_EQ(std::count_if(plain.begin(), plain.end(), [](const std::string& l) { return l.starts_with("bind "); }), 0);
 }
 
 class WriteGameScriptTest : public ProgramTest {
