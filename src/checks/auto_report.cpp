@@ -8,6 +8,7 @@
 #include "checks/list_search.h"
 #include "checks/marks.h"
 #include "checks/online_search.h"
+#include "checks/steam_bans.h"
 #include "core/lifecycle.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -55,8 +56,7 @@ std::vector<bool> ListedPlayers(const PlayerTable& players) {
   std::vector<bool> listed(players.size(), false);
   std::optional<std::vector<bool>> banned;
   if (core::S().BrowsePB) banned = NamedByBlacklistFile(players);
-  std::vector<bool> steam;
-  if (AR().steam.banned) steam = AR().steam.banned(players);
+  const std::vector<bool> steam = SteamBannedPlayers(players, true);
   for (std::size_t i = 0; i < players.size(); ++i) {
     const PlayerEntry& player = players[i];
     if (TrustedByYou(player.uniqueid)) continue;
@@ -68,10 +68,14 @@ std::vector<bool> ListedPlayers(const PlayerTable& players) {
 
 void RememberShown(const PlayerTable& players) {
   const bool blacklistSearched = core::S().BrowsePB;
-  for (const PlayerEntry& player : players) {
+  // The records zvin's Steam section showed: known already, nothing is asked.
+  const std::vector<bool> steam = SteamBannedPlayers(players, false);
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const PlayerEntry& player = players[i];
     if (TrustedByYou(player.uniqueid)) continue;
     // The banned list's search marks the players it lists as reported.
-    if ((blacklistSearched && player.reported) || MarkedAsFinding(player) || NamedByUsedBanList(player.uniqueid)) {
+    if ((blacklistSearched && player.reported) || MarkedAsFinding(player) || NamedByUsedBanList(player.uniqueid) ||
+        steam[i]) {
       const std::string key = ShownKey(player);
       if (!key.empty()) AR().shownThisMap.insert(key);
     }
@@ -108,8 +112,8 @@ bool AutoCheckReport() {
   }
   if (outcome == SearchOutcome::Stopped || core::Closing()) return false;
   AppendBanListSections(fresh, ReportLines);
-  if (state.steam.appendSection) state.steam.appendSection(fresh, ReportLines);
-  if (core::Closing()) return false;
+  bool steamNamed = false;
+  if (!AppendSteamSection(fresh, ReportLines, steamNamed) || core::Closing()) return false;
   if (s.AutoSave && !AppendCheckLog(ReportLines)) return false;
   ShowAutoReport(ReportLines);
   for (std::size_t i = 0; i < fresh.size(); ++i)

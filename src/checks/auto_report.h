@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,18 +11,8 @@
 
 namespace checks {
 
-// Steam records in the automatic report. Empty: the report has no Steam part. Both see only the players
-// the report may name (those not shown in this map yet).
-struct AutoSteamPart {
-  // Which of these players have Steam bans, by index, asked without logging anything.
-  std::function<std::vector<bool>(const PlayerTable&)> banned;
-  // Appends the Steam section (an empty line, the ban lines, the count line) to the report and logs it.
-  std::function<void(const PlayerTable&, std::vector<std::string>&)> appendSection;
-};
-
 struct AutoReportState {
   std::set<std::string> shownThisMap;  // players (by MarkKey) a report showed since the last map start
-  AutoSteamPart steam;
 };
 
 // The one instance; tests reset it by assigning AutoReportState{}.
@@ -36,8 +25,9 @@ std::string AutoCheckHeader(std::size_t named);
 void NewMap();
 
 // Which players of the table are listed: named by blacklist_banned.cfg while it is used, by a used ban
-// list by address, or marked cheater or suspicious by the player; never one he trusts. Plus those the
-// Steam part says have bans. Nothing is logged.
+// list by address, or marked cheater or suspicious by the player; never one he trusts. Plus, while zvin
+// shows Steam's records (SteamInChecks and a key), those with Steam bans (the API is asked about the
+// players not known from the last ten minutes). Nothing is logged.
 std::vector<bool> ListedPlayers(const PlayerTable& players);
 
 // After the player's own zvin: the players its report named count as shown in this map.

@@ -320,6 +320,20 @@ void SteamBansReport() {
   d.Players.clear();
 }
 
+std::vector<bool> SteamBannedPlayers(const PlayerTable& players, bool ask) {
+  std::vector<bool> banned(players.size(), false);
+  if (!core::S().SteamInChecks) return banned;
+  const std::string key = online::SteamApiKey();
+  if (key.empty()) return banned;
+  std::string failure;
+  if (ask && LookUpBans(key, players, failure) == Lookup::Stopped) return banned;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const SteamBansEntry* entry = KnownRecord(SteamId64Of(core::Trim(players[i].uniqueid)));
+    banned[i] = entry != nullptr && HasSteamBan(entry->record);
+  }
+  return banned;
+}
+
 bool AppendSteamSection(const PlayerTable& players, std::vector<std::string>& ReportLines, bool& namedAny) {
   if (!core::S().SteamInChecks) return true;
   const std::string key = online::SteamApiKey();

@@ -57,4 +57,9 @@ void SteamBansReport();
 // player the player does not trust. False when a close stopped the lookup: then nothing was added.
 bool AppendSteamSection(const PlayerTable& players, std::vector<std::string>& ReportLines, bool& namedAny);
 
+// Which of the players have Steam bans, by index, while checks show Steam's records (SteamInChecks and a
+// key): from the records of the last ten minutes, after asking the API about the others when ask is set.
+// All false otherwise, and for accounts the API could not tell. Nothing is logged but -debug lines.
+std::vector<bool> SteamBannedPlayers(const PlayerTable& players, bool ask);
+
 }  // namespace checks

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "checks/auto_report.h"
+#include "checks/check_state.h"
+#include "checks/player_id.h"
 #include "checks/marks.h"
 #include "support/program_fixture.h"
 
@@ -373,21 +375,34 @@ TEST_F(AutoCheckTest, TheWatchOfTheGamesFolderReadsANewLineAtOnce) {
   AS() = AutoCheckState{};  // the watch ends before the counter it wakes
 }
 
-TEST_F(AutoCheckTest, TheSteamPartNamesPlayersWhenPluggedIn) {
-  checks::AR().steam.banned = [](const checks::PlayerTable& players) {
-    std::vector<bool> banned(players.size());
-    for (std::size_t i = 0; i < players.size(); ++i) banned[i] = players[i].name == "Alice";
-    return banned;
-  };
-  checks::AR().steam.appendSection = [](const checks::PlayerTable&, std::vector<std::string>& lines) {
-    lines.push_back("");
-    lines.push_back("1 player with Steam bans.");
-  };
-  JoinAndWait();
-  Dump("zvauto\r\n");
-  Dump(StatusDump(kAliceOnly));
-  EXPECT_NE(ModText("out.cfg").find("[ZV] Zandrovel automatic check: 1 new player\""), std::string::npos);
-  EXPECT_NE(ModText("out.cfg").find("[ZV] 1 player with Steam bans.\""), std::string::npos);
+// With Steam's records in checks (a key set, the tick on), a player with a Steam ban is a finding too; the
+// record here is known from the last ten minutes, so nothing is asked.
+TEST_F(AutoCheckTest, APlayerWithSteamBansIsNamedWhileChecksShowSteamRecords) {
+  core::S().SteamApiKey = "0123456789abcdef0123456789abcdef";
+  online::SteamBanRecord vac;
+  vac.vacBanned = true;
+  vac.vacBans = 1;
+  vac.daysSinceLastBan = 40;
+  checks::C().SteamBans[checks::SteamId64Of("STEAM_0:0:777")] = {vac, std::nullopt, pump.tick};
+  for (const bool on : {false, true}) {
+    core::S().SteamInChecks = on;
+    checks::AR() = checks::AutoReportState{};
+    if (on) After(AutoCheckGapMs);  // one automatic check every 30 s at most
+    Mod("out.cfg", "");
+    JoinAndWait();
+    Dump("zvauto\r\n");
+    Dump(StatusDump(kAliceOnly));
+    const std::string out = ModText("out.cfg");
+    if (!on) {
+      EXPECT_EQ(out.find("automatic check"), std::string::npos) << "Alice is listed nowhere else";
+      continue;
+    }
+    EXPECT_NE(out.find("[ZV] Zandrovel automatic check: 1 new player\""), std::string::npos) << out;
+    EXPECT_NE(out.find("[ZV] #8 Alice (STEAM_0:0:777) 1 VAC ban, last ban 40 days ago, private profile\""),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[ZV] 1 player with Steam bans.\""), std::string::npos) << out;
+  }
 }
 
 }  // namespace
