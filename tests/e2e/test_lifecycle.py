@@ -78,7 +78,7 @@ class LifecycleTest(GameTestCase):
         write_long_list(self.path("blacklist_banned.cfg"))
         self.start_zandrovel()
         self.menu_command("mnuTrayWONID")
-        dialog = ("--class", "#32770", "--title", "Search for WONIDs")
+        dialog = ("--class", "#32770", "--title", "Search for players")
         self.assertEqual(self.wine.winctl("find", *dialog, "--timeout", "10000")[0], 0)
         self.assertEqual(self.wine.winctl("settext", *dialog, "--child", "Edit", "--text", "123456")[0], 0)
         # "Search", and the close queued right behind it: it comes while the list is read.
