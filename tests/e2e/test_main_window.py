@@ -7,7 +7,7 @@ import harness
 from hlsim import GameTestCase
 
 HELP = [
-    "The following commands are available in your Half-Life (1.1.0.9+) console:",
+    "The following commands are available in your Half-Life console:",
     "zvin\t\t\tdisplays the result (w/o custom.cfg) only visible for you,",
     "zvadd ID NAME\t\tadds a line to custom.cfg,",
     "zvtime\t\t\tdisplays the current time,",

@@ -73,7 +73,7 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
       "custom.cfg not found. Creating ...",
       "ZV key for internal use is currently on F12. Please remember that bindings on that key will be lost. You can "
       "change the key ZV uses via menu \"Options\".",
-      "The following commands are available in your Half-Life (1.1.0.9+) console:",
+      "The following commands are available in your Half-Life console:",
       "zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),",
       "You're now ready to join a server.",
   };
