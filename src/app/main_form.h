@@ -56,6 +56,7 @@ class MainForm : public platform::MainWindowEvents {
   void mnuBanListsClick();
   void mnuMyMarksClick();
   void mnuExportMarksClick();
+  void mnuPlayersGuideClick();
 
   // While the start-up question about AntiCheat (and its consent) waits for the user, the update check waits
   // too, so that two questions never stand over each other.

@@ -43,6 +43,7 @@ enum MenuId : int {
   mnuProxyOptions,
   mnuWONID,
   mnuHelp,
+  mnuPlayersGuide,
   mnuForum,
   mnuZV,
   mnuBN,
