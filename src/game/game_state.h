@@ -1,6 +1,7 @@
 // What the game folder remembers between answers.
 #pragma once
 
+#include <optional>
 #include <set>
 
 #include "platform/top_windows.h"
@@ -13,6 +14,9 @@ struct GameState {
   platform::WindowHandle RightsCheckedWindow = 0;
   // The game windows whose kind of client has been logged (with -debug), each once.
   std::set<platform::WindowHandle> LoggedGameWindows;
+  // Whether the autoexec file was there when this run first looked at it: where the player had none, the
+  // exit leaves none (nor its backup) behind.
+  std::optional<bool> AutoexecExisted;
 };
 
 // The one instance; tests reset it by assigning GameState{}.
