@@ -180,7 +180,7 @@ void MainForm::TaskbarEvent(std::uint32_t mouseMessage) {
     mnuActionClick();
   } else if (mouseMessage == kRightButtonDown || mouseMessage == kLeftButtonDown) {
     core::TheMenus().SetMenuCaption(
-        core::mnuAction, core::TheMainWindow().IsMainWindowVisible() ? "Hide main window" : "Show main window");
+        core::mnuAction, core::TheMainWindow().IsMainWindowVisible() ? HideMainWindowCaption : ShowMainWindowCaption);
     core::TheTray().PopupTrayMenu();
   }
 }
@@ -217,6 +217,9 @@ void MainForm::OnMenuCommand(int id) {
     case core::mnuForum:
     case core::mnuTrayForum:
       core::OpenWithShell("", core::ForumPage, "");
+      break;
+    case core::mnuPlayersGuide:
+      mnuPlayersGuideClick();
       break;
     case core::mnuAbout:
       mnuAboutClick();

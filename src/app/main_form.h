@@ -59,6 +59,7 @@ class MainForm : public platform::MainWindowEvents {
   void mnuBanListsClick();
   void mnuMyMarksClick();
   void mnuExportMarksClick();
+  void mnuPlayersGuideClick();
   void mnuChooseGameClick();
 
   // The mod directory that "Choose the game ..." restarts the program in once the window has closed; empty

@@ -9,11 +9,15 @@
 #include "checks/manual_search.h"
 #include "convert/screenshot_conversion.h"
 #include "core/menu_ids.h"
+#include "core/options.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/system.h"
+#include "core/text.h"
+#include "core/version.h"
 #include "game/game_script.h"
 #include "online/blacklist_download.h"
+#include "platform/files.h"
 
 namespace app {
 
@@ -75,6 +79,13 @@ void MainForm::mnuExportMarksClick() {
   } else {
     core::LogLine("ERROR while writing " + *path + " !");
   }
+}
+
+// Help, "Player's guide": the guide the release zip puts beside the program, else the home page.
+void MainForm::mnuPlayersGuideClick() {
+  constexpr const char* PlayersGuideFileName = "README.txt";
+  const std::string guide = core::DirectoryOf(core::G().ExePath) + PlayersGuideFileName;
+  core::OpenWithShell("", platform::files::Exists(guide) ? guide : std::string(core::HomePage), "");
 }
 
 void MainForm::mnuBLDownloadClick() {

@@ -76,6 +76,7 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuWONID, core::mnuOptions, "&Search WONID manually ...");
 
     item(core::mnuHelp, 0, "&Help");
+    item(core::mnuPlayersGuide, core::mnuHelp, "&Player's guide");
     item(core::mnuForum, core::mnuHelp, "&FAQ / Online forum (german)")->isDefault = true;
     item(core::mnuZV, core::mnuHelp, WithAccessKey(core::HomePage, "www."));
     line(core::mnuHelp);
@@ -86,16 +87,17 @@ const std::vector<platform::MenuItemSpec>& MenuLayout() {
     item(core::mnuAbout, core::mnuHelp, "&About ...");
 
     item(core::mnuContext, 0, "")->popupRoot = true;
+    // Its caption is set each time the menu opens: ShowMainWindowCaption or HideMainWindowCaption.
     item(core::mnuAction, core::mnuContext, "Action")->isDefault = true;
     line(core::mnuContext);
-    item(core::mnuTrayForum, core::mnuContext, "FAQ / Online forum (german)");
-    item(core::mnuTrayZV, core::mnuContext, core::HomePage);
-    item(core::mnuTrayBN, core::mnuContext, core::BnPage);
+    item(core::mnuTrayForum, core::mnuContext, "&FAQ / Online forum (german)");
+    item(core::mnuTrayZV, core::mnuContext, WithAccessKey(core::HomePage, "www."));
+    item(core::mnuTrayBN, core::mnuContext, WithAccessKey(core::BnPage, "www."));
     line(core::mnuContext);
-    item(core::mnuTrayWONID, core::mnuContext, "Search WONID manually ...");
-    item(core::mnuTrayConvert, core::mnuContext, "Convert screenshots ...");
+    item(core::mnuTrayWONID, core::mnuContext, "Search &WONID manually ...");
+    item(core::mnuTrayConvert, core::mnuContext, "&Convert screenshots ...");
     line(core::mnuContext);
-    item(core::mnuTrayExit, core::mnuContext, "Exit");
+    item(core::mnuTrayExit, core::mnuContext, "E&xit");
     return list;
   }();
   return items;

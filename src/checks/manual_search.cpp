@@ -8,6 +8,7 @@
 #include "checks/online_search.h"
 #include "checks/player_id.h"
 #include "checks/player_table.h"
+#include "checks/profile_link.h"
 #include "core/lifecycle.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -24,9 +25,16 @@ void ManualSearch(const std::string& typed) {
   PlayerTable players;
   std::vector<std::string> skipped;
   for (const auto& word : ParseIdList(typed)) {
-    const TypedId kind = ClassifyTypedId(word);
+    // A pasted profile address is searched as its account; one that cannot be read is told why.
+    const TypedAccount account = AccountOfTypedWord(word);
+    if (account.stopped) return;
+    if (!account.error.empty()) {
+      skipped.push_back(account.error);
+      continue;
+    }
+    const TypedId kind = ClassifyTypedId(account.id);
     if (kind == TypedId::Steam || kind == TypedId::Wonid)
-      players.push_back({"", "", word, false});
+      players.push_back({"", "", account.id, false});
     else
       skipped.push_back(word + " is no Steam id or WONID and was not searched.");
   }

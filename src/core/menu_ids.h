@@ -46,6 +46,7 @@ enum MenuId : int {
   mnuProxyOptions,
   mnuWONID,
   mnuHelp,
+  mnuPlayersGuide,
   mnuForum,
   mnuZV,
   mnuBN,

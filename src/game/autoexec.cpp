@@ -5,6 +5,7 @@
 #include "core/runtime.h"
 #include "core/text.h"
 #include "core/version.h"
+#include "game/game_state.h"
 #include "platform/files.h"
 
 namespace game {
@@ -88,6 +89,7 @@ std::string WithoutProgramBlocks(const std::string& text) {
 void AdaptAutoexec(bool install) {
   const std::string name = core::G().AutoexecName;
   const std::string backup = name + BackupSuffix;
+  if (!GS().AutoexecExisted) GS().AutoexecExisted = files::Exists(name);
   core::DebugLine("Adapting " + name + " ...");
   if (!BackUp(name, backup)) core::FatalStop("ERROR while creating " + backup + " !");
   core::DebugLine("Writing new " + name + ".");
@@ -98,6 +100,12 @@ void AdaptAutoexec(bool install) {
   for (const auto& line : *lines)
     if (!core::Contains(line, ExecLine)) kept.push_back(line);
   if (install) kept.push_back(ExecLine);
+  // The player had no autoexec file and nothing but the program's line went into it: none stays behind,
+  // and neither does its backup, which holds nothing else. Where a file cannot go, it is emptied as before.
+  if (!install && kept.empty() && !*GS().AutoexecExisted && (!files::Exists(name) || files::Delete(name))) {
+    files::Delete(backup);
+    return;
+  }
   // The new file is put in place only when complete: a failed write leaves the old file as it was.
   if (!files::ReplaceAll(name, core::JoinTextLines(kept))) core::FatalStop("ERROR while creating " + name + " !");
   if (install) core::SetStopCleanup(RestoreGameFiles);

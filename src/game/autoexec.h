@@ -12,7 +12,8 @@ inline constexpr const char* CommandMenuName = "commandmenu.txt";
 inline constexpr const char* BackupSuffix = ".nozv";
 
 // Rebuilds the autoexec file from its backup without any "exec zv.cfg" line, and with it as the last line
-// when install is true.
+// when install is true. Where the player had no autoexec file when the run first looked, taking the line
+// out leaves neither the file nor its backup when nothing else is in them.
 void AdaptAutoexec(bool install);
 
 // The program's block appended to the command menu.

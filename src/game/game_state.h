@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 
 #include "platform/top_windows.h"
@@ -20,6 +21,9 @@ struct GameState {
   // (the pump's ticks); no window while none waits.
   platform::WindowHandle LatePressWindow = 0;
   std::uint32_t LatePressSince = 0;
+  // Whether the autoexec file was there when this run first looked at it: where the player had none, the
+  // exit leaves none (nor its backup) behind.
+  std::optional<bool> AutoexecExisted;
 };
 
 // The one instance; tests reset it by assigning GameState{}.

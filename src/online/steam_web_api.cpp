@@ -165,4 +165,24 @@ std::vector<std::uint64_t> ReadFriendList(std::string_view body) {
   return friends;
 }
 
+std::string ResolveVanityPath(const std::string& key, const std::string& name) {
+  return "/ISteamUser/ResolveVanityURL/v1/?" + MakeQuery({{"key", key}, {"vanityurl", name}});
+}
+
+std::optional<std::uint64_t> ReadResolvedVanity(std::string_view body) {
+  const Json answer = ParseObject(body);
+  const Json& response = Member(answer, "response");
+  if (!response.is_object()) Invalid();
+  const Json& success = Member(response, "success");
+  if (!success.is_number_integer()) Invalid();
+  if (success.get<std::int64_t>() != 1) return std::nullopt;
+  const Json& id = Member(response, "steamid");
+  if (!id.is_string()) Invalid();
+  const std::string& text = id.get_ref<const std::string&>();
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) Invalid();
+  return value;
+}
+
 }  // namespace online

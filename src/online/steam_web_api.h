@@ -62,4 +62,13 @@ std::map<std::uint64_t, std::optional<std::uint64_t>> ReadPlayerSummaries(std::s
 // HttpError(SteamApiInvalidResponse).
 std::vector<std::uint64_t> ReadFriendList(std::string_view body);
 
+// "/ISteamUser/ResolveVanityURL/v1/?key={key}&vanityurl={name}": the account of a profile's custom name
+// (steamcommunity.com/id/{name}).
+std::string ResolveVanityPath(const std::string& key, const std::string& name);
+
+// The 64-bit id the answer names; nullopt when the API knows no profile of that name ("success" other
+// than 1). An answer without a "response" object holding a number "success", or a success without a
+// string "steamid" of digits, is raised as HttpError(SteamApiInvalidResponse).
+std::optional<std::uint64_t> ReadResolvedVanity(std::string_view body);
+
 }  // namespace online

@@ -5,7 +5,7 @@ from hlsim import STATUS, GameTestCase
 
 NO_LIST = "[ZV] ERROR: Could not load blacklist_banned.cfg from your mod directory !"
 HELP = [
-    "[ZV] The following commands are available in your Half-Life (1.1.0.9+) console:",
+    "[ZV] The following commands are available in your Half-Life console:",
     "[ZV] zvin                    displays the result (w/o custom.cfg) only visible for you,",
     "[ZV] zvinc                   displays the custom.cfg result only visible for you,",
     "[ZV] zvsay                   displays the result (w/o custom.cfg) visible for other players,",
@@ -16,6 +16,8 @@ HELP = [
     "[ZV] zvtime                  displays the current time,",
     "[ZV] zvlists                 displays your ban lists and their updates,",
     "[ZV] zvtiger NAME            search for player via GameTiger,",
+    "[ZV] zvcondump               keeps a copy of the game console in zvcondump.txt,",
+    "[ZV] zvhelp                  shows this list in the game console,",
 ]
 
 

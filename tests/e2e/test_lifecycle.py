@@ -41,14 +41,18 @@ class LifecycleTest(GameTestCase):
         return [event for event in self.game.events() if event.startswith("say ")]
 
     def test_exit_in_a_said_report_ends_at_once_and_leaves_no_out_cfg(self):
-        self.start_both()
+        self.start_both()  # in a mod directory without autoexec.cfg
         self.game.type("zvsay")
         self.assertTrue(self.game._wait(lambda: len(self.said()) >= 2, 30), self.game.events()[-10:])
+        self.assertEqual(self.read("autoexec.cfg"), b"exec zv.cfg\r\n")
         self.menu_command("mnuExit")
         started = time.monotonic()
         self.assertEqual(self.wait_exit(self.program, 30), 0)
         self.assertLess(time.monotonic() - started, 2.0, "the report went on after the exit")
         self.assertFalse(os.path.exists(self.path("out.cfg")))
+        # The player had no autoexec.cfg: the exit leaves neither it nor a backup.
+        self.assertFalse(os.path.exists(self.path("autoexec.cfg")))
+        self.assertFalse(os.path.exists(self.path("autoexec.cfg.nozv")))
         said = len(self.said())
         time.sleep(1.5)
         self.assertEqual(len(self.said()), said, "a line was said after the exit")
@@ -78,7 +82,7 @@ class LifecycleTest(GameTestCase):
         write_long_list(self.path("blacklist_banned.cfg"))
         self.start_zandrovel()
         self.menu_command("mnuTrayWONID")
-        dialog = ("--class", "#32770", "--title", "Search for WONIDs")
+        dialog = ("--class", "#32770", "--title", "Search for players")
         self.assertEqual(self.wine.winctl("find", *dialog, "--timeout", "10000")[0], 0)
         self.assertEqual(self.wine.winctl("settext", *dialog, "--child", "Edit", "--text", "123456")[0], 0)
         # "Search", and the close queued right behind it: it comes while the list is read.

@@ -7,7 +7,7 @@ import harness
 from hlsim import GameTestCase
 
 HELP = [
-    "The following commands are available in your Half-Life (1.1.0.9+) console:",
+    "The following commands are available in your Half-Life console:",
     "zvin\t\t\tdisplays the result (w/o custom.cfg) only visible for you,",
     "zvadd ID NAME\t\tadds a line to custom.cfg,",
     "zvtime\t\t\tdisplays the current time,",
@@ -110,7 +110,7 @@ class MainWindowTest(GameTestCase):
         self.assertEqual(len(dated), 1, log)
         self.assertTrue(dated[0].endswith(". 2 entries listed."), dated[0])
         self.menu_command("mnuTrayWONID")
-        dialog = ("--class", "#32770", "--title", "Search for WONIDs")
+        dialog = ("--class", "#32770", "--title", "Search for players")
         self.assertEqual(self.wine.winctl("find", *dialog, "--timeout", "10000")[0], 0)
         # Today's ids fit: the label shows whole, and so does one long id in the edit.
         code, label = self.wine.winctl("text", *dialog, "--child", "Static")

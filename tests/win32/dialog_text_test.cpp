@@ -91,7 +91,7 @@ void CheckDialogTexts(platform::win32::Win32Host& host) {
   // The manual search: a typed Cyrillic word is searched as it was typed.
   {
     platform::SearchDialogResult typed;
-    RunWith({L"Search for WONIDs", {}, kControlSearchEdit}, {}, [&] { typed = host.ShowSearchDialog(); });
+    RunWith({L"Search for players", {}, kControlSearchEdit}, {}, [&] { typed = host.ShowSearchDialog(); });
     CHECK(typed.has_value());
     if (typed) CHECK_EQ(*typed, kYellow);
   }

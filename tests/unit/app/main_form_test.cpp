@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "app/menus.h"
@@ -102,7 +103,7 @@ TEST_F(MainFormTest, CreationStepsInOrder) {
       "custom.cfg not found. Creating ...",
       "ZV key for internal use is currently on F12. Please remember that bindings on that key will be lost. You can "
       "change the key ZV uses via menu \"Options\".",
-      "The following commands are available in your Half-Life (1.1.0.9+) console:",
+      "The following commands are available in your Half-Life console:",
       "zvspray\t\t\ttoggles between spraylogos (pldecal.*.wad),",
       "You're now ready to join a server.",
   };
@@ -343,6 +344,20 @@ TEST_F(MainFormTest, ShellCommands) {
   EXPECT_EQ(shell.shellCalls[3].file, "http://www.blacklist-network.net");
 }
 
+// Help, "Player's guide": the README.txt that the release zip puts beside the program, else the home page.
+TEST_F(MainFormTest, PlayersGuideBesideTheProgramElseTheHomePage) {
+  std::filesystem::create_directories(dir.path() / "program");
+  core::G().ExePath = (dir.path() / "program" / "Zandrovel.exe").string();
+  form.OnMenuCommand(core::mnuPlayersGuide);
+  dir.Write("program/README.txt", "Zandrovel player's guide");
+  form.OnMenuCommand(core::mnuPlayersGuide);
+  ASSERT_EQ(shell.shellCalls.size(), 2u);
+  EXPECT_EQ(shell.shellCalls[0].file, "http://www.zandrovel.net");
+  EXPECT_EQ(shell.shellCalls[1].file, (dir.path() / "program" / "README.txt").string());
+  EXPECT_EQ(shell.shellCalls[1].verb, "");
+  EXPECT_EQ(shell.shellCalls[1].params, "");
+}
+
 TEST_F(MainFormTest, ShellFailureIsLogged) {
   shell.shellFailure = "The system cannot find the file specified.";
   form.OnMenuCommand(core::mnuViewLog);
@@ -381,13 +396,13 @@ TEST_F(MainFormTest, TrayIconClicks) {
   EXPECT_GE(process.trimCount, 1);
 
   form.TaskbarEvent(0x0204);
-  EXPECT_EQ(menus.captions[core::mnuAction], "Show main window");
+  EXPECT_EQ(menus.captions[core::mnuAction], "&Show main window");
   tray.onTrayMenu = [&] { form.OnMenuCommand(core::mnuAction); };
   form.TaskbarEvent(0x0201);
   EXPECT_TRUE(mainWindow.mainVisible);
   tray.onTrayMenu = nullptr;
   form.TaskbarEvent(0x0204);
-  EXPECT_EQ(menus.captions[core::mnuAction], "Hide main window");
+  EXPECT_EQ(menus.captions[core::mnuAction], "&Hide main window");
   EXPECT_EQ(tray.trayMenuPopups, 3);
   form.TaskbarEvent(0x0200);  // a mouse move does nothing
   EXPECT_EQ(tray.trayMenuPopups, 3);

@@ -40,7 +40,7 @@ class PlayerDocsTest : public testing_support::ProgramTest {
     mainWindow.events_ = &form;
     form.FormCreate();
     const auto start = std::find(logPane.lines.begin(), logPane.lines.end(),
-                                 "The following commands are available in your Half-Life (1.1.0.9+) console:");
+                                 "The following commands are available in your Half-Life console:");
     EXPECT_NE(start, logPane.lines.end());
     std::vector<std::string> lines;
     for (auto line = start + 2; line != logPane.lines.end() && !line->empty(); ++line) lines.push_back(*line);

@@ -1,10 +1,12 @@
 #include "checks/manual_search.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/main_form.h"
 #include "core/menu_ids.h"
 #include "core/version.h"
+#include "online/steam_web_api.h"
 #include "support/program_fixture.h"
 
 namespace checks {
@@ -86,6 +88,22 @@ TEST_F(ManualSearchTest, WordsThatAreNoIdAreToldNotSearched) {
   expected += "\r\n0 players in blacklist_banned.cfg.\r\n\r\n(555) found\r\n1 player in custom.cfg.\r\n";
   EXPECT_NE(boxes.messages[0].text.find(expected), std::string::npos) << boxes.messages[0].text;
   for (const auto& line : skipped) EXPECT_EQ(std::count(logPane.lines.begin(), logPane.lines.end(), line), 1) << line;
+}
+
+// A pasted profile address is searched as its account and shown as STEAM_0:X:Y; one whose custom name needs
+// the Steam Web API, without a key, is told instead.
+TEST_F(ManualSearchTest, ProfileAddressesAreSearchedAsTheirAccounts) {
+  unsetenv(online::SteamApiKeyVariable);
+  dir.Write("blacklist_banned.cfg", "banid 0.0 [U:1:24691] // aimbot\r\n");
+  dialogs.searchAnswer = "https://steamcommunity.com/profiles/76561197960290419/, https://steamcommunity.com/id/bob";
+  form.mnuWONIDClick();
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  const std::string noKey = "ERROR: https://steamcommunity.com/id/bob needs a Steam Web API key to be read !";
+  EXPECT_NE(boxes.messages[0].text.find(" - Result (1 player total):\r\n" + noKey +
+                                        "\r\n\r\n(STEAM_0:1:12345) aimbot\r\n1 player in blacklist_banned.cfg.\r\n"),
+            std::string::npos)
+      << boxes.messages[0].text;
+  EXPECT_EQ(std::count(logPane.lines.begin(), logPane.lines.end(), noKey), 1);
 }
 
 TEST_F(ManualSearchTest, OnlyWordsThatAreNoIdShowWhyNothingWasSearched) {

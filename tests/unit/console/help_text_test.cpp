@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "game/game_script.h"
 #include "support/program_fixture.h"
 
 namespace console {
@@ -50,7 +51,7 @@ TEST_F(ZvHelpTest, TheGameShowsTheCommandList) {
   const std::vector<std::string> expected = {
       "developer 1",
       "echo",
-      "echo \"[ZV] The following commands are available in your Half-Life (1.1.0.9+) console:\"",
+      "echo \"[ZV] The following commands are available in your Half-Life console:\"",
       "echo",
       "echo \"[ZV] zvin                    displays the result (w/o custom.cfg) only visible for you,\"",
       "echo \"[ZV] zvinc                   displays the custom.cfg result only visible for you,\"",
@@ -63,6 +64,8 @@ TEST_F(ZvHelpTest, TheGameShowsTheCommandList) {
       "echo \"[ZV] zvtime                  displays the current time,\"",
       "echo \"[ZV] zvlists                 displays your ban lists and their updates,\"",
       "echo \"[ZV] zvtiger NAME            search for player via GameTiger,\"",
+      "echo \"[ZV] zvcondump               keeps a copy of the game console in zvcondump.txt,\"",
+      "echo \"[ZV] zvhelp                  shows this list in the game console,\"",
       "echo",
       "developer 0",
       "",
@@ -92,6 +95,33 @@ TEST_F(ZvHelpTest, TheAnswerFollowsTheLogPanesList) {
       EXPECT_EQ(listsSpray, spray);
     }
   }
+}
+
+// The list names every command that zv.cfg gives the game in this run, in zv.cfg's order, and nothing
+// else: the aliases the player types are those beginning with "zv" but the answer's own "zvout".
+TEST_F(ZvHelpTest, TheListNamesEveryCommandOfTheGameScript) {
+  for (int options = 0; options < 8; ++options) {
+    const bool irc = options & 1, media = options & 2, spray = options & 4;
+    core::S().IRCenable = irc;
+    core::G().OptWinamp = media;
+    core::G().SprayList = spray ? std::vector<std::string>{"pldecal.a.wad"} : std::vector<std::string>{};
+    std::vector<std::string> aliases;
+    for (const std::string& line : game::GameScriptLines(12, irc, media, spray)) {
+      const std::string name = line.substr(6, line.find(' ', 6) - 6);
+      if (line.starts_with("alias zv") && name != "zvout") aliases.push_back(name);
+    }
+    std::vector<std::string> listed;
+    for (const std::string& line : HelpLines())
+      if (line.find('\t') != std::string::npos) listed.push_back(line.substr(0, line.find_first_of(" \t")));
+    EXPECT_EQ(listed, aliases) << "irc " << irc << ", media " << media << ", spray " << spray;
+    for (const char* always : {"zvin", "zvbans", "zvmark", "zvcondump", "zvhelp"})
+      EXPECT_NE(std::find(listed.begin(), listed.end(), always), listed.end()) << always;
+  }
+}
+
+// The list is for every client the program serves, so it names no client version.
+TEST_F(ZvHelpTest, TheHeadingNamesNoVersion) {
+  for (const std::string& line : HelpLines()) EXPECT_EQ(line.find("1.1.0.9"), std::string::npos) << line;
 }
 
 TEST(ZvHelpClassifyTest, OnlyTheWordItself) {

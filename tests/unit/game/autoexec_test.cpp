@@ -1,6 +1,7 @@
 #include "game/autoexec.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "core/text.h"
 #include "core/version.h"
@@ -17,13 +18,61 @@ class AutoexecTest : public ProgramTest {
   AutoexecTest() { Use(process, logPane, boxes); }
 };
 
+// Where the player had no autoexec file, the exit leaves none, and no backup either.
 TEST_F(AutoexecTest, NoFileNoBackup) {
   AdaptAutoexec(true);
   EXPECT_EQ(dir.Read("autoexec.cfg"), "exec zv.cfg\r\n");
   EXPECT_FALSE(dir.Has("autoexec.cfg.nozv"));
+  AdaptAutoexec(true);  // a second adaptation, as a change of the F key makes
   AdaptAutoexec(false);
-  EXPECT_EQ(dir.Read("autoexec.cfg.nozv"), "exec zv.cfg\r\n");
-  EXPECT_EQ(dir.Read("autoexec.cfg"), "");
+  EXPECT_FALSE(dir.Has("autoexec.cfg"));
+  EXPECT_FALSE(dir.Has("autoexec.cfg.nozv"));
+}
+
+struct LeftCase {
+  const char* label;
+  std::optional<std::string> before;  // the autoexec file when the run first looks; nullopt: none
+  std::optional<std::string> added;   // what the player writes into it while the program runs
+  std::optional<std::string> after;   // the file after the exit; nullopt: none
+  bool backupStays;
+};
+
+void PrintTo(const LeftCase& c, std::ostream* os) { *os << c.label; }
+
+class LeftCases : public AutoexecTest, public ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(LeftCases, WhatTheExitLeaves) {
+  const LeftCase& c = GetParam();
+  if (c.before) dir.Write("autoexec.cfg", *c.before);
+  AdaptAutoexec(true);
+  if (c.added) dir.Write("autoexec.cfg", dir.Read("autoexec.cfg") + *c.added);
+  AdaptAutoexec(false);
+  ASSERT_EQ(dir.Has("autoexec.cfg"), c.after.has_value());
+  if (c.after) {
+    EXPECT_EQ(dir.Read("autoexec.cfg"), *c.after);
+  }
+  EXPECT_EQ(dir.Has("autoexec.cfg.nozv"), c.backupStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeftCases,
+    ::testing::Values(LeftCase{"NoneBefore", std::nullopt, std::nullopt, std::nullopt, false},
+                      // An empty file of the player's own is his: it stays, as does its backup.
+                      LeftCase{"EmptyFileBefore", "", std::nullopt, "", true},
+                      LeftCase{"PlayersLines", "bind w +forward\r\n", std::nullopt, "bind w +forward\r\n", true},
+                      // Lines the player wrote while the program ran are kept, with the backup.
+                      LeftCase{"NoneBeforeButWrittenMeanwhile", std::nullopt, "name Bob\r\n", "name Bob\r\n", true},
+                      // A file left by a run that was killed is there when this run looks: it stays, emptied.
+                      LeftCase{"LeftByAKilledRun", "exec zv.cfg\r\n", std::nullopt, "", true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The player deleted the file while the program ran: none is made at the exit.
+TEST_F(AutoexecTest, NoFileMadeWhenThePlayerDeletedItMeanwhile) {
+  AdaptAutoexec(true);
+  fs::remove(dir.path() / "autoexec.cfg");
+  AdaptAutoexec(false);
+  EXPECT_FALSE(dir.Has("autoexec.cfg"));
+  EXPECT_FALSE(dir.Has("autoexec.cfg.nozv"));
 }
 
 TEST_F(AutoexecTest, EveryLineHoldingTheTextGoesAndOneIsAppended) {

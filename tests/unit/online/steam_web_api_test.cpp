@@ -237,6 +237,22 @@ TEST(SteamWebApiTest, BrokenSummariesAreInvalid) {
   }
 }
 
+// A profile's custom name: the documented answer of a match and of none; the name goes escaped.
+TEST(SteamWebApiTest, VanityNameIsResolvedOrUnknown) {
+  EXPECT_EQ(ResolveVanityPath(kKey, "bob&key=x y"),
+            "/ISteamUser/ResolveVanityURL/v1/?key=" + kKey + "&vanityurl=bob%26key%3Dx%20y");
+  EXPECT_EQ(ReadResolvedVanity("{\"response\":{\"steamid\":\"76561197960290419\",\"success\":1}}"),
+            std::optional<std::uint64_t>(kBob));
+  EXPECT_EQ(ReadResolvedVanity("{\"response\":{\"success\":42,\"message\":\"No match\"}}"), std::nullopt);
+  for (const std::string body :
+       {"", "[]", "{}", "{\"response\":[]}", "{\"response\":{}}", "{\"response\":{\"success\":\"1\"}}",
+        "{\"response\":{\"success\":1}}", "{\"response\":{\"success\":1,\"steamid\":76561197960290419}}",
+        "{\"response\":{\"success\":1,\"steamid\":\"\"}}", "{\"response\":{\"success\":1,\"steamid\":\"7656x\"}}",
+        "{\"response\":{\"success\":1,\"steamid\":\"-1\"}}"}) {
+    EXPECT_THROW(ReadResolvedVanity(body), HttpError) << body;
+  }
+}
+
 // The dialog's third field: empty or a key; a refused key keeps the dialog open and every setting as it was.
 class SteamKeyDialogTest : public testing_support::ProgramTest {
  protected:
