@@ -6,7 +6,6 @@ the program's update check with its own version, so no update is offered. A comm
 over https on loopback (its certificate from a demo authority this Wine prefix trusts while the demo runs)
 and added as a ban list by address, so the check's answer has its section too. A clearly named stand-in of
 the Steam Web API on the same server answers zvbans (and the Steam section of zvin) with made-up records."""
-import glob
 import os
 import shutil
 import subprocess
@@ -107,8 +106,7 @@ try:
     wine.reg_delete()  # a first start, as a new user sees it
     # The ban list as Options, "Ban lists ..." keeps it; its copy is fetched at start, beside the program.
     wine.reg_add("BanLists", "REG_MULTI_SZ", "1\t%s\t%s/banned.cfg" % (COMMUNITY_TITLE, lists.address))
-    for copies in glob.glob(os.path.join(harness.PREFIX, "drive_c", "users", "*", "AppData", "Local", "Zandrovel")):
-        shutil.rmtree(copies, ignore_errors=True)
+    harness.forget_user_data()
     program = wine.start_program(exe, cwd=mod)
     code, question = wine.winctl("text", "--class", "#32770", "--title", "Zandrovel", "--timeout", "30000")
     print("Zandrovel asks:", question, "-> No")

@@ -31,13 +31,7 @@ bool MarkedAsFinding(const PlayerEntry& player) {
 }
 
 // Shown privately, as zvin shows its report, but never with a vote line.
-void ShowAutoReport(const std::vector<std::string>& ReportLines) {
-  std::vector<std::string> answer = {"developer 1", "echo"};
-  for (const std::string& line : ReportLines)
-    answer.push_back(line.empty() ? "echo" : game::Tagged(core::ConsoleText(line)));
-  answer.push_back("developer 0");
-  game::SendAnswer(answer);
-}
+void ShowAutoReport(const std::vector<std::string>& ReportLines) { game::SendAnswer(PrivateAnswer(ReportLines)); }
 
 }  // namespace
 

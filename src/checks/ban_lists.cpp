@@ -226,22 +226,28 @@ BanListFindings AppendBanListSections(const PlayerTable& players, std::vector<st
   return findings;
 }
 
-std::optional<std::string> BanListNaming(std::uint32_t account) {
+namespace {
+
+// The title of the first used list, in the player's order, whose copy names the player by the test given.
+template <typename Names>
+std::optional<std::string> FirstUsedListNaming(Names names) {
   for (const BanListSetting& list : core::S().BanLists) {
     if (!list.used) continue;
     const BanListIndex* index = LoadedIndex(list.address);
-    if (index != nullptr && index->FindAccount(account)) return BanListTitle(list);
+    if (index != nullptr && names(*index)) return BanListTitle(list);
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> BanListNaming(std::uint32_t account) {
+  return FirstUsedListNaming([account](const BanListIndex& index) { return index.FindAccount(account).has_value(); });
+}
+
 bool NamedByUsedBanList(std::string_view statusId) {
-  for (const BanListSetting& list : core::S().BanLists) {
-    if (!list.used) continue;
-    const BanListIndex* index = LoadedIndex(list.address);
-    if (index != nullptr && index->Find(core::TrimView(statusId))) return true;
-  }
-  return false;
+  const std::string_view id = core::TrimView(statusId);
+  return FirstUsedListNaming([id](const BanListIndex& index) { return index.Find(id).has_value(); }).has_value();
 }
 
 std::vector<std::string> BanListsStatusLines() {

@@ -46,10 +46,7 @@ void SayReport(const std::string& sayPrefix, const std::vector<std::string>& Rep
 
 void ShowReport(const std::vector<std::string>& ReportLines, const std::string& VoteTarget) {
   const core::Settings& s = core::S();
-  std::vector<std::string> answer = {"developer 1", "echo"};
-  for (const std::string& line : ReportLines)
-    answer.push_back(line.empty() ? "echo" : game::Tagged(core::ConsoleText(line)));
-  answer.push_back("developer 0");
+  std::vector<std::string> answer = PrivateAnswer(ReportLines);
   const bool vote = s.AutoVote && IsVoteTarget(VoteTarget);
   if (vote) answer.push_back((s.AVK ? "admin_vote_kick " : "vote ") + VoteTarget);
   // A vote pressed late could reach another server.
@@ -57,6 +54,14 @@ void ShowReport(const std::vector<std::string>& ReportLines, const std::string& 
 }
 
 }  // namespace
+
+std::vector<std::string> PrivateAnswer(const std::vector<std::string>& ReportLines) {
+  std::vector<std::string> answer = {"developer 1", "echo"};
+  for (const std::string& line : ReportLines)
+    answer.push_back(line.empty() ? "echo" : game::Tagged(core::ConsoleText(line)));
+  answer.push_back("developer 0");
+  return answer;
+}
 
 bool IsVoteTarget(const std::string& userid) {
   return !userid.empty() && std::all_of(userid.begin(), userid.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -20,6 +20,10 @@ void CheckReport();
 // its heading; false (and logged) when that fails.
 bool AppendCheckLog(const std::vector<std::string>& ReportLines);
 
+// The answer that shows report lines to the player alone, visible at the top of his screen: "developer 1",
+// each line echoed with the program's tag (an empty one as an empty echo), "developer 0".
+std::vector<std::string> PrivateAnswer(const std::vector<std::string>& ReportLines);
+
 // A userid that may follow "vote": digits alone.
 bool IsVoteTarget(const std::string& userid);
 

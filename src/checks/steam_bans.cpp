@@ -33,12 +33,7 @@ std::uint64_t NowUnix() {
 }
 
 // The lines framed as a check report shows them: only the player sees them.
-void ShowInGame(const std::vector<std::string>& lines) {
-  std::vector<std::string> answer = {"developer 1", "echo"};
-  for (const std::string& line : lines) answer.push_back(game::Tagged(core::ConsoleText(line)));
-  answer.push_back("developer 0");
-  game::SendAnswer(answer);
-}
+void ShowInGame(const std::vector<std::string>& lines) { game::SendAnswer(PrivateAnswer(lines)); }
 
 void ReportFailure(const std::string& line) {
   core::LogLine(line);

@@ -3,6 +3,7 @@
 The Wine prefix is made once per build folder and reused; every test script starts its own Xvfb and ends
 its own wineserver. Windows are found, read and clicked with tools/winctl.exe.
 """
+import glob
 import os
 import shutil
 import subprocess
@@ -26,6 +27,18 @@ WINE_FONTS = "/usr/share/wine/fonts"
 KEY = r"HKCU\Software\Zandrovel"
 # How many values the first close writes under KEY: every setting but LastModDir.
 SAVED_AT_FIRST_CLOSE = 34
+
+
+def user_data_folders():
+    """The program's own folder of each user of the prefix (%LOCALAPPDATA%\\Zandrovel): the copies of the ban
+    lists and the marks."""
+    return glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "AppData", "Local", "Zandrovel"))
+
+
+def forget_user_data():
+    """Deletes the program's own folders, so that a test starts without another's lists and marks."""
+    for folder in user_data_folders():
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def menu_id(name):

@@ -2,9 +2,7 @@
 list) added in the "Ban lists" dialog and fetched over https from a test server whose authority the Wine
 prefix trusts; zvin shows a section for each under its title and zvlists tells them; a second start asks
 with the copies' validators and keeps them on 304; a host that never answers delays no check."""
-import glob
 import os
-import shutil
 import time
 
 import harness
@@ -33,9 +31,7 @@ class BanListsTest(TrustedTestAuthorityCase):
     def setUp(self):
         super().setUp()
         # The copies live in the player's own folder of the prefix, beside no test's but this one's.
-        for folder in glob.glob(os.path.join(harness.PREFIX, "drive_c", "users", "*", "AppData", "Local",
-                                             "Zandrovel")):
-            shutil.rmtree(folder, ignore_errors=True)
+        harness.forget_user_data()
         self.services = harness.Services(self.certificates, "good")
         self.addCleanup(self.services.stop)
         self.services.serve("banned.cfg", BAN_FILE)

@@ -3,10 +3,8 @@ number status shows; zvin begins with the marks section; a player named by black
 is told as such, gets no vote and is not said by zvsay; File, "Export my marks ..." writes a JSON player list
 through the save dialog, which, served over https on loopback, is then added as a ban list and named in a
 check's section of its own."""
-import glob
 import json
 import os
-import shutil
 
 import harness
 from hlsim import TrustedTestAuthorityCase
@@ -41,15 +39,13 @@ class MarksTest(TrustedTestAuthorityCase):
     def setUp(self):
         super().setUp()
         # The marks (and the copies of ban lists) live in the player's own folder of the prefix.
-        for folder in glob.glob(os.path.join(harness.PREFIX, "drive_c", "users", "*", "AppData", "Local",
-                                             "Zandrovel")):
-            shutil.rmtree(folder, ignore_errors=True)
+        harness.forget_user_data()
         self.services = harness.Services(self.certificates, "good")
         self.addCleanup(self.services.stop)
 
     def marks_file(self):
-        found = glob.glob(os.path.join(harness.PREFIX, "drive_c", "users", "*", "AppData", "Local", "Zandrovel",
-                                       "marks.json"))
+        found = [os.path.join(folder, "marks.json") for folder in harness.user_data_folders()
+                 if os.path.exists(os.path.join(folder, "marks.json"))]
         self.assertEqual(len(found), 1, found)
         with open(found[0], "rb") as source:
             return json.loads(source.read())

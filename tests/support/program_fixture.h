@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "anticheat/anticheat_state.h"
 #include "checks/auto_report.h"
@@ -76,6 +78,15 @@ class ProgramTest : public ::testing::Test {
   template <typename... Fakes>
   void Use(Fakes&... fakes) {
     (core::Install(&fakes), ...);
+  }
+
+  // Said lines go out one out.cfg at a time, with a wait between them: while the program waits, each new
+  // out.cfg it has written is appended to said.
+  void RecordSaidLines(std::vector<std::string>& said) {
+    pump.onProcessMessages = [this, &said] {
+      const std::string out = dir.Read("out.cfg");
+      if (!out.empty() && (said.empty() || said.back() != out)) said.push_back(out);
+    };
   }
 
   // Runs the code and returns the exit code of the stop it ended in, or -1 when it did not stop.

@@ -138,12 +138,7 @@ TEST_F(CheckReportTest, CustomCheckNeverLogsNorVotes) {
 // Said lines go out one out.cfg at a time; the test sees each while the program waits.
 class SaidReportTest : public CheckReportTest {
  protected:
-  SaidReportTest() {
-    pump.onProcessMessages = [this] {
-      const std::string out = dir.Read("out.cfg");
-      if (!out.empty() && (said.empty() || said.back() != out)) said.push_back(out);
-    };
-  }
+  SaidReportTest() { RecordSaidLines(said); }
   std::vector<std::string> said;
 };
 

@@ -192,10 +192,7 @@ TEST_F(MarkedReportTest, ShownReportHasTheMarksFirstAndTheTrustedSuffix) {
 
 TEST_F(MarkedReportTest, SaidReportLeavesOutTheMarksAndTheTrusted) {
   std::vector<std::string> said;
-  pump.onProcessMessages = [&] {
-    const std::string out = dir.Read("out.cfg");
-    if (!out.empty() && (said.empty() || said.back() != out)) said.push_back(out);
-  };
+  RecordSaidLines(said);
   C().SayPrefix = "say ";
   CheckReport();
   ASSERT_EQ(said.size(), 4u);

@@ -317,10 +317,7 @@ TEST_F(SteamSectionTest, ShownCheckEndsWithTheSteamSectionAndNeverVotesFromIt) {
 
 TEST_F(SteamSectionTest, SaidCheckLeavesOutTheTrustedLine) {
   std::vector<std::string> said;
-  pump.onProcessMessages = [&] {
-    const std::string out = dir.Read("out.cfg");
-    if (!out.empty() && (said.empty() || said.back() != out)) said.push_back(out);
-  };
+  RecordSaidLines(said);
   C().SayPrefix = "say ";
   CheckReport();
   ASSERT_GE(said.size(), 2u);
