@@ -1,7 +1,8 @@
 // The Steam Web API's JSON answers as the program reads them: ban records and profiles of the asked
-// accounts, and the detail texts made of them. Whatever arrives, the reading returns records of asked
+// accounts, the detail texts made of them, and friend lists. Whatever arrives, the reading returns records of asked
 // accounts only or fails with "Invalid response.".
 #include <cstring>
+#include <set>
 
 #include "checks/steam_bans.h"
 #include "fake_system.h"
@@ -30,7 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string body = input.Rest();
   fuzz::FakeSystem system;
   try {
-    if (control & 8u) {
+    if (control & 16u) {
+      // Each friend once, and never the number 0.
+      const std::vector<std::uint64_t> friends = online::ReadFriendList(body);
+      std::set<std::uint64_t> seen(friends.begin(), friends.end());
+      FUZZ_EXPECT(seen.size() == friends.size());
+      FUZZ_EXPECT(!seen.contains(0));
+    } else if (control & 8u) {
       for (const auto& [id, created] : online::ReadPlayerSummaries(body, asked)) {
         FUZZ_EXPECT(Asked(asked, id));
         if (created) FUZZ_EXPECT(checks::AccountAgeDays(*created, 2000000000ULL) <= 2000000000ULL / 86400);
